@@ -1,0 +1,106 @@
+// The checker on each kind of bad package of the README's bad-input table, run as a user runs it:
+// what it prints, what it says on standard error and its exit status. A check changes nothing:
+// neither the package nor the installation.
+#include "tests/analysis/bad_packages.h"
+#include "tests/analysis/tree_snapshot.h"
+#include "tests/cli/cli_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+
+namespace lintara::clitest {
+namespace {
+
+using fixtures::BadPackages;
+
+struct BadInputCase {
+    const char* kind;
+    int status;
+    std::string out;   // tsv, each line "name<TAB>status"
+    std::string error; // what follows "lintara-check: PATH: " on standard error; empty for nothing
+};
+
+// How a backslash in a name is shown: doubled, as the escape of itself, but on Windows, where it
+// separates the folders of every path, as it is.
+#ifdef _WIN32
+const std::string kShownBackslash = "\\";
+#else
+const std::string kShownBackslash = "\\\\";
+#endif
+
+std::vector<BadInputCase> Cases() {
+    const std::string seekFailed = "seek failed: " + SeekRefusedText();
+    return {
+        {"missing", 2, "", "cannot open: " + NoSuchFileText()},
+        {"denied", 2, "", "cannot open: Permission denied"},
+        {"folder", 2, "", "cannot open: " + IsAFolderText()},
+        {"shorter than the header", 2, "", "not a package: shorter than the 36-byte header"},
+        {"wrong tag", 2, "", "not a package: wrong tag"},
+        {"zero name count", 0, "", ""},
+        {"zero import count", 0, "", ""},
+        // The first import is in the file; the two cut off read as zeros, whose class is name 0, Core.
+        {"tables past the end", 0, "rocks\tTextures\n", ""},
+        {"name offset 0x80000000", 2, "", seekFailed},
+        {"import offset 0xFFFFFFFF", 2, "", seekFailed},
+        // Entries past the end read as zeros; here name 0 is "Package", so they import "package".
+        {"huge counts", 1, "package\tMissing\nrocks\tTextures\n", ""},
+        // "?" matches any one letter, the backslash separates folders, and 0xC9 is É in code page
+        // 1252, lower-cased to é and matched to the file whatever its case.
+        {"odd names", 1, "co?e\tSystem\nsub" + kShownBackslash + "core\tMissing\n\xC3\xA9" "clair\tTextures\n", ""},
+        {"good", 1, "core\tSystem\nengine\tMissing\n", ""},
+    };
+}
+
+TEST(BadInputTest, EachKindGivesItsOutputMessageAndStatus) {
+    const BadPackages bad;
+    for (const BadInputCase& c : Cases()) {
+        SCOPED_TRACE(c.kind);
+        const std::string path = bad.Path(c.kind);
+        if (path.empty()) {
+            std::cout << "[ SKIPPED  ] " << c.kind << ": no such file can be had here\n";
+            continue;
+        }
+        const RunResult r = RunProgram(bad.Tree(), {"--format", "tsv", "--ut-dir", bad.InstallDir(), path});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.error.empty() ? "" : "lintara-check: " + path + ": " + c.error + "\n");
+    }
+}
+
+TEST(BadInputTest, EveryKindIsCheckedInOneRunAndTheGoodOnesStillPrint) {
+    const BadPackages bad;
+    std::vector<std::string> arguments = {"--format", "json", "--ut-dir", bad.InstallDir()};
+    for (const std::string& kind : BadPackages::Kinds())
+        if (!bad.Path(kind).empty()) arguments.push_back(bad.Path(kind));
+    const RunResult r = RunProgram(bad.Tree(), arguments);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.out.find("\"name\": \"core\", \"status\": \"System\""), std::string::npos) << r.out;
+    // One line on standard error for each input that could not be checked.
+    int unreadable = 0;
+    for (const BadInputCase& c : Cases())
+        if (!c.error.empty() && !bad.Path(c.kind).empty()) ++unreadable;
+    EXPECT_EQ(static_cast<int>(std::count(r.err.begin(), r.err.end(), '\n')), unreadable) << r.err;
+}
+
+// Reading every kind, and following every dependency that the installation holds, leaves each
+// package and the installation byte for byte as they were, with nothing added.
+TEST(BadInputTest, ACheckChangesNeitherThePackagesNorTheInstallation) {
+    const BadPackages bad;
+    // The checker's output goes to files of the tree's root, which are left out.
+    const std::set<std::string> output = {"program-stdout", "program-stderr"};
+    const fixtures::TreeSnapshot before(bad.Tree().Root(), output);
+    ASSERT_GT(before.Size(), 15u);
+    for (const char* format : {"text", "tsv", "json"}) {
+        std::vector<std::string> arguments = {"--recursive", "--format", format, "--ut-dir", bad.InstallDir()};
+        for (const std::string& kind : BadPackages::Kinds())
+            if (!bad.Path(kind).empty()) arguments.push_back(bad.Path(kind));
+        RunProgram(bad.Tree(), arguments);
+    }
+    EXPECT_EQ(fixtures::TreeSnapshot(bad.Tree().Root(), output).Changes(before), "");
+}
+
+} // namespace
+} // namespace lintara::clitest
