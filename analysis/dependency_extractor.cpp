@@ -46,15 +46,19 @@ public:
         const auto className = static_cast<std::uint32_t>(entry.className);
         const auto objectName = static_cast<std::uint32_t>(entry.objectName);
         if (className >= stored_ || objectName >= stored_) return false;
+        // One name can be both: "Package" is the class of package imports and may itself be
+        // imported as a package.
         std::uint8_t classState = known_[className];
-        if (classState == kUnknown) [[unlikely]]
-            classState = known_[className] = names.Text(className) == "Package" ? kPackageClass : kOtherClass;
-        return classState == kPackageClass && (known_[objectName] & kInserted) == 0;
+        if ((classState & kClassKnown) == 0) [[unlikely]]
+            classState = known_[className] |= kClassKnown | (names.Text(className) == "Package" ? kPackageClass : 0);
+        return (classState & kPackageClass) != 0 && (known_[objectName] & kInserted) == 0;
     }
     void MarkInserted(std::uint32_t objectName) { known_[objectName] |= kInserted; }
 
 private:
-    enum : std::uint8_t { kUnknown = 0, kOtherClass = 1, kPackageClass = 2, kInserted = 4 };
+    // Bits of what is known of a name: whether its text was compared with "Package" yet, whether
+    // it is "Package", and whether it went into the set.
+    enum : std::uint8_t { kClassKnown = 1, kPackageClass = 2, kInserted = 4 };
     std::uint32_t stored_ = 0;
     std::vector<std::uint8_t> known_;
 };

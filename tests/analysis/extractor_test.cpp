@@ -170,5 +170,28 @@ TEST(CollectDependencies, TheEntriesPastTheEndCountOnceLikeAnyOther) {
     EXPECT_EQ(set, (DependencySet{"package", "rocks"}));
 }
 
+// The name "Package" is the class of every package import, and may be a package's own name too:
+// once it went into the set, it still makes the imports of its class count.
+TEST(CollectDependencies, APackageNamedPackageLeavesItsClassAsItWas) {
+    struct Case {
+        const char* what;
+        std::vector<ImportEntry> imports; // names: 0 Package, 1 Rocks, 2 Package
+    };
+    const Case cases[] = {
+        {"the class's own name imported first", {{0, 0, 0, 0}, {0, 0, 0, 1}}},
+        {"another name Package imported, then used as the class", {{0, 0, 0, 2}, {0, 2, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackageWriter w;
+        for (const char* name : {"Package", "Rocks", "Package"}) w.AddName(name);
+        for (const ImportEntry& entry : c.imports) w.AddImport(entry);
+        TempTree tree;
+        DependencySet set;
+        CollectDependencies(w.WriteTo(tree / "p.u"), set);
+        EXPECT_EQ(set, (DependencySet{"package", "rocks"}));
+    }
+}
+
 } // namespace
 } // namespace lintara
