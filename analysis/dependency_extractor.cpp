@@ -30,35 +30,52 @@ bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& names) {
 
 namespace {
 
-// What is known of each stored name, filled in as imports refer to it: whether its text is
-// "Package", and whether it went into the set already. A package's imports name few classes and
-// repeat the same packages, so most imports are settled by two lookups here.
-class NameMemo {
+// The import test of IsTopLevelPackage, with what it needs to know of each stored name (whether
+// its text is empty, whether it is "Package") worked out once, the first time an import refers to
+// it, and with the names already inserted passed over. A package's imports name few classes and
+// repeat the same packages and groups, so most imports are settled by two lookups here.
+class ImportMemo {
 public:
-    // Whether the entry's class is "Package" and its object a name not inserted yet.
-    bool MayAdd(const ImportEntry& entry, const NameTable& names) {
-        if (known_.empty()) {
-            stored_ = names.StoredCount();
-            known_.resize(std::size_t{stored_} + 1);
-        }
+    // Whether the import is a top-level package import whose name is not in the set yet.
+    bool IsNewPackage(const ImportEntry& entry, const NameTable& names) {
         // Indexes are taken as unsigned, so a negative one is out of range too; a name past the
-        // stored ones is empty and so neither "Package" nor a package's name.
+        // stored ones is empty, and so neither "Package" nor a package's name.
         const auto className = static_cast<std::uint32_t>(entry.className);
         const auto objectName = static_cast<std::uint32_t>(entry.objectName);
-        if (className >= stored_ || objectName >= stored_) return false;
-        // One name can be both: "Package" is the class of package imports and may itself be
-        // imported as a package.
-        std::uint8_t classState = known_[className];
-        if ((classState & kClassKnown) == 0) [[unlikely]]
-            classState = known_[className] |= kClassKnown | (names.Text(className) == "Package" ? kPackageClass : 0);
-        return (classState & kPackageClass) != 0 && (known_[objectName] & kInserted) == 0;
+        if (className >= stored_ || objectName >= stored_) [[unlikely]] {
+            if (!known_.empty()) return false;
+            // The first import: the table is complete now.
+            stored_ = names.StoredCount();
+            known_.resize(std::size_t{stored_} + 1);
+            return IsNewPackage(entry, names);
+        }
+        if ((Facts(className, names) & kPackage) == 0) return false;
+        if ((known_[objectName] & kInserted) != 0) return false;
+        if (entry.outer < 0) {
+            // Name k past the stored ones is empty or past the table: either way it lets the
+            // import pass.
+            const auto k = static_cast<std::uint32_t>(~entry.outer);
+            if (k < stored_ && (Facts(k, names) & kEmpty) == 0) return false;
+        }
+        // Last, as the object's text is the one least likely to be at hand.
+        return (Facts(objectName, names) & kEmpty) == 0;
     }
     void MarkInserted(std::uint32_t objectName) { known_[objectName] |= kInserted; }
 
 private:
-    // Bits of what is known of a name: whether its text was compared with "Package" yet, whether
-    // it is "Package", and whether it went into the set.
-    enum : std::uint8_t { kClassKnown = 1, kPackageClass = 2, kInserted = 4 };
+    // What is known of a name. One name can be both: "Package" is the class of package imports
+    // and may itself be imported as a package.
+    enum : std::uint8_t { kKnown = 1, kEmpty = 2, kPackage = 4, kInserted = 8 };
+
+    std::uint8_t Facts(std::uint32_t index, const NameTable& names) {
+        std::uint8_t facts = known_[index];
+        if ((facts & kKnown) == 0) [[unlikely]] {
+            const std::string_view text = names.Text(index);
+            facts = known_[index] |= kKnown | (text.empty() ? kEmpty : 0) | (text == "Package" ? kPackage : 0);
+        }
+        return facts;
+    }
+
     std::uint32_t stored_ = 0;
     std::vector<std::uint8_t> known_;
 };
@@ -67,18 +84,16 @@ private:
 
 ReadOutcome CollectDependencies(const std::string& fileName, DependencySet& dependencies) {
     dependencies.clear();
-    NameMemo memo;
+    ImportMemo memo;
     std::string name;
-    const auto add = [&](const ImportEntry& entry, const NameTable& names) {
-        if (!IsTopLevelPackage(entry, names)) return;
-        const auto objectName = static_cast<std::uint32_t>(entry.objectName);
+    const auto add = [&](std::uint32_t objectName, const NameTable& names) {
         memo.MarkInserted(objectName);
         name.assign(names.Text(objectName));
         LowerCaseAnsi(name);
         dependencies.insert(name);
     };
     return ReadPackage(fileName, [&](const ImportEntry& entry, std::uint32_t, const NameTable& names) {
-        if (memo.MayAdd(entry, names)) [[unlikely]] add(entry, names);
+        if (memo.IsNewPackage(entry, names)) [[unlikely]] add(static_cast<std::uint32_t>(entry.objectName), names);
     });
 }
 

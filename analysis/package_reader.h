@@ -4,6 +4,7 @@
 #include "analysis/package_format.h"
 #include "platform/read_only_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -97,8 +98,19 @@ inline const std::uint8_t* DecodeCompactIndex(const std::uint8_t* p, std::int32_
 // one begins.
 inline constexpr std::size_t kLongestImport = 3 * 5 + 4;
 inline const std::uint8_t* DecodeImport(const std::uint8_t* p, ImportEntry& entry) {
-    p = DecodeCompactIndex(p, entry.classPackage);
-    p = DecodeCompactIndex(p, entry.className);
+    if (((p[0] | p[1]) & 0x40) == 0) [[likely]] {
+        // Both class indexes in one byte each, as nearly every entry has them.
+        const auto one = [](std::uint32_t b) {
+            const std::uint32_t negative = 0u - (b >> 7);
+            return static_cast<std::int32_t>(((b & 0x3Fu) ^ negative) - negative);
+        };
+        entry.classPackage = one(p[0]);
+        entry.className = one(p[1]);
+        p += 2;
+    } else {
+        p = DecodeCompactIndex(p, entry.classPackage);
+        p = DecodeCompactIndex(p, entry.className);
+    }
     entry.outer = static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
                                             std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
     return DecodeCompactIndex(p + 4, entry.objectName);
@@ -117,21 +129,26 @@ ReadOutcome ReadPackage(const std::string& fileName, Consumer&& consumer) {
     const std::uint32_t count = package.header.importCount;
     std::uint32_t i = 0;
     while (i < count && !cursor.AtEnd()) {
-        ImportEntry entry;
         const std::uint8_t* const begin = cursor.Request(kLongestImport);
         if (!begin) { // the last few bytes of the file
+            ImportEntry entry;
             ReadImportSlow(cursor, entry);
             consumer(std::as_const(entry), std::uint32_t{1}, names);
             ++i;
             continue;
         }
-        // The entries that lie wholly in the buffer, decoded in place.
-        const std::uint8_t* const last = begin + (cursor.Buffered() - kLongestImport);
+        // The entries that lie wholly in the buffer, decoded in place: as many as surely fit,
+        // however long each one is. (An entry of its own for each lets the compiler drop the
+        // fields that the consumer does not look at.)
+        const std::uint32_t batch = static_cast<std::uint32_t>(
+            std::min<std::size_t>(count - i, cursor.Buffered() / kLongestImport));
         const std::uint8_t* p = begin;
-        for (; i < count && p <= last; ++i) {
+        for (std::uint32_t k = 0; k < batch; ++k) {
+            ImportEntry entry;
             p = DecodeImport(p, entry);
             consumer(std::as_const(entry), std::uint32_t{1}, names);
         }
+        i += batch;
         cursor.Skip(static_cast<std::size_t>(p - begin));
     }
     // Every entry from here on starts at or beyond the end of the file and reads as all zeros.

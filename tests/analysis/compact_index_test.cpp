@@ -12,7 +12,20 @@ namespace {
 using fixtures::Bytes;
 using fixtures::CursorOver;
 
+// The bytes in hexadecimal, as the examples give them: "40 01".
+std::string Hex(const std::string& bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (const char c : bytes) {
+        if (!hex.empty()) hex += ' ';
+        hex += kDigits[static_cast<unsigned char>(c) >> 4];
+        hex += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    return hex.empty() ? "no bytes" : hex;
+}
+
 struct CompactCase {
+    friend void PrintTo(const CompactCase& c, std::ostream* os) { *os << Hex(c.bytes); }
     std::string bytes;
     std::int32_t value;
     std::uint64_t consumed; // bytes that belong to the index
@@ -43,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(FormatExamples, CompactIndexDecoding,
 
 // A continue flag on the last byte of the file: the bytes after it read as 0, which ends the index.
 struct CutCase {
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << Hex(c.bytes); }
     std::string bytes;
     std::int32_t value;
 };

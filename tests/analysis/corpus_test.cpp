@@ -83,6 +83,7 @@ TEST_F(CorpusTest, EveryFileReadsWithoutError) {
 }
 
 struct KnownSet {
+    friend void PrintTo(const KnownSet& c, std::ostream* os) { *os << c.file; }
     const char* file;
     DependencySet dependencies;
 };

@@ -20,6 +20,7 @@ NameTable Table(const std::vector<std::string>& texts) {
 
 // Names: 0 "Package", 1 "Rocks", 2 "Engine", 3 "" (N = 4), and variants for the outer cases.
 struct ImportCase {
+    friend void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
     std::vector<std::string> names;
     ImportEntry entry; // class package, class name, outer, object name

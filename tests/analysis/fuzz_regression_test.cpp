@@ -14,6 +14,7 @@ namespace {
 using fixtures::Bytes;
 
 struct FoundByFuzzing {
+    friend void PrintTo(const FoundByFuzzing& c, std::ostream* os) { *os << c.name; }
     const char* name;
     std::string bytes;
     std::uint32_t nameCount;

@@ -25,6 +25,7 @@ std::string WithNativeSeparators(std::string path) {
 
 // An install tree with the seven content folders, and what else a case puts into it.
 struct LocateCase {
+    friend void PrintTo(const LocateCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
     std::vector<std::string> files;
     std::vector<std::string> folders;

@@ -14,6 +14,7 @@ using fixtures::Bytes;
 using fixtures::CursorOver;
 
 struct NameCase {
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
     std::uint32_t version;
     std::string bytes;     // the whole file

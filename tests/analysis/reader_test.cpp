@@ -77,6 +77,7 @@ TEST(ReadPackage, TheFieldsThatAreNotUsedChangeNothing) {
 }
 
 struct HeaderCase {
+    friend void PrintTo(const HeaderCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
     std::string file;
     Kind kind;
@@ -136,6 +137,7 @@ TEST(ReadPackage, ZeroCountsMeanAPackageWithoutDependencies) {
 }
 
 struct OpenCase {
+    friend void PrintTo(const OpenCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
     std::string path; // relative to a fresh tree holding "folder/" and, on POSIX, "pipe" (on Windows
                       // "held", which another handle holds open); "" stays empty
@@ -170,18 +172,21 @@ TEST_P(CannotOpenTest, ReadsNothingAndSaysWhy) {
     EXPECT_EQ(Describe(outcome), "cannot open: " + outcome.openFailure.message);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CannotOpenTest,
-                         ::testing::Values(OpenCase{"Missing", "nothing.u", OpenFailure::Kind::NotFound},
-                                           OpenCase{"MissingFolder", "nothing/p.u", OpenFailure::Kind::NotFound},
-                                           OpenCase{"EmptyName", "", OpenFailure::Kind::NotFound},
-                                           OpenCase{"Folder", "folder", OpenFailure::Kind::IsDirectory},
-                                           OpenCase{"FolderWithSlash", "folder/", OpenFailure::Kind::IsDirectory},
+const OpenCase kOpenCases[] = {
+    {"Missing", "nothing.u", OpenFailure::Kind::NotFound},
+    {"MissingFolder", "nothing/p.u", OpenFailure::Kind::NotFound},
+    {"EmptyName", "", OpenFailure::Kind::NotFound},
+    {"Folder", "folder", OpenFailure::Kind::IsDirectory},
+    {"FolderWithSlash", "folder/", OpenFailure::Kind::IsDirectory},
 #ifdef _WIN32
-                                           OpenCase{"HeldOpenByAnotherHandle", "held", OpenFailure::Kind::InUse},
-                                           OpenCase{"Device", "NUL", OpenFailure::Kind::Other}),
+    {"HeldOpenByAnotherHandle", "held", OpenFailure::Kind::InUse},
+    {"Device", "NUL", OpenFailure::Kind::Other},
 #else
-                                           OpenCase{"NamedPipe", "pipe", OpenFailure::Kind::Other}),
+    {"NamedPipe", "pipe", OpenFailure::Kind::Other},
 #endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CannotOpenTest, ::testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReadPackage, DescribesFilesThatAreNoPackage) {
@@ -204,6 +209,7 @@ TEST(ReadPackage, UsesARelativePathAgainstTheCurrentFolder) {
 
 // Offsets are signed 32-bit positions: from 0x80000000 on the seek is refused.
 struct SeekCase {
+    friend void PrintTo(const SeekCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
     std::size_t field;
     std::uint32_t offset;

@@ -8,6 +8,7 @@ namespace lintara {
 namespace {
 
 struct MatchCase {
+    friend void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.pattern << " against " << c.name; }
     std::string pattern;
     std::string name;
     bool matches;
