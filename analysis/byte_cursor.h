@@ -50,6 +50,8 @@ public:
         return RequestSlow(count);
     }
     void Skip(std::size_t count) { position_ += count; }
+    // The first byte of the buffer that Request() points into.
+    const std::uint8_t* BufferStart() const { return buffer_.get(); }
     // How many bytes of file data the buffer holds from the position on, after a Request() that
     // succeeded: at least the count requested.
     std::size_t Buffered() const { return bufferEnd_ - static_cast<std::size_t>(position_ - bufferStart_); }

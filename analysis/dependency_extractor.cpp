@@ -50,15 +50,15 @@ public:
             return IsNewPackage(entry, names);
         }
         if ((Facts(className, names) & kPackage) == 0) return false;
-        if ((known_[objectName] & kInserted) != 0) return false;
         if (entry.outer < 0) {
             // Name k past the stored ones is empty or past the table: either way it lets the
             // import pass.
             const auto k = static_cast<std::uint32_t>(~entry.outer);
             if (k < stored_ && (Facts(k, names) & kEmpty) == 0) return false;
         }
-        // Last, as the object's text is the one least likely to be at hand.
-        return (Facts(objectName, names) & kEmpty) == 0;
+        // Last, as what is known of the object's name is the least likely to be at hand: the
+        // outers of a package's groups are a few names, their own names many.
+        return (Facts(objectName, names) & (kEmpty | kInserted)) == 0;
     }
     void MarkInserted(std::uint32_t objectName) { known_[objectName] |= kInserted; }
 

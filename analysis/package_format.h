@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,45 +42,56 @@ struct ImportEntry {
 // flags. The entries that start at or beyond the end of the file are all the empty text with
 // flags 0; the table stores only the ones before them, so its memory is bounded by the file's
 // size however large the count.
+//
+// The entries stay in blocks of bytes, most of them as the file holds them; for each entry the
+// table keeps only its 2-byte offset in its block. Text() and Flags() find the block by a binary
+// search over the runs of entries that share one, so they are meant for entries that are looked
+// at once or a few times, not for every entry of every import.
 class NameTable {
 public:
     explicit NameTable(std::uint32_t count) : count_(count) {}
 
     std::uint32_t Count() const { return count_; }
-    std::string_view Text(std::uint32_t index) const {
-        if (index >= entries_.size()) return {};
-        const Stored& entry = entries_[index];
-        if (entry.length == 0) return {};
-        // A stored entry may hold a zero byte: its text ends there.
-        const void* zero = std::memchr(entry.bytes, 0, entry.length);
-        return std::string_view(entry.bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - entry.bytes) : entry.length);
-    }
-    std::uint32_t Flags(std::uint32_t index) const { return index < entries_.size() ? entries_[index].flags : 0; }
+    std::string_view Text(std::uint32_t index) const;
+    std::uint32_t Flags(std::uint32_t index) const;
+    std::uint32_t StoredCount() const { return static_cast<std::uint32_t>(offsets_.size()); }
 
-    // Appends the next entry read from the file.
+    // Appends the next entry read from the file, copying its text.
     void Append(std::string_view text, std::uint32_t flags);
-    std::uint32_t StoredCount() const { return static_cast<std::uint32_t>(entries_.size()); }
 
-    // For a reader that keeps whole blocks of the file's bytes: AppendEntry() adds an entry whose
-    // `length` bytes lie at `bytes`, in a block that Keep() takes; its text ends at the first zero
-    // byte among them. Reserve() prepares room for that many more entries.
-    void AppendEntry(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t flags) {
-        entries_.push_back({reinterpret_cast<const char*>(bytes), length, flags});
-    }
+    // For a reader that keeps whole blocks of the file's bytes, each entry laid out as the file
+    // has it: a length byte L, L bytes whose text ends at the first zero byte among them, and the
+    // 4-byte flags. StartBlock() begins the entries of a block whose bytes stay where they are;
+    // AppendInBlock() adds the entry at that offset in it; Keep() takes the block over.
+    static constexpr std::size_t kLargestBlock = 64 * 1024;
+    void StartBlock(const std::uint8_t* block) { runs_.push_back({block, StoredCount(), Layout::AsInFile}); }
+    void AppendInBlock(std::size_t offset) { offsets_.push_back(static_cast<std::uint16_t>(offset)); }
     void Keep(std::unique_ptr<std::uint8_t[]> block) { blocks_.push_back(std::move(block)); }
-    void Reserve(std::size_t entries) { entries_.reserve(entries_.size() + entries); }
+    // Prepares room for that many more entries.
+    void Reserve(std::size_t entries) { offsets_.reserve(offsets_.size() + entries); }
 
 private:
-    struct Stored {
-        const char* bytes;
-        std::uint32_t length;
-        std::uint32_t flags;
+    // How the entries of a run lie in their block: as in the file, or as Append() copies them
+    // (the text's 4-byte length, the text, the flags).
+    enum class Layout : std::uint8_t { AsInFile, Copied };
+    struct Run {
+        const std::uint8_t* block;
+        std::uint32_t first; // the index of its first entry
+        Layout layout;
     };
+    struct Entry {
+        const std::uint8_t* text;
+        std::uint32_t length; // bytes up to the flags; the text ends at the first zero among them
+    };
+    Entry Find(std::uint32_t index) const;
+
     std::uint32_t count_;
-    std::vector<Stored> entries_;
-    // The bytes the entries point into; blocks do not move when the table grows or moves.
+    std::vector<std::uint16_t> offsets_;
+    std::vector<Run> runs_;
+    // The bytes the entries lie in; blocks do not move when the table grows or moves.
     std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-    std::uint8_t* room_ = nullptr; // what Append() has left of its last block
+    std::uint8_t* room_ = nullptr; // the block Append() copies into, and how much of it is used
+    std::size_t roomUsed_ = 0;
     std::size_t roomSize_ = 0;
 };
 

@@ -21,10 +21,6 @@ namespace {
 constexpr std::size_t kLongestCompactIndex = 5;
 constexpr std::size_t kLongestLengthPrefixedName = 1 + 255 + 4; // with its flags
 
-std::uint32_t DecodeUInt32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-
 } // namespace
 
 std::int32_t ReadInt32(ByteCursor& cursor) { return static_cast<std::int32_t>(cursor.ReadUInt32()); }
@@ -81,17 +77,19 @@ PackageHeader ReadHeader(ByteCursor& cursor) {
 
 // Reads length-prefixed names while whole entries lie in the cursor's buffer, which the table
 // then keeps, so that the entries' bytes are not copied; returns how many entries it read.
+static_assert(ByteCursor::kBufferSize <= NameTable::kLargestBlock, "an entry's offset in its block takes 2 bytes");
 std::uint32_t ReadBufferedNames(ByteCursor& cursor, NameTable& names, std::uint32_t wanted) {
     std::uint32_t read = 0;
     while (read < wanted) {
         const std::uint8_t* const begin = cursor.Request(kLongestLengthPrefixedName);
         if (!begin) break;
         const std::uint8_t* const last = begin + (cursor.Buffered() - kLongestLengthPrefixedName);
+        const std::uint8_t* const block = cursor.BufferStart();
+        names.StartBlock(block);
         const std::uint8_t* p = begin;
         for (; read < wanted && p <= last; ++read) {
-            const std::uint32_t length = p[0];
-            names.AppendEntry(p + 1, length, DecodeUInt32(p + 1 + length));
-            p += 1 + length + 4;
+            names.AppendInBlock(static_cast<std::size_t>(p - block));
+            p += 1 + p[0] + 4;
         }
         cursor.Skip(static_cast<std::size_t>(p - begin));
         names.Keep(cursor.TakeBuffer());

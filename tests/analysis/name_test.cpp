@@ -97,5 +97,34 @@ TEST(NameTable, ATextEndsAtAZeroInsideTheName) {
     }
 }
 
+// Every entry keeps its text and its flags, whether the table keeps the file's bytes (names with a
+// length byte) or copies the texts (zero-terminated names, one of them longer than a whole block).
+TEST(NameTable, KeepsEveryTextAndItsFlagsAcrossItsBlocks) {
+    for (const std::uint32_t version : {63u, 128u}) {
+        SCOPED_TRACE(version);
+        fixtures::PackageWriter w;
+        w.version = version;
+        std::vector<std::string> texts;
+        for (std::uint32_t i = 0; i < 9000; ++i) {
+            std::size_t length = 1 + i % 200;
+            if (version < 64 && i == 4500) length = 100000;
+            texts.push_back(std::string(length, static_cast<char>('a' + i % 26)));
+            w.AddName(texts.back(), i * 7919u);
+        }
+        w.AddImport({0, 0, 0, 0});
+        fixtures::TempTree tree;
+        int calls = 0;
+        ReadPackage(w.WriteTo(tree / "p.u"), [&](const ImportEntry&, std::uint32_t, const NameTable& names) {
+            ++calls;
+            ASSERT_EQ(names.StoredCount(), texts.size());
+            for (std::uint32_t i = 0; i < texts.size(); ++i) {
+                ASSERT_EQ(names.Text(i), texts[i]) << i;
+                ASSERT_EQ(names.Flags(i), i * 7919u) << i;
+            }
+        });
+        EXPECT_EQ(calls, 1);
+    }
+}
+
 } // namespace
 } // namespace lintara
