@@ -6,9 +6,7 @@
 
 namespace lintara {
 
-namespace {
-
-inline bool IsTopLevelPackage(const ImportEntry& entry, const NameTable& names) {
+bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& names) {
     const std::uint32_t count = names.Count();
     // Indexes are taken as unsigned, so a negative one is out of range too.
     const auto className = static_cast<std::uint32_t>(entry.className);
@@ -24,15 +22,11 @@ inline bool IsTopLevelPackage(const ImportEntry& entry, const NameTable& names) 
     return !names.Text(objectName).empty();
 }
 
-} // namespace
-
-bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& names) { return IsTopLevelPackage(entry, names); }
-
 namespace {
 
-// The import test of IsTopLevelPackage, with what it needs to know of each stored name (whether
-// its text is empty, whether it is "Package") worked out once, the first time an import refers to
-// it, and with the names already inserted passed over. A package's imports name few classes and
+// The import test of IsTopLevelPackageImport, with what it needs to know of each stored name
+// (whether its text is empty, whether it is "Package") worked out once, the first time an import
+// refers to it, and with the names already inserted passed over. A package's imports name few classes and
 // repeat the same packages and groups, so most imports are settled by two lookups here.
 class ImportMemo {
 public:
