@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/package_format.h"
 #include "platform/read_only_file.h"
 
 #include <cstdint>
@@ -32,8 +33,7 @@ public:
     std::uint32_t ReadUInt32() {
         if (const std::uint8_t* p = Request(4)) {
             position_ += 4;
-            return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-                   std::uint32_t{p[3]} << 24;
+            return LoadUInt32(p);
         }
         return ReadUInt32Slow();
     }

@@ -26,8 +26,8 @@ namespace {
 
 // The import test of IsTopLevelPackageImport, with what it needs to know of each stored name
 // (whether its text is empty, whether it is "Package") worked out once, the first time an import
-// refers to it, and with the names already inserted passed over. A package's imports name few classes and
-// repeat the same packages and groups, so most imports are settled by two lookups here.
+// refers to it, and with the names already inserted passed over. A package's imports name few
+// classes and repeat the same packages and groups, so most imports are settled by two lookups.
 class ImportMemo {
 public:
     // Whether the import is a top-level package import whose name is not in the set yet.

@@ -16,6 +16,11 @@ inline constexpr std::size_t kPackageHeaderSize = 36;
 // From this version on (low 16 bits) names carry a length byte; before it they end in a zero byte.
 inline constexpr std::uint16_t kFirstLengthPrefixedVersion = 64;
 
+// An unsigned 32-bit field at p, little-endian.
+inline std::uint32_t LoadUInt32(const std::uint8_t* p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
 struct PackageHeader {
     std::uint32_t tag = 0;
     std::uint32_t version = 0;

@@ -75,9 +75,10 @@ PackageHeader ReadHeader(ByteCursor& cursor) {
     return h;
 }
 
+static_assert(ByteCursor::kBufferSize <= NameTable::kLargestBlock, "an entry's offset in its block takes 2 bytes");
+
 // Reads length-prefixed names while whole entries lie in the cursor's buffer, which the table
 // then keeps, so that the entries' bytes are not copied; returns how many entries it read.
-static_assert(ByteCursor::kBufferSize <= NameTable::kLargestBlock, "an entry's offset in its block takes 2 bytes");
 std::uint32_t ReadBufferedNames(ByteCursor& cursor, NameTable& names, std::uint32_t wanted) {
     std::uint32_t read = 0;
     while (read < wanted) {

@@ -71,6 +71,12 @@ struct OpenedPackage {
 // Opens the package and reads its header and name table, leaving the cursor at the import table.
 ReadOutcome OpenPackage(const std::string& fileName, OpenedPackage& package);
 
+// A CompactIndex's value from its first byte, which holds the sign, and its magnitude.
+inline std::int32_t SignedIndex(std::uint32_t first, std::uint32_t magnitude) {
+    const std::uint32_t negative = 0u - (first >> 7); // all ones when the sign bit is set
+    return static_cast<std::int32_t>((magnitude ^ negative) - negative);
+}
+
 // Decodes one CompactIndex from bytes that hold at least five, by the same table as
 // ReadCompactIndex; returns where the bytes after it begin.
 inline const std::uint8_t* DecodeCompactIndex(const std::uint8_t* p, std::int32_t& out) {
@@ -89,8 +95,7 @@ inline const std::uint8_t* DecodeCompactIndex(const std::uint8_t* p, std::int32_
             }
         }
     }
-    const std::uint32_t negative = 0u - (first >> 7); // all ones when the sign bit is set
-    out = static_cast<std::int32_t>((value ^ negative) - negative);
+    out = SignedIndex(first, value);
     return p;
 }
 
@@ -100,19 +105,14 @@ inline constexpr std::size_t kLongestImport = 3 * 5 + 4;
 inline const std::uint8_t* DecodeImport(const std::uint8_t* p, ImportEntry& entry) {
     if (((p[0] | p[1]) & 0x40) == 0) [[likely]] {
         // Both class indexes in one byte each, as nearly every entry has them.
-        const auto one = [](std::uint32_t b) {
-            const std::uint32_t negative = 0u - (b >> 7);
-            return static_cast<std::int32_t>(((b & 0x3Fu) ^ negative) - negative);
-        };
-        entry.classPackage = one(p[0]);
-        entry.className = one(p[1]);
+        entry.classPackage = SignedIndex(p[0], p[0] & 0x3Fu);
+        entry.className = SignedIndex(p[1], p[1] & 0x3Fu);
         p += 2;
     } else {
         p = DecodeCompactIndex(p, entry.classPackage);
         p = DecodeCompactIndex(p, entry.className);
     }
-    entry.outer = static_cast<std::int32_t>(std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                                            std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24);
+    entry.outer = static_cast<std::int32_t>(LoadUInt32(p));
     return DecodeCompactIndex(p + 4, entry.objectName);
 }
 

@@ -4,10 +4,10 @@
 #include "tests/analysis/bad_packages.h"
 #include "tests/analysis/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/cli/json_reader.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <iostream>
 #include <set>
 
@@ -54,6 +54,14 @@ std::vector<BadInputCase> Cases() {
     };
 }
 
+// The paths of every kind that can be had here, in the order of the kinds.
+std::vector<std::string> AllKinds(const BadPackages& bad) {
+    std::vector<std::string> paths;
+    for (const std::string& kind : BadPackages::Kinds())
+        if (!bad.Path(kind).empty()) paths.push_back(bad.Path(kind));
+    return paths;
+}
+
 TEST(BadInputTest, EachKindGivesItsOutputMessageAndStatus) {
     const BadPackages bad;
     for (const BadInputCase& c : Cases()) {
@@ -70,19 +78,34 @@ TEST(BadInputTest, EachKindGivesItsOutputMessageAndStatus) {
     }
 }
 
-TEST(BadInputTest, EveryKindIsCheckedInOneRunAndTheGoodOnesStillPrint) {
+// All kinds in one run: an object for each, in the order given, with its error or its rows, and a
+// line on standard error for each input that could not be checked.
+TEST(BadInputTest, EveryKindIsCheckedInOneRun) {
     const BadPackages bad;
+    const std::vector<std::string> paths = AllKinds(bad);
     std::vector<std::string> arguments = {"--format", "json", "--ut-dir", bad.InstallDir()};
-    for (const std::string& kind : BadPackages::Kinds())
-        if (!bad.Path(kind).empty()) arguments.push_back(bad.Path(kind));
+    arguments.insert(arguments.end(), paths.begin(), paths.end());
     const RunResult r = RunProgram(bad.Tree(), arguments);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("\"name\": \"core\", \"status\": \"System\""), std::string::npos) << r.out;
-    // One line on standard error for each input that could not be checked.
-    int unreadable = 0;
-    for (const BadInputCase& c : Cases())
-        if (!c.error.empty() && !bad.Path(c.kind).empty()) ++unreadable;
-    EXPECT_EQ(static_cast<int>(std::count(r.err.begin(), r.err.end(), '\n')), unreadable) << r.err;
+    std::string parseError;
+    const auto report = testjson::Parse(r.out, &parseError);
+    ASSERT_TRUE(report.has_value()) << parseError << "\n" << r.out;
+    ASSERT_EQ(report->array.size(), paths.size());
+
+    std::string expectedErr;
+    std::size_t i = 0;
+    for (const BadInputCase& c : Cases()) {
+        if (bad.Path(c.kind).empty()) continue;
+        SCOPED_TRACE(c.kind);
+        const testjson::Value& object = report->array[i++];
+        EXPECT_EQ(object.Find("package")->string, bad.Path(c.kind));
+        EXPECT_EQ(object.Find("error")->kind, c.error.empty() ? testjson::Value::Kind::Null : testjson::Value::Kind::String);
+        std::size_t rows = 0;
+        for (const char ch : c.out) rows += ch == '\n';
+        EXPECT_EQ(object.Find("dependencies")->array.size(), rows);
+        if (!c.error.empty()) expectedErr += "lintara-check: " + bad.Path(c.kind) + ": " + c.error + "\n";
+    }
+    EXPECT_EQ(r.err, expectedErr);
 }
 
 // Reading every kind, and following every dependency that the installation holds, leaves each
@@ -95,8 +118,7 @@ TEST(BadInputTest, ACheckChangesNeitherThePackagesNorTheInstallation) {
     ASSERT_GT(before.Size(), 15u);
     for (const char* format : {"text", "tsv", "json"}) {
         std::vector<std::string> arguments = {"--recursive", "--format", format, "--ut-dir", bad.InstallDir()};
-        for (const std::string& kind : BadPackages::Kinds())
-            if (!bad.Path(kind).empty()) arguments.push_back(bad.Path(kind));
+        for (const std::string& path : AllKinds(bad)) arguments.push_back(path);
         RunProgram(bad.Tree(), arguments);
     }
     EXPECT_EQ(fixtures::TreeSnapshot(bad.Tree().Root(), output).Changes(before), "");

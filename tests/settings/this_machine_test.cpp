@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <sstream>
 
 namespace lintara {
@@ -120,6 +123,113 @@ TEST_F(ThisMachineTest, TheCheckerUsesWhatTheSourcesGiveAndNeverAsks) {
     given.utDir = "/given";
     EXPECT_EQ(cli::ResolveInstallDir(given, &whyNot), "/given");
 }
+
+// Bad settings, as the dialog and the checker each meet them: a settings file they cannot take, a
+// stored value too long to read, a store that cannot be read or written. Each gives way to the
+// next source; what was stored before is kept unless a save replaces it. The game key names
+// /opt/ut2004 unless a case removes it.
+struct BadSettingsCase {
+    friend void PrintTo(const BadSettingsCase& c, std::ostream* os) { *os << c.what; }
+    const char* what;
+    std::function<void(const Sandbox&)> make;
+    // The dialog, whose prompt chooses /chosen: the directory it works with, the boxes it shows,
+    // and then the user key and the settings file (nullopt: absent).
+    std::string dialogDir;
+    bool cannotSaveBox;
+    std::optional<std::string> userKeyAfterDialog;
+    std::optional<std::string> settingsFileAfterDialog;
+    // The checker's --show-ut-dir: its first line, empty when it finds nothing (status 2).
+    std::string checkerDir;
+};
+
+class BadSettingsTest : public ThisMachineTest, public ::testing::WithParamInterface<BadSettingsCase> {
+protected:
+    BadSettingsTest() {
+        sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
+        GetParam().make(sandbox);
+    }
+};
+
+// A file's content; nullopt when there is no file there (a folder is none).
+std::optional<std::string> FileContent(const std::string& path) {
+    if (!std::filesystem::is_regular_file(path)) return std::nullopt;
+    return ReadFile(path);
+}
+
+const std::string kUtf16 = std::string("u\0t\0_\0d\0i\0r\0=\0/\0s\0r\0v\0\r\0\n\0", 26);
+const std::string kTooLong = "UTPath=/" + std::string(300, 'x') + "\n";
+
+void WithoutGameKey(const Sandbox& s) { std::filesystem::remove(s.Path("xdg/Unreal Technology/Installed Apps/UT2004.conf")); }
+void UnwritableStore(const Sandbox& s) { s.WriteFile("config", "a file where the user's folder should be"); }
+void UnwritableCurrentDirectory(const Sandbox& s) {
+    s.MakeFolder("work/gone");
+    std::filesystem::current_path(s.Path("work/gone"));
+    std::filesystem::remove(s.Path("work/gone"));
+}
+
+TEST_P(BadSettingsTest, TheDialogGoesOnToTheNextSourceAndKeepsWhatItCannotReplace) {
+    const BadSettingsCase& c = GetParam();
+    ScriptedDialog dialog;
+    dialog.WillChoose("/chosen");
+    std::string installDir;
+    LoadInstallDirOnThisMachine(installDir, dialog);
+    EXPECT_EQ(installDir, c.dialogDir);
+    EXPECT_EQ(dialog.messages.size(), c.cannotSaveBox ? 1u : 0u);
+    if (c.cannotSaveBox && !dialog.messages.empty()) {
+        EXPECT_EQ(dialog.messages[0].caption, "Cannot Save Settings");
+    }
+    EXPECT_EQ(FileContent(UserKeyFile()), c.userKeyAfterDialog);
+    EXPECT_EQ(FileContent(sandbox.Path("work/LintaraSettings.ini")), c.settingsFileAfterDialog);
+}
+
+TEST_P(BadSettingsTest, TheCheckerGoesOnToTheNextSourceAndNeverAsks) {
+    const BadSettingsCase& c = GetParam();
+    const Shown shown = ShowUtDir();
+    if (c.checkerDir.empty()) {
+        EXPECT_EQ(shown.status, 2);
+        EXPECT_EQ(shown.out, "");
+        EXPECT_EQ(shown.err.rfind("lintara-check: no install directory", 0), 0u) << shown.err;
+    } else {
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')), c.checkerDir);
+        EXPECT_EQ(shown.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadSettingsTest,
+    ::testing::Values(
+        BadSettingsCase{"settings file in UTF-16", [](const Sandbox& s) { s.WriteFile("work/LintaraSettings.ini", kUtf16); },
+                        "/opt/ut2004", false, "UTPath=/opt/ut2004\n", kUtf16, "/opt/ut2004"},
+        BadSettingsCase{"settings file with lines ended by LF alone",
+                        [](const Sandbox& s) { s.WriteFile("work/LintaraSettings.ini", "ut_dir=/srv\n"); },
+                        "/opt/ut2004", false, "UTPath=/opt/ut2004\n", "ut_dir=/srv\n", "/opt/ut2004"},
+        BadSettingsCase{"user key value over 260 bytes",
+                        [](const Sandbox& s) { s.WriteFile("config/Korvel/Lintara.conf", kTooLong); }, "/opt/ut2004",
+                        false, "UTPath=/opt/ut2004\n", std::nullopt, "/opt/ut2004"},
+        BadSettingsCase{"user key that cannot be read",
+                        [](const Sandbox& s) { s.MakeFolder("config/Korvel/Lintara.conf"); }, "/opt/ut2004", false,
+                        std::nullopt, "ut_dir=/opt/ut2004\r\n", "/opt/ut2004"},
+        BadSettingsCase{"store that cannot be written, after the game key", UnwritableStore, "/opt/ut2004", false,
+                        std::nullopt, "ut_dir=/opt/ut2004\r\n", "/opt/ut2004"},
+        BadSettingsCase{"store that cannot be written, after the prompt",
+                        [](const Sandbox& s) {
+                            WithoutGameKey(s);
+                            UnwritableStore(s);
+                        },
+                        "/chosen", false, std::nullopt, "ut_dir=/chosen\r\n", ""},
+        BadSettingsCase{"nothing can be written, after the prompt",
+                        [](const Sandbox& s) {
+                            WithoutGameKey(s);
+                            UnwritableStore(s);
+                            UnwritableCurrentDirectory(s);
+                        },
+                        "/chosen", true, std::nullopt, std::nullopt, ""}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        return name;
+    });
 
 } // namespace
 } // namespace lintara
