@@ -1,7 +1,10 @@
 #pragma once
 
-#include <optional>
+#include "platform/file_search.h"
+
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lintara {
 
@@ -16,15 +19,42 @@ struct PackageLocation {
 
 inline constexpr const char* kMissing = "Missing";
 
-// Searches the seven content folders under the install directory, in order, for a file named
-// as the package with any extension or none. Nothing is cached: every call searches afresh.
-PackageLocation FindPackage(const std::string& installDir, const std::string& packageName);
+// Finds packages in the seven content folders under an install directory: for each name, the
+// first folder in order that holds a file named as the package with any extension or none.
+//
+// The locator keeps what it has listed of each folder (see FileSearcher); Revalidate() before
+// each check makes that check see every file added, removed or renamed since the one before.
+class PackageLocator {
+public:
+    // Starts a new check.
+    void Revalidate() { searcher_.Revalidate(); }
 
-// The status word alone.
+    PackageLocation Find(const std::string& installDir, const std::string& packageName);
+
+    // The status word alone.
+    std::string Locate(const std::string& installDir, const std::string& packageName) {
+        return Find(installDir, packageName).status;
+    }
+
+    // Every file that the lookup of the name accepts in the content folder where it found the
+    // package, in search order: the found file first. Empty for a missing package.
+    std::vector<std::string> FilesLike(const std::string& installDir, const std::string& packageName,
+                                       const PackageLocation& location);
+
+private:
+    FileSearcher searcher_;
+};
+
+// One lookup with a locator of its own, which lists each folder it searches.
 std::string Locate(const std::string& installDir, const std::string& packageName);
 
-// Whether the folder that the pattern names holds an entry matching its last component that
-// counts: not "." or "..", and not a directory. On success, *found gets the entry's path.
-bool MatchingFileExists(const std::string& pattern, std::string* found = nullptr);
+// Whether a package name stays below the content folder it is looked up in: none of its
+// components (split at "\" and "/") climbs to the parent, as "..", and on Windows also "...",
+// ".. " and the like, do. A name that climbs is missing everywhere.
+bool StaysInsideContentFolder(std::string_view packageName);
+
+// Whether an entry that a search of a content folder yields is a file that counts: neither "."
+// nor "..", nor a folder.
+bool CountsAsFile(const FoundEntry& entry);
 
 } // namespace lintara

@@ -88,7 +88,7 @@ void BM_CheckSixtyNames(benchmark::State& state) {
     for (auto _ : state) {
         missing = 0;
         for (const auto& name : install.names) {
-            const auto location = lintara::FindPackage(install.dir, name);
+            const auto location = lintara::PackageLocator().Find(install.dir, name);
             missing += location.IsMissing();
             benchmark::DoNotOptimize(location);
         }

@@ -1,6 +1,7 @@
 // lintara-check: lists the packages that UT2004 package files import and says which of them
 // the game installation lacks. See Run and HelpText.
 #include "cli/run.h"
+#include "platform/terminal.h"
 
 #include <iostream>
 
@@ -32,5 +33,5 @@ int main(int argc, char** argv) {
     const Utf8Console console;
 #endif
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return lintara::cli::Run(arguments, std::cout, std::cerr);
+    return lintara::cli::Run(arguments, std::cout, std::cerr, lintara::StandardErrorIsTerminal());
 }

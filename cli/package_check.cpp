@@ -3,7 +3,6 @@
 #include "analysis/dependency_extractor.h"
 #include "platform/code_page.h"
 #include "platform/file_error.h"
-#include "platform/file_search.h"
 
 #include <new>
 #include <set>
@@ -31,25 +30,18 @@ bool ReadDependencies(const std::string& path, DependencySet& dependencies, std:
 }
 
 bool ReadInstalledDependencies(const std::string& installDir, const std::string& name,
-                               const PackageLocation& location, DependencySet& dependencies,
-                               std::string* whyNot) {
+                               const PackageLocation& location, PackageLocator& locator,
+                               DependencySet& dependencies, std::string* whyNot) {
     std::string firstFailure;
     if (ReadDependencies(location.path, dependencies, &firstFailure)) return true;
-
-    // The status word is the content folder's name, so this is the pattern that the lookup used.
-    const std::string pattern = installDir + "\\" + location.status + "\\" + AnsiToFileName(name) + ".*";
-    if (auto search = FileSearch::Start(pattern)) {
-        while (auto entry = search->Next()) {
-            if (entry->name == "." || entry->name == ".." || entry->isDirectory) continue;
-            const std::string path = search->PathOf(*entry);
-            if (path != location.path && ReadDependencies(path, dependencies, nullptr)) return true;
-        }
-    }
+    for (const std::string& path : locator.FilesLike(installDir, name, location))
+        if (path != location.path && ReadDependencies(path, dependencies, nullptr)) return true;
     if (whyNot) *whyNot = location.path + ": " + firstFailure;
     return false;
 }
 
-PackageReport CheckPackage(const std::string& path, const std::string& installDir, bool recursive) {
+PackageReport CheckPackage(const std::string& path, const std::string& installDir, bool recursive,
+                           PackageLocator& locator) {
     PackageReport report;
     report.path = path;
 
@@ -61,6 +53,7 @@ PackageReport CheckPackage(const std::string& path, const std::string& installDi
     }
     report.read = true;
 
+    locator.Revalidate();
     std::set<std::string> seen;
     for (const std::string& name : dependencies) {
         seen.insert(name);
@@ -69,10 +62,10 @@ PackageReport CheckPackage(const std::string& path, const std::string& installDi
     // The rows grow while they are walked: each followed package appends the names it brings in.
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
         const std::string name = report.rows[i].name;
-        const PackageLocation location = FindPackage(installDir, name);
+        const PackageLocation location = locator.Find(installDir, name);
         report.rows[i].status = location.status;
         if (!recursive || location.IsMissing()) continue;
-        if (!ReadInstalledDependencies(installDir, name, location, dependencies, &whyNot)) {
+        if (!ReadInstalledDependencies(installDir, name, location, locator, dependencies, &whyNot)) {
             report.errors.push_back("cannot follow " + AnsiToUtf8(name) + ": " + whyNot);
             continue;
         }

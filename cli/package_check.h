@@ -32,8 +32,10 @@ struct PackageReport {
 // `recursive`, reads each dependency that the installation holds and checks its dependencies in
 // turn, breadth first: each name appears once, with the dependency that first needed it. Read
 // failures (FileError, std::bad_alloc) are caught and recorded; nothing is thrown but what the
-// recording itself may throw.
-PackageReport CheckPackage(const std::string& path, const std::string& installDir, bool recursive);
+// recording itself may throw. The check is a new round of the locator's lookups: it sees the
+// content folders as they are when it starts.
+PackageReport CheckPackage(const std::string& path, const std::string& installDir, bool recursive,
+                           PackageLocator& locator);
 
 // Reads the dependencies of one package file. False when it is no package or cannot be read
 // (FileError, std::bad_alloc); then *whyNot tells why.
@@ -41,11 +43,11 @@ bool ReadDependencies(const std::string& path, DependencySet& dependencies, std:
 
 // Reads the dependencies of a package that the lookup found at `location`. When that file is no
 // package (the content folders hold other files of the same name, such as Core.int beside
-// Core.u), the other matching files of the same folder are tried in search order, and the first
-// that is a package gives the set. False when none is; then *whyNot names the file the lookup
-// found and why it could not be read.
+// Core.u), the other files that the lookup accepts in the same folder are tried in search order,
+// and the first that is a package gives the set. False when none is; then *whyNot names the file
+// the lookup found and why it could not be read.
 bool ReadInstalledDependencies(const std::string& installDir, const std::string& name,
-                               const PackageLocation& location, DependencySet& dependencies,
-                               std::string* whyNot);
+                               const PackageLocation& location, PackageLocator& locator,
+                               DependencySet& dependencies, std::string* whyNot);
 
 } // namespace lintara::cli

@@ -3,6 +3,7 @@
 #include "cli/display_text.h"
 #include "cli/install_dir.h"
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/report.h"
 
 #include <new>
@@ -21,7 +22,7 @@ int UsageError(const std::string& message, std::ostream& err) {
 
 } // namespace
 
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
     const ParsedArguments parsed = ParseArguments(arguments);
     if (!parsed.error.empty()) return UsageError(parsed.error, err);
     const Options& options = parsed.options;
@@ -43,15 +44,19 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     bool missing = false;
     bool failed = false;
     bool tablePrinted = false;
+    PackageLocator locator; // keeps the folders' listings from one package to the next
+    Progress progress(err, showProgress, options.packages.size());
     if (options.format == OutputFormat::Json) out << "[\n";
     for (std::size_t i = 0; i < options.packages.size(); ++i) {
+        progress.Show(i);
         const std::string& path = options.packages[i];
         PackageReport report;
         try {
-            report = CheckPackage(path, *installDir, options.recursive);
+            report = CheckPackage(path, *installDir, options.recursive, locator);
         } catch (const std::bad_alloc&) {
             report = PackageReport{path, false, {}, {"out of memory while checking"}};
         }
+        progress.Clear();
         missing = missing || report.HasMissing();
         if (!report.errors.empty()) {
             failed = true;
@@ -74,6 +79,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             out << (i == 0 ? "" : ",\n") << FormatJsonObject(report, style);
             break;
         }
+        if (progress.Enabled()) out.flush(); // before the line is shown again below it
     }
     if (options.format == OutputFormat::Json) out << "\n]\n";
     out.flush();

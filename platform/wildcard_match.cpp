@@ -172,4 +172,10 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return x == y;
 }
 
+std::u32string FoldName(std::string_view name) {
+    std::vector<char32_t> folded;
+    Decode(name, folded);
+    return {folded.begin(), folded.end()};
+}
+
 } // namespace lintara

@@ -216,9 +216,10 @@ void CLintaraDlg::OnGo() {
     // Only now that reading is over: an error above leaves the previous rows in place.
     m_resultList->clear();
     const bool missingOnly = m_missingOnly->checkState() == Qt::Checked;
+    m_locator.Revalidate();
     int position = 0;
     for (const std::string& name : dependencies) {
-        const std::string status = lintara::Locate(m_installDir, name);
+        const std::string status = m_locator.Locate(m_installDir, name);
         if (!missingOnly || status == lintara::kMissing) {
             const int index = InsertRow(m_resultList, position, QString::fromStdString(lintara::AnsiToUtf8(name)));
             if (index >= 0) m_resultList->topLevelItem(index)->setText(1, QString::fromStdString(status));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/package_locator.h"
 #include "settings/dialog_services.h"
 
 #include <QDialog>
@@ -79,6 +80,7 @@ private:
     void Command(void (CLintaraDlg::*handler)());
 
     std::string m_installDir;
+    lintara::PackageLocator m_locator; // keeps the content folders' listings between checks
     QCheckBox* m_missingOnly = nullptr;
     QTreeWidget* m_resultList = nullptr;
     QLineEdit* m_fileName = nullptr;

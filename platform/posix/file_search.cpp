@@ -1,11 +1,14 @@
 #include "platform/file_search.h"
 
+#include "platform/posix/folder_listing.h"
 #include "platform/wildcard_match.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <vector>
+#include <map>
+#include <optional>
+#include <unordered_map>
 
 namespace lintara {
 
@@ -13,7 +16,7 @@ namespace {
 
 bool IsDirectory(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string Join(const std::string& folder, const std::string& name) {
@@ -25,7 +28,7 @@ std::string Join(const std::string& folder, const std::string& name) {
 // The folder as it lies on disk: each component that does not exist as written is looked up
 // among its parent's entries without regard to letter case, as on Windows.
 std::optional<std::string> ResolveFolder(const std::string& folder) {
-    if (IsDirectory(folder.empty() ? "." : folder)) return folder;
+    if (IsDirectory(folder)) return folder;
     std::string resolved = folder.starts_with('/') ? "/" : "";
     std::size_t start = 0;
     while (start <= folder.size()) {
@@ -35,7 +38,7 @@ std::optional<std::string> ResolveFolder(const std::string& folder) {
         start = end + 1;
         if (component.empty()) continue;
         std::string exact = Join(resolved, component);
-        if (!IsDirectory(exact.empty() ? "." : exact)) {
+        if (!IsDirectory(exact)) {
             DIR* dir = ::opendir(resolved.empty() ? "." : resolved.c_str());
             if (!dir) return std::nullopt;
             exact.clear();
@@ -54,55 +57,107 @@ std::optional<std::string> ResolveFolder(const std::string& folder) {
     return resolved;
 }
 
+// The literal name in a last component such as "abc.*" or "abc": empty when it holds any other
+// wildcard, which a scan of the whole listing then matches.
+struct PlainName {
+    std::u32string folded;
+    bool anyExtension = false; // written with a trailing ".*"
+};
+std::optional<PlainName> AsPlainName(std::string_view component) {
+    PlainName plain;
+    if (component.size() >= 2 && component.ends_with(".*")) {
+        component.remove_suffix(2);
+        plain.anyExtension = true;
+    }
+    if (component.find_first_of("*?") != std::string_view::npos) return std::nullopt;
+    plain.folded = FoldName(component);
+    return plain;
+}
+
 } // namespace
 
-struct FileSearch::State {
-    DIR* dir = nullptr;
-    std::string folder;  // as opened; empty for the current directory
-    std::optional<WildcardPattern> pattern; // the last component of the pattern
-    ~State() {
-        if (dir) ::closedir(dir);
+struct FileSearcher::State {
+    // A listing kept from round to round, while its folder is used in every round.
+    struct Kept {
+        FolderListing listing;
+        std::uint64_t usedInRound = 0;
+    };
+    // What a round knows of a folder that its patterns name.
+    struct Folder {
+        std::string resolved;
+        const FolderListing* listing = nullptr; // null when there is no such folder to search
+    };
+
+    std::uint64_t round = 1;
+    std::map<std::pair<dev_t, ino_t>, Kept> kept;
+    std::unordered_map<std::string, Folder> folders; // by the folder as the patterns write it
+
+    const Folder& FolderOf(const std::string& written) {
+        auto [it, added] = folders.try_emplace(written);
+        if (!added) return it->second;
+        Folder& folder = it->second;
+        const auto resolved = ResolveFolder(written);
+        struct stat info {};
+        if (!resolved || ::stat(resolved->empty() ? "." : resolved->c_str(), &info) != 0) return folder;
+        const FolderStamp stamp{info.st_dev, info.st_ino, info.st_mtim};
+        auto found = kept.find({info.st_dev, info.st_ino});
+        if (found == kept.end() || !(found->second.listing.Stamp() == stamp) || !found->second.listing.Trusted()) {
+            auto listing = FolderListing::Read(*resolved);
+            if (!listing) return folder;
+            const auto key = std::make_pair(listing->Stamp().device, listing->Stamp().inode);
+            found = kept.insert_or_assign(key, Kept{std::move(*listing), 0}).first;
+        }
+        found->second.usedInRound = round;
+        folder.resolved = *resolved;
+        folder.listing = &found->second.listing;
+        return folder;
     }
 };
 
-FileSearch::FileSearch(std::unique_ptr<State> state) : state_(std::move(state)) {}
-FileSearch::FileSearch(FileSearch&&) noexcept = default;
-FileSearch& FileSearch::operator=(FileSearch&&) noexcept = default;
-FileSearch::~FileSearch() = default;
+FileSearcher::FileSearcher() : state_(std::make_unique<State>()) {}
+FileSearcher::FileSearcher(FileSearcher&&) noexcept = default;
+FileSearcher& FileSearcher::operator=(FileSearcher&&) noexcept = default;
+FileSearcher::~FileSearcher() = default;
 
-std::optional<FileSearch> FileSearch::Start(const std::string& pattern) {
+void FileSearcher::Revalidate() {
+    // The folders of the round that ended are checked again before their next use; listings that
+    // it did not use are let go, so that only the folders in use are kept.
+    state_->folders.clear();
+    std::erase_if(state_->kept, [&](const auto& kept) { return kept.second.usedInRound != state_->round; });
+    ++state_->round;
+}
+
+bool FileSearcher::Search(const std::string& pattern, const std::function<bool(const FoundEntry&)>& visit) {
     std::string path = pattern;
     for (char& c : path)
         if (c == '\\') c = '/';
     const std::size_t slash = path.rfind('/');
-    auto state = std::make_unique<State>();
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return std::nullopt;
-    state->pattern.emplace(name);
-    const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-    const auto resolved = ResolveFolder(folder);
-    if (!resolved) return std::nullopt;
-    state->folder = *resolved;
-    state->dir = ::opendir(state->folder.empty() ? "." : state->folder.c_str());
-    if (!state->dir) return std::nullopt;
-    return FileSearch(std::move(state));
-}
+    if (name.empty()) return false;
+    const std::string written = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
+    const State::Folder& folder = state_->FolderOf(written);
+    if (!folder.listing) return false;
 
-std::optional<FoundEntry> FileSearch::Next() {
-    while (const dirent* entry = ::readdir(state_->dir)) {
-        if (!state_->pattern->Matches(entry->d_name)) continue;
-        FoundEntry found{entry->d_name, entry->d_type == DT_DIR};
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // A link counts as what it points to; one that points nowhere is no entry at all.
+    const auto offer = [&](const FolderListing::Entry& entry) {
+        FoundEntry found{entry.name, Join(folder.resolved, entry.name), entry.kind == FolderListing::Kind::Directory};
+        if (entry.kind == FolderListing::Kind::Other) {
+            // A link counts as what it points to now; one that points nowhere is no entry at all.
             struct stat info {};
-            if (::stat(Join(state_->folder, found.name).c_str(), &info) != 0) continue;
+            if (::stat(found.path.c_str(), &info) != 0) return false;
             found.isDirectory = S_ISDIR(info.st_mode);
         }
-        return found;
-    }
-    return std::nullopt;
-}
+        return visit(found);
+    };
 
-std::string FileSearch::PathOf(const FoundEntry& entry) const { return Join(state_->folder, entry.name); }
+    if (const auto plain = AsPlainName(name)) {
+        for (const FolderListing::Entry* entry : folder.listing->WithStem(plain->folded))
+            if ((plain->anyExtension || entry->folded.size() == plain->folded.size()) && offer(*entry)) return true;
+        return false;
+    }
+    const WildcardPattern wildcard(name);
+    for (const FolderListing::Entry& entry : folder.listing->Entries())
+        if (wildcard.Matches(entry.name) && offer(entry)) return true;
+    return false;
+}
 
 } // namespace lintara

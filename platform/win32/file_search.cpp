@@ -4,43 +4,31 @@
 
 namespace lintara {
 
-struct FileSearch::State {
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    std::string folder;       // the pattern up to its last separator, which it keeps
-    WIN32_FIND_DATAA pending{}; // the entry that FindFirstFileA gave, not yet handed out
-    bool hasPending = false;
-    ~State() {
-        if (handle != INVALID_HANDLE_VALUE) ::FindClose(handle);
-    }
-};
+// The system's own search answers every time; nothing is kept.
+struct FileSearcher::State {};
 
-FileSearch::FileSearch(std::unique_ptr<State> state) : state_(std::move(state)) {}
-FileSearch::FileSearch(FileSearch&&) noexcept = default;
-FileSearch& FileSearch::operator=(FileSearch&&) noexcept = default;
-FileSearch::~FileSearch() = default;
+FileSearcher::FileSearcher() : state_(std::make_unique<State>()) {}
+FileSearcher::FileSearcher(FileSearcher&&) noexcept = default;
+FileSearcher& FileSearcher::operator=(FileSearcher&&) noexcept = default;
+FileSearcher::~FileSearcher() = default;
 
-std::optional<FileSearch> FileSearch::Start(const std::string& pattern) {
-    if (pattern.empty()) return std::nullopt;
-    auto state = std::make_unique<State>();
-    state->handle = ::FindFirstFileA(pattern.c_str(), &state->pending);
-    if (state->handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    state->hasPending = true;
-    const std::size_t separator = pattern.find_last_of("\\/");
-    if (separator != std::string::npos) state->folder = pattern.substr(0, separator + 1);
-    return FileSearch(std::move(state));
-}
+void FileSearcher::Revalidate() {}
 
-std::optional<FoundEntry> FileSearch::Next() {
+bool FileSearcher::Search(const std::string& pattern, const std::function<bool(const FoundEntry&)>& visit) {
+    if (pattern.empty()) return false;
     WIN32_FIND_DATAA data{};
-    if (state_->hasPending) {
-        data = state_->pending;
-        state_->hasPending = false;
-    } else if (!::FindNextFileA(state_->handle, &data)) {
-        return std::nullopt;
-    }
-    return FoundEntry{data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+    const HANDLE handle = ::FindFirstFileA(pattern.c_str(), &data);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    // The pattern up to its last separator, which it keeps, is the entries' folder.
+    const std::size_t separator = pattern.find_last_of("\\/");
+    const std::string folder = separator == std::string::npos ? "" : pattern.substr(0, separator + 1);
+    bool taken = false;
+    do {
+        const FoundEntry entry{data.cFileName, folder + data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+        taken = visit(entry);
+    } while (!taken && ::FindNextFileA(handle, &data));
+    ::FindClose(handle);
+    return taken;
 }
-
-std::string FileSearch::PathOf(const FoundEntry& entry) const { return state_->folder + entry.name; }
 
 } // namespace lintara

@@ -53,7 +53,7 @@ protected:
 };
 
 TEST_P(LocateTest, FindsTheFirstContentFolderThatHoldsTheFile) {
-    const auto location = FindPackage(install_.string(), GetParam().package);
+    const auto location = PackageLocator().Find(install_.string(), GetParam().package);
     EXPECT_EQ(location.status, GetParam().status);
     EXPECT_EQ(Locate(install_.string(), GetParam().package), GetParam().status);
     if (GetParam().found.empty()) EXPECT_TRUE(location.IsMissing());
@@ -116,7 +116,7 @@ TEST(Locate, FindsContentFoldersWhateverTheirLetterCase) {
     EXPECT_EQ(Locate(install + "/", "trees"), "StaticMeshes");
 #ifndef _WIN32
     // (On Windows the path keeps the folder's spelling in the pattern, the lookup's own.)
-    EXPECT_EQ(FindPackage(install, "ctf-face3").path, (tree / "UT2004/maps/CTF-Face3.ut2").string());
+    EXPECT_EQ(PackageLocator().Find(install, "ctf-face3").path, (tree / "UT2004/maps/CTF-Face3.ut2").string());
 #endif
     EXPECT_EQ(Locate(install, "missing"), "Missing");
 }
@@ -173,6 +173,15 @@ TEST(Locate, ARelativeInstallFolderResolvesAgainstTheCurrentFolder) {
     std::filesystem::current_path(before);
     EXPECT_EQ(status, "Maps");
     EXPECT_EQ(dotted, "Maps");
+}
+
+// Whether a search of the pattern yields a file that a lookup counts; *found gets its path.
+bool MatchingFileExists(const std::string& pattern, std::string* found = nullptr) {
+    return FileSearcher().Search(pattern, [&](const FoundEntry& entry) {
+        if (!CountsAsFile(entry)) return false;
+        if (found) *found = entry.path;
+        return true;
+    });
 }
 
 TEST(MatchingFileExists, CountsFilesOnly) {

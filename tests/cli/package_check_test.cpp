@@ -28,6 +28,7 @@ class PackageCheckTest : public ::testing::Test {
 protected:
     fixtures::TempTree tree;
     const std::string ut = tree.AddInstall("ut").string();
+    PackageLocator locator;
 };
 
 TEST_F(PackageCheckTest, DirectDependenciesInSetOrderWithTheirStatus) {
@@ -35,7 +36,7 @@ TEST_F(PackageCheckTest, DirectDependenciesInSetOrderWithTheirStatus) {
     AddPackage(tree, "ut/System/Engine.u", {"Core"}); // not followed without `recursive`
     AddPackage(tree, "ut/Music/Beat.umx", {});
     const std::string map = AddPackage(tree, "Map.ut2", {"Engine", "beat", "Zzz", "CORE"});
-    const PackageReport report = CheckPackage(map, ut, false);
+    const PackageReport report = CheckPackage(map, ut, false, locator);
     EXPECT_TRUE(report.read);
     EXPECT_TRUE(report.errors.empty());
     EXPECT_EQ(report.rows, (Rows{{"beat", "Music", ""}, {"core", "System", ""}, {"engine", "System", ""},
@@ -50,7 +51,7 @@ TEST_F(PackageCheckTest, RecursiveClosureIsBreadthFirstEachOnceAndCyclesEnd) {
     AddPackage(tree, "ut/System/XGame.u", {"Engine", "Root", "Fonts", "Core"});
     AddPackage(tree, "ut/System/Core.u", {});
     AddPackage(tree, "ut/Textures/Fonts.utx", {"Core", "GUI"});
-    const PackageReport report = CheckPackage(root, ut, true);
+    const PackageReport report = CheckPackage(root, ut, true, locator);
     EXPECT_TRUE(report.errors.empty());
     EXPECT_EQ(report.rows, (Rows{{"engine", "System", ""},
                                  {"xgame", "System", ""},
@@ -63,7 +64,7 @@ TEST_F(PackageCheckTest, RecursiveClosureIsBreadthFirstEachOnceAndCyclesEnd) {
 TEST_F(PackageCheckTest, RecursiveWithoutMissingDependencies) {
     AddPackage(tree, "ut/System/Core.u", {});
     AddPackage(tree, "ut/System/Engine.u", {"Core"});
-    const PackageReport report = CheckPackage(AddPackage(tree, "M.ut2", {"Engine"}), ut, true);
+    const PackageReport report = CheckPackage(AddPackage(tree, "M.ut2", {"Engine"}), ut, true, locator);
     EXPECT_EQ(report.rows, (Rows{{"engine", "System", ""}, {"core", "System", "engine"}}));
     EXPECT_FALSE(report.HasMissing());
 }
@@ -77,10 +78,10 @@ TEST_F(PackageCheckTest, InstalledPackageIsFoundBesideFilesOfTheSameName) {
     DependencySet dependencies;
     std::string whyNot;
     const PackageLocation lookedUp{"System", (tree / "ut/System/XGame.int").string()};
-    ASSERT_TRUE(ReadInstalledDependencies(ut, "xgame", lookedUp, dependencies, &whyNot)) << whyNot;
+    ASSERT_TRUE(ReadInstalledDependencies(ut, "xgame", lookedUp, locator, dependencies, &whyNot)) << whyNot;
     EXPECT_EQ(dependencies, DependencySet{"engine"});
 
-    const PackageReport report = CheckPackage(AddPackage(tree, "M.ut2", {"XGame"}), ut, true);
+    const PackageReport report = CheckPackage(AddPackage(tree, "M.ut2", {"XGame"}), ut, true, locator);
     EXPECT_TRUE(report.errors.empty());
     EXPECT_EQ(report.rows, (Rows{{"xgame", "System", ""}, {"engine", "Missing", "xgame"}}));
 }
@@ -92,7 +93,7 @@ TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollo
     seekFails.importOffset = 0x80000000;
     seekFails.WriteTo(tree / "ut/Textures/Faulty.utx");
     AddPackage(tree, "ut/System/Good.u", {"Core"});
-    const PackageReport report = CheckPackage(AddPackage(tree, "M.ut2", {"Broken", "Faulty", "Good"}), ut, true);
+    const PackageReport report = CheckPackage(AddPackage(tree, "M.ut2", {"Broken", "Faulty", "Good"}), ut, true, locator);
     EXPECT_TRUE(report.read);
     EXPECT_EQ(report.rows, (Rows{{"broken", "System", ""}, {"faulty", "Textures", ""}, {"good", "System", ""},
                                  {"core", "Missing", "good"}}));
@@ -123,7 +124,7 @@ TEST_F(PackageCheckTest, InputsThatAreNoPackageOrCannotBeRead) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         for (bool recursive : {false, true}) {
-            const PackageReport report = CheckPackage(c.path, ut, recursive);
+            const PackageReport report = CheckPackage(c.path, ut, recursive, locator);
             EXPECT_EQ(report.path, c.path);
             EXPECT_FALSE(report.read);
             EXPECT_TRUE(report.rows.empty());
@@ -138,7 +139,7 @@ TEST_F(PackageCheckTest, ZeroCountsAreAPackageWithoutDependencies) {
     fixtures::PackageWriter imports; // an import count but no names
     imports.AddRawImports(std::string(4, '\0'));
     for (const std::string& path : {names.WriteTo(tree / "A.u").string(), imports.WriteTo(tree / "B.u").string()}) {
-        const PackageReport report = CheckPackage(path, ut, true);
+        const PackageReport report = CheckPackage(path, ut, true, locator);
         EXPECT_TRUE(report.read);
         EXPECT_TRUE(report.rows.empty());
         EXPECT_TRUE(report.errors.empty());

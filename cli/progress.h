@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+
+namespace lintara::cli {
+
+// "N of M packages checked" on one line of a terminal, rewritten in place as a run goes on.
+// Disabled, it writes nothing. Whatever else goes to the same terminal is written between
+// Clear() and the next Show(), so that the line never stands in the middle of it.
+class Progress {
+public:
+    Progress(std::ostream& terminal, bool enabled, std::size_t total)
+        : terminal_(terminal), enabled_(enabled && total > 1), total_(total) {}
+    ~Progress() { Clear(); }
+
+    bool Enabled() const { return enabled_; }
+    void Show(std::size_t done);
+    // Blanks the line and leaves the cursor at its start.
+    void Clear();
+
+private:
+    std::ostream& terminal_;
+    bool enabled_;
+    std::size_t total_;
+    std::size_t shown_ = 0; // the length of the line on the terminal
+};
+
+} // namespace lintara::cli
