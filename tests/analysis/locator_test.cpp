@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -174,6 +179,127 @@ TEST(Locate, ARelativeInstallFolderResolvesAgainstTheCurrentFolder) {
     EXPECT_EQ(status, "Maps");
     EXPECT_EQ(dotted, "Maps");
 }
+
+// Package names come from strangers' files: none may reach a file outside the content folder it
+// is looked up in, however its separators and dots are written. Each case has a real package
+// where the name would lead if its ".." were followed.
+struct ClimbCase {
+    friend void PrintTo(const ClimbCase& c, std::ostream* os) { *os << c.name; }
+    const char* name;
+    const char* status;
+};
+
+class ClimbingNameTest : public ::testing::TestWithParam<ClimbCase> {
+protected:
+    void SetUp() override {
+        install_ = tree_.AddInstall("games/UT2004").string();
+        tree_.AddFile("games/Secret.u", "outside the installation");
+        tree_.AddFile("Secret.u", "outside the installation");
+        tree_.AddFile("games/UT2004/Secret.u", "in the install folder, but in no content folder");
+        tree_.AddFile("games/UT2004/System/Core.u");
+        tree_.AddFile("games/UT2004/Maps/sub/Inner.ut2");
+    }
+    fixtures::TempTree tree_;
+    std::string install_;
+};
+
+TEST_P(ClimbingNameTest, NoLookupLeavesItsContentFolder) {
+    PackageLocator locator;
+    const PackageLocation location = locator.Find(install_, GetParam().name);
+    EXPECT_EQ(location.status, GetParam().status);
+    EXPECT_EQ(Locate(install_, GetParam().name), GetParam().status);
+    if (location.IsMissing()) return;
+    // What was found lies inside the content folder that the status names.
+    const auto folder = std::filesystem::weakly_canonical(std::filesystem::path(install_) / location.status);
+    const auto found = std::filesystem::weakly_canonical(WithNativeSeparators(location.path));
+    EXPECT_EQ(std::mismatch(folder.begin(), folder.end(), found.begin()).first, folder.end()) << found;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ClimbingNameTest,
+    ::testing::Values(ClimbCase{"..\\secret", "Missing"}, ClimbCase{"../secret", "Missing"},
+                      ClimbCase{"..\\..\\secret", "Missing"}, ClimbCase{"../../secret", "Missing"},
+                      ClimbCase{"..\\..\\..\\secret", "Missing"}, ClimbCase{"..\\..\\sec*", "Missing"},
+                      ClimbCase{"../../s?cret", "Missing"}, ClimbCase{"..\\*", "Missing"},
+                      ClimbCase{".\\..\\..\\secret", "Missing"}, ClimbCase{"\\..\\..\\secret", "Missing"},
+                      ClimbCase{"/../../secret", "Missing"}, ClimbCase{"sub\\..\\..\\..\\secret", "Missing"},
+                      ClimbCase{"..\\system\\core", "Missing"}, ClimbCase{"...\\secret", "Missing"},
+                      ClimbCase{".. \\secret", "Missing"}, ClimbCase{"..", "Missing"},
+                      // Names that stay below their folder keep working.
+                      ClimbCase{"sub\\inner", "Maps"}, ClimbCase{"sub/inner", "Maps"}, ClimbCase{".\\core", "System"},
+                      ClimbCase{"\\core", "System"}, ClimbCase{"sub\\.\\inner", "Maps"}, ClimbCase{"co*", "System"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+// A locator that keeps its listings answers each check as a fresh search would.
+TEST(PackageLocator, EachCheckSeesTheFilesAddedRemovedAndRenamedBeforeIt) {
+    TempTree tree;
+    const std::string install = tree.AddInstall("UT2004").string();
+    PackageLocator locator;
+    const auto check = [&](const std::string& name) {
+        locator.Revalidate();
+        return locator.Locate(install, name);
+    };
+    EXPECT_EQ(check("abc"), "Missing");
+    tree.AddFile("UT2004/Sounds/abc.uax");
+    EXPECT_EQ(check("abc"), "Sounds");
+    tree.AddFile("UT2004/Maps/abc.ut2");
+    EXPECT_EQ(check("abc"), "Maps");
+    std::filesystem::rename(tree / "UT2004/Maps/abc.ut2", tree / "UT2004/Maps/abd.ut2");
+    EXPECT_EQ(check("abc"), "Sounds");
+    EXPECT_EQ(check("abd"), "Maps");
+    std::filesystem::remove(tree / "UT2004/Sounds/abc.uax");
+    EXPECT_EQ(check("abc"), "Missing");
+    std::filesystem::remove_all(tree / "UT2004/Maps");
+    EXPECT_EQ(check("abd"), "Missing");
+    tree.AddFile("UT2004/Maps/abd.ut2");
+    EXPECT_EQ(check("abd"), "Maps");
+}
+
+#ifndef _WIN32
+// A clock that ticks in whole seconds, or a change right after the listing, can leave the
+// folder's stamp as it was: a listing taken within two seconds of the folder's last change is
+// never trusted, so the change is seen all the same.
+TEST(PackageLocator, AChangeThatLeavesTheFolderStampAsItWasIsSeen) {
+    TempTree tree;
+    const std::string install = tree.AddInstall("UT2004").string();
+    tree.AddFile("UT2004/Maps/abc.ut2");
+    const std::string maps = (tree / "UT2004/Maps").string();
+    struct stat before {};
+    ASSERT_EQ(::stat(maps.c_str(), &before), 0);
+
+    PackageLocator locator;
+    locator.Revalidate();
+    EXPECT_EQ(locator.Locate(install, "abc"), "Maps");
+    std::filesystem::rename(tree / "UT2004/Maps/abc.ut2", tree / "UT2004/Maps/xyz.ut2");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, maps.c_str(), times, 0), 0);
+    locator.Revalidate();
+    EXPECT_EQ(locator.Locate(install, "abc"), "Missing");
+    EXPECT_EQ(locator.Locate(install, "xyz"), "Maps");
+}
+
+// A link among the entries counts as what it points to when it is looked at, though the folder
+// that holds it has not changed.
+TEST(PackageLocator, ALinkIsFollowedWhenItIsLookedAt) {
+    TempTree tree;
+    const std::string install = tree.AddInstall("UT2004").string();
+    tree.AddFile("Elsewhere/real.ut2");
+    tree.AddSymlink("UT2004/Maps/abc.ut2", "../../Elsewhere/real.ut2");
+    PackageLocator locator;
+    locator.Revalidate();
+    EXPECT_EQ(locator.Locate(install, "abc"), "Maps");
+    std::filesystem::remove(tree / "Elsewhere/real.ut2");
+    locator.Revalidate();
+    EXPECT_EQ(locator.Locate(install, "abc"), "Missing");
+    tree.AddFolder("Elsewhere/real.ut2");
+    locator.Revalidate();
+    EXPECT_EQ(locator.Locate(install, "abc"), "Missing");
+    std::filesystem::remove(tree / "Elsewhere/real.ut2");
+    tree.AddFile("Elsewhere/real.ut2");
+    locator.Revalidate();
+    EXPECT_EQ(locator.Locate(install, "abc"), "Maps");
+}
+#endif
 
 // Whether a search of the pattern yields a file that a lookup counts; *found gets its path.
 bool MatchingFileExists(const std::string& pattern, std::string* found = nullptr) {

@@ -108,6 +108,32 @@ TEST(BadInputTest, EveryKindIsCheckedInOneRun) {
     EXPECT_EQ(r.err, expectedErr);
 }
 
+// Names that climb out of their content folder find nothing, so nothing outside the install is
+// followed: here each would reach a real package outside the content folders, which needs
+// "leaked". A name that stays below its folder is found and followed as ever.
+TEST(BadInputTest, RecursiveNeverFollowsANameOutOfTheContentFolders) {
+    fixtures::TempTree tree;
+    const std::string ut = tree.AddInstall("ut").string();
+    AddPackage(tree, "Secret.u", {"Leaked"});
+    AddPackage(tree, "ut/Secret.u", {"Leaked"});
+    AddPackage(tree, "ut/System/sub/Inner.u", {"Core"});
+    const std::string root = AddPackage(tree, "Root.ut2",
+                                        {"..\\Secret", "../../Secret", "..\\..\\Sec*", ".\\..\\..\\secret",
+                                         "\\..\\..\\Secret", "sub\\..\\..\\Secret", "Sub\\Inner"});
+    const RunResult r = RunProgram(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, root});
+    const std::string b = kShownBackslash;
+    EXPECT_EQ(r.out, "../../secret\tMissing\t\n"
+                     ".." + b + ".." + b + "sec*\tMissing\t\n"
+                     ".." + b + "secret\tMissing\t\n"
+                     "." + b + ".." + b + ".." + b + "secret\tMissing\t\n" +
+                     b + ".." + b + ".." + b + "secret\tMissing\t\n"
+                     "sub" + b + ".." + b + ".." + b + "secret\tMissing\t\n"
+                     "sub" + b + "inner\tSystem\t\n"
+                     "core\tMissing\tsub" + b + "inner\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+}
+
 // Reading every kind, and following every dependency that the installation holds, leaves each
 // package and the installation byte for byte as they were, with nothing added.
 TEST(BadInputTest, ACheckChangesNeitherThePackagesNorTheInstallation) {

@@ -115,6 +115,25 @@ TEST_F(RunTest, SeveralPackagesInTheOrderGiven) {
     EXPECT_EQ(value->array[1].Find("dependencies")->array.size(), 3u);
 }
 
+// On a terminal, a run of several packages counts them on one line of standard error, which it
+// blanks before anything else is written and at the end; the report is the same as without it.
+TEST_F(RunTest, ProgressOnATerminalCountsThePackagesAndLeavesTheReportAsItIs) {
+    const std::vector<std::string> arguments = {"--format", "tsv", "--ut-dir", ut, full, (tree / "absent.u").string(), map};
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run(arguments, out, err, true), 2);
+    EXPECT_EQ(out.str(), RunChecker(arguments).out);
+    const std::string line = "lintara-check: 1 of 3 packages checked";
+    const std::string blank = "\r" + std::string(line.size(), ' ') + "\r";
+    EXPECT_EQ(err.str(), "\rlintara-check: 0 of 3 packages checked" + blank + "\r" + line + blank +
+                             "lintara-check: " + (tree / "absent.u").string() + ": cannot open: " + NoSuchFileText() + "\n" +
+                             "\rlintara-check: 2 of 3 packages checked" + blank);
+
+    // One package, or no terminal: nothing but the messages.
+    std::ostringstream quietOut, quietErr;
+    cli::Run({"--ut-dir", ut, map}, quietOut, quietErr, true);
+    EXPECT_EQ(quietErr.str(), "");
+}
+
 TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint) {
     const std::string absent = (tree / "maps/Absent.ut2").string();
     const std::string folder = tree.AddFolder("maps/Folder.ut2").string();
