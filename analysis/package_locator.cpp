@@ -20,10 +20,16 @@ constexpr ContentFolder kContentFolders[] = {
     {"\\Music\\", "Music"},
 };
 
-// The search pattern of a package in one content folder, built by plain concatenation: the
-// install directory, the folder's segment, the name as file names are written, ".*".
-std::string SearchPattern(const std::string& installDir, const ContentFolder& folder, const std::string& packageName) {
-    return installDir + folder.segment + AnsiToFileName(packageName) + ".*";
+// The file name of a package in code-page text.
+std::string FileNameOf(const std::string& packageName) { return AnsiToFileName(packageName); }
+
+// A package's search pattern in a content folder is the install directory, the folder's segment,
+// the name and ".*", put together as they are. It is searched as the folder up to its last
+// separator and the name pattern after it.
+std::size_t LastSeparator(const std::string& fileName) { return fileName.find_last_of("\\/"); }
+
+NamePattern NamePatternOf(const std::string& fileName, std::size_t separator) {
+    return NamePattern((separator == std::string::npos ? fileName : fileName.substr(separator + 1)) + ".*");
 }
 
 } // namespace
@@ -44,16 +50,43 @@ bool StaysInsideContentFolder(std::string_view packageName) {
 
 bool CountsAsFile(const FoundEntry& entry) { return entry.name != "." && entry.name != ".." && !entry.isDirectory; }
 
+void PackageLocator::Revalidate() {
+    searcher_.Revalidate();
+    contentFoldersOpen_ = false;
+}
+
+const FileSearcher::Folder* PackageLocator::FolderFor(const std::string& installDir, std::size_t index,
+                                                     const std::string& fileName, std::size_t separator) {
+    const ContentFolder& folder = kContentFolders[index];
+    if (separator != std::string::npos)
+        return searcher_.Open(installDir + folder.segment + fileName.substr(0, separator));
+    if (!contentFoldersOpen_ || openedFor_ != installDir) {
+        openedFor_ = installDir;
+        contentFolders_.fill(nullptr);
+        for (std::size_t i = 0; i < contentFolders_.size(); ++i) {
+            const std::string segment = kContentFolders[i].segment;
+            contentFolders_[i] = searcher_.Open(installDir + segment.substr(0, segment.size() - 1));
+        }
+        contentFoldersOpen_ = true;
+    }
+    return contentFolders_[index];
+}
+
 PackageLocation PackageLocator::Find(const std::string& installDir, const std::string& packageName) {
     if (StaysInsideContentFolder(packageName)) {
-        for (const ContentFolder& folder : kContentFolders) {
-            PackageLocation location{folder.status, {}};
+        const std::string fileName = FileNameOf(packageName);
+        const std::size_t separator = LastSeparator(fileName);
+        const NamePattern pattern = NamePatternOf(fileName, separator);
+        for (std::size_t i = 0; i < std::size(kContentFolders); ++i) {
+            const FileSearcher::Folder* folder = FolderFor(installDir, i, fileName, separator);
+            if (!folder) continue;
+            PackageLocation location{kContentFolders[i].status, {}};
             const auto take = [&](const FoundEntry& entry) {
                 if (!CountsAsFile(entry)) return false;
                 location.path = entry.path;
                 return true;
             };
-            if (searcher_.Search(SearchPattern(installDir, folder, packageName), take)) return location;
+            if (searcher_.Search(*folder, pattern, take)) return location;
         }
     }
     return {kMissing, {}};
@@ -63,12 +96,16 @@ std::vector<std::string> PackageLocator::FilesLike(const std::string& installDir
                                                    const PackageLocation& location) {
     std::vector<std::string> files;
     if (location.IsMissing() || !StaysInsideContentFolder(packageName)) return files;
-    for (const ContentFolder& folder : kContentFolders) {
-        if (location.status != folder.status) continue;
-        searcher_.Search(SearchPattern(installDir, folder, packageName), [&](const FoundEntry& entry) {
-            if (CountsAsFile(entry)) files.push_back(entry.path);
-            return false;
-        });
+    const std::string fileName = FileNameOf(packageName);
+    const std::size_t separator = LastSeparator(fileName);
+    for (std::size_t i = 0; i < std::size(kContentFolders); ++i) {
+        if (location.status != kContentFolders[i].status) continue;
+        if (const FileSearcher::Folder* folder = FolderFor(installDir, i, fileName, separator)) {
+            searcher_.Search(*folder, NamePatternOf(fileName, separator), [&](const FoundEntry& entry) {
+                if (CountsAsFile(entry)) files.push_back(entry.path);
+                return false;
+            });
+        }
     }
     return files;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file_search.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,7 @@ inline constexpr const char* kMissing = "Missing";
 class PackageLocator {
 public:
     // Starts a new check.
-    void Revalidate() { searcher_.Revalidate(); }
+    void Revalidate();
 
     PackageLocation Find(const std::string& installDir, const std::string& packageName);
 
@@ -42,7 +43,17 @@ public:
                                        const PackageLocation& location);
 
 private:
+    // The folder of one content folder's search for a file name: the content folder itself, or one
+    // below it when the name holds separators, the last at `separator`. Null when it cannot be
+    // searched.
+    const FileSearcher::Folder* FolderFor(const std::string& installDir, std::size_t index, const std::string& fileName,
+                                          std::size_t separator);
+
     FileSearcher searcher_;
+    // The seven content folders under `openedFor_`, opened in this round (null: not yet).
+    std::string openedFor_;
+    std::array<const FileSearcher::Folder*, 7> contentFolders_{};
+    bool contentFoldersOpen_ = false;
 };
 
 // One lookup with a locator of its own, which lists each folder it searches.

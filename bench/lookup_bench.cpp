@@ -1,8 +1,9 @@
 // One check's lookups, 60 names of which half are missing, against an install tree the size of
-// a full game installation, beside bare listings of the same folders as often as the check
-// searches them.
+// a full game installation, beside bare listings of the same folders as often as a search of
+// each name in each folder would list them.
 
 #include "analysis/package_locator.h"
+#include "bench/folder_times.h"
 #include "tests/analysis/temp_tree.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +60,7 @@ struct Install {
             for (int i = 0; i < present[f]; ++i) names.push_back(Lower(stems[f][(i * 37) % stems[f].size()]));
         for (int i = 0; i < 30; ++i) names.push_back("missingpack" + std::to_string(i));
 
+        for (const char* folder : kContentFolderNames) lintara::bench::SetChangedAnHourAgo(dir + "/" + folder);
         for (const auto& name : names) {
             const std::string status = lintara::Locate(dir, name);
             std::vector<std::string> searched;
@@ -82,21 +84,39 @@ const Install& TheInstall() {
     return install;
 }
 
-void BM_CheckSixtyNames(benchmark::State& state) {
-    const Install& install = TheInstall();
+// One check of the 60 names: a round of lookups.
+int CheckSixtyNames(lintara::PackageLocator& locator, const Install& install) {
     int missing = 0;
-    for (auto _ : state) {
-        missing = 0;
-        for (const auto& name : install.names) {
-            const auto location = lintara::PackageLocator().Find(install.dir, name);
-            missing += location.IsMissing();
-            benchmark::DoNotOptimize(location);
-        }
+    locator.Revalidate();
+    for (const auto& name : install.names) {
+        const auto location = locator.Find(install.dir, name);
+        missing += location.IsMissing();
+        benchmark::DoNotOptimize(location);
     }
-    if (missing != 30) throw std::logic_error("wrong number of missing packages");
+    return missing;
+}
+
+// The first check of a locator, which lists the folders it searches.
+void BM_CheckSixtyNames_First(benchmark::State& state) {
+    const Install& install = TheInstall();
+    for (auto _ : state) {
+        lintara::PackageLocator locator;
+        if (CheckSixtyNames(locator, install) != 30) throw std::logic_error("wrong number of missing packages");
+    }
     state.counters["files"] = install.files;
 }
-BENCHMARK(BM_CheckSixtyNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckSixtyNames_First)->Unit(benchmark::kMillisecond);
+
+// A later check, which finds the folders unchanged.
+void BM_CheckSixtyNames_Later(benchmark::State& state) {
+    const Install& install = TheInstall();
+    lintara::PackageLocator locator;
+    CheckSixtyNames(locator, install);
+    for (auto _ : state)
+        if (CheckSixtyNames(locator, install) != 30) throw std::logic_error("wrong number of missing packages");
+    state.counters["files"] = install.files;
+}
+BENCHMARK(BM_CheckSixtyNames_Later)->Unit(benchmark::kMillisecond);
 
 // The baseline: list each folder that the check searches, whole, as many times as it does.
 void BM_BareListings(benchmark::State& state) {

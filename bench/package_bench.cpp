@@ -2,6 +2,7 @@
 // into memory and nothing else.
 
 #include "analysis/dependency_extractor.h"
+#include "bench/package_layout.h"
 #include "tests/analysis/package_writer.h"
 #include "tests/analysis/temp_tree.h"
 
@@ -67,41 +68,15 @@ std::string LargePackage() {
 // (names 5.22%, imports 1.18%, exports 5.32%; the large textures and meshes have under 0.2% each).
 // The export table here is filler bytes of that share: the reader does not look at it.
 std::string RealisticPackage() {
-    PackageWriter w;
     const std::string dense = LargePackage();
-    const std::size_t namesAt = w.NameTableOffset();
     // The dense file is header, names, imports; the import table starts where the names end.
-    std::size_t importsAt = 0;
-    {
-        const auto field = [&](int i) {
-            return std::size_t{static_cast<std::uint8_t>(dense[4 * i])} |
-                   std::size_t{static_cast<std::uint8_t>(dense[4 * i + 1])} << 8 |
-                   std::size_t{static_cast<std::uint8_t>(dense[4 * i + 2])} << 16 |
-                   std::size_t{static_cast<std::uint8_t>(dense[4 * i + 3])} << 24;
-        };
-        importsAt = field(8);
-    }
-    const std::string names = dense.substr(namesAt, importsAt - namesAt);
-    const std::string imports = dense.substr(importsAt);
-    const auto total = static_cast<std::size_t>(static_cast<double>(names.size()) / 0.0522);
+    const std::size_t namesAt = PackageWriter().NameTableOffset();
+    const std::size_t nameBytes = lintara::bench::HeaderField(dense, 8) - namesAt;
+    const std::size_t importBytes = dense.size() - lintara::bench::HeaderField(dense, 8);
+    const auto total = static_cast<std::size_t>(static_cast<double>(nameBytes) / 0.0522);
     const auto exportBytes = static_cast<std::size_t>(static_cast<double>(total) * 0.0532);
-    const std::size_t dataBytes = total - names.size() - imports.size() - exportBytes  - namesAt;
-    std::string bytes = dense.substr(0, namesAt) + names;
-    std::mt19937 random(128);
-    const std::size_t dataAt = bytes.size();
-    bytes.resize(dataAt + dataBytes);
-    for (std::size_t i = dataAt; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
-    const std::size_t newImportsAt = bytes.size();
-    bytes += imports;
-    const std::size_t exportsAt = bytes.size();
-    bytes.append(exportBytes, '\x01');
-    const auto put = [&](int i, std::size_t value) {
-        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<char>(value >> (8 * b));
-    };
-    put(5, 100000);    // export count
-    put(6, exportsAt); // export offset
-    put(8, newImportsAt);
-    return bytes;
+    const std::size_t dataBytes = total - nameBytes - importBytes - exportBytes - namesAt;
+    return lintara::bench::LaidOutLikeARealPackage(dense, dataBytes, exportBytes, 100000, 128);
 }
 
 struct PackageFile {

@@ -26,10 +26,10 @@ std::string FormatTextTable(const PackageReport& report, const ReportStyle& styl
     std::vector<Line> lines;
     lines.push_back({"FileName", "Status"});
     if (style.recursive) lines.front().push_back("NeededBy");
+    const std::string shownPath = EscapeForLine(report.path);
     for (const DependencyRow* row : ShownRows(report, style)) {
         Line line{ShownName(row->name), EscapeForLine(row->status)};
-        if (style.recursive)
-            line.push_back(row->neededBy.empty() ? EscapeForLine(report.path) : ShownName(row->neededBy));
+        if (style.recursive) line.push_back(row->neededBy.empty() ? shownPath : ShownName(row->neededBy));
         lines.push_back(std::move(line));
     }
 
@@ -39,7 +39,7 @@ std::string FormatTextTable(const PackageReport& report, const ReportStyle& styl
             widths[column] = std::max(widths[column], DisplayWidth(line[column]));
 
     std::string out;
-    if (style.severalPackages) out += EscapeForLine(report.path) + ":\n";
+    if (style.severalPackages) out += shownPath + ":\n";
     for (const Line& line : lines) {
         for (std::size_t column = 0; column < line.size(); ++column) {
             out += line[column];
@@ -52,8 +52,9 @@ std::string FormatTextTable(const PackageReport& report, const ReportStyle& styl
 
 std::string FormatTsvLines(const PackageReport& report, const ReportStyle& style) {
     std::string out;
+    const std::string pathColumn = style.severalPackages ? EscapeForLine(report.path) + '\t' : "";
     for (const DependencyRow* row : ShownRows(report, style)) {
-        if (style.severalPackages) out += EscapeForLine(report.path) + '\t';
+        out += pathColumn;
         out += ShownName(row->name) + '\t' + EscapeForLine(row->status);
         if (style.recursive) out += '\t' + (row->neededBy.empty() ? std::string() : ShownName(row->neededBy));
         out += '\n';

@@ -21,15 +21,17 @@ char32_t Fold(char32_t c) {
     }
 }
 
-// Decodes UTF-8 into case-folded code points. A byte that does not begin a valid, shortest
-// sequence becomes a value of its own above every code point, so it only ever equals itself.
-void Decode(std::string_view s, std::vector<char32_t>& out) {
-    out.clear();
+// Decodes UTF-8 into case-folded code points, appended to `out`. A byte that does not begin a
+// valid, shortest sequence becomes a value of its own above every code point, so it only ever
+// equals itself.
+template <class CodePoints>
+void AppendDecoded(std::string_view s, CodePoints& out) {
+    out.reserve(out.size() + s.size());
     std::size_t i = 0;
     while (i < s.size()) {
         const auto b0 = static_cast<unsigned char>(s[i]);
         if (b0 < 0x80) {
-            out.push_back(Fold(b0));
+            out.push_back(b0 >= 'A' && b0 <= 'Z' ? b0 + 0x20 : b0);
             ++i;
             continue;
         }
@@ -53,6 +55,11 @@ void Decode(std::string_view s, std::vector<char32_t>& out) {
             ++i;
         }
     }
+}
+
+void Decode(std::string_view s, std::vector<char32_t>& out) {
+    out.clear();
+    AppendDecoded(s, out);
 }
 
 bool SameAt(const std::vector<char32_t>& run, const char32_t* text) {
@@ -172,10 +179,6 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
     return x == y;
 }
 
-std::u32string FoldName(std::string_view name) {
-    std::vector<char32_t> folded;
-    Decode(name, folded);
-    return {folded.begin(), folded.end()};
-}
+void AppendFoldedName(std::string_view name, std::u32string& out) { AppendDecoded(name, out); }
 
 } // namespace lintara

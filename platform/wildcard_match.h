@@ -46,8 +46,8 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // Whether two UTF-8 names are the same but for letter case, by the same rules.
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
-// The name's characters with letter case folded by the same rules: two names are the same but for
-// letter case exactly when their folded forms are equal.
-std::u32string FoldName(std::string_view name);
+// Appends the name's characters with letter case folded by the same rules: two names are the
+// same but for letter case exactly when their folded forms are equal.
+void AppendFoldedName(std::string_view name, std::u32string& out);
 
 } // namespace lintara

@@ -19,10 +19,11 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    if (folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+std::string Join(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (!path.empty() && path.back() != '/') path += '/';
+    path += name;
+    return path;
 }
 
 // The folder as it lies on disk: each component that does not exist as written is looked up
@@ -57,60 +58,73 @@ std::optional<std::string> ResolveFolder(const std::string& folder) {
     return resolved;
 }
 
-// The literal name in a last component such as "abc.*" or "abc": empty when it holds any other
-// wildcard, which a scan of the whole listing then matches.
-struct PlainName {
-    std::u32string folded;
-    bool anyExtension = false; // written with a trailing ".*"
-};
-std::optional<PlainName> AsPlainName(std::string_view component) {
-    PlainName plain;
-    if (component.size() >= 2 && component.ends_with(".*")) {
-        component.remove_suffix(2);
-        plain.anyExtension = true;
-    }
-    if (component.find_first_of("*?") != std::string_view::npos) return std::nullopt;
-    plain.folded = FoldName(component);
-    return plain;
+std::optional<FolderStamp> StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.empty() ? "." : path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return FolderStamp{info.st_dev, info.st_ino, info.st_mtim};
 }
 
 } // namespace
 
+struct FileSearcher::Folder {
+    std::string path; // as it lies on disk
+    const FolderListing* listing = nullptr;
+};
+
 struct FileSearcher::State {
-    // A listing kept from round to round, while its folder is used in every round.
+    // A listing kept while its folder is opened in every round.
     struct Kept {
         FolderListing listing;
         std::uint64_t usedInRound = 0;
     };
-    // What a round knows of a folder that its patterns name.
-    struct Folder {
-        std::string resolved;
-        const FolderListing* listing = nullptr; // null when there is no such folder to search
+    // A folder path as the callers write it, with what it was last found to be.
+    struct Opened {
+        Folder folder;                 // no listing: nothing to search
+        bool exact = false;            // the path named the folder as written, letter for letter
+        std::uint64_t openedInRound = 0;
     };
 
     std::uint64_t round = 1;
     std::map<std::pair<dev_t, ino_t>, Kept> kept;
-    std::unordered_map<std::string, Folder> folders; // by the folder as the patterns write it
+    std::unordered_map<std::string, Opened> opened; // by the path written with "/"
 
-    const Folder& FolderOf(const std::string& written) {
-        auto [it, added] = folders.try_emplace(written);
-        if (!added) return it->second;
-        Folder& folder = it->second;
-        const auto resolved = ResolveFolder(written);
-        struct stat info {};
-        if (!resolved || ::stat(resolved->empty() ? "." : resolved->c_str(), &info) != 0) return folder;
-        const FolderStamp stamp{info.st_dev, info.st_ino, info.st_mtim};
-        auto found = kept.find({info.st_dev, info.st_ino});
-        if (found == kept.end() || !(found->second.listing.Stamp() == stamp) || !found->second.listing.Trusted()) {
-            auto listing = FolderListing::Read(*resolved);
-            if (!listing) return folder;
-            const auto key = std::make_pair(listing->Stamp().device, listing->Stamp().inode);
-            found = kept.insert_or_assign(key, Kept{std::move(*listing), 0}).first;
+    // Whether what an earlier round found still holds: the folder is the one listed and unchanged,
+    // and a folder found by letter case alone has not since been joined by one spelled as written.
+    bool StillHolds(const std::string& written, const Opened& opened) const {
+        if (!opened.folder.listing || !opened.folder.listing->Trusted()) return false;
+        const auto stamp = StampOf(opened.folder.path);
+        if (!stamp || !(*stamp == opened.folder.listing->Stamp())) return false;
+        return opened.exact || !IsDirectory(written);
+    }
+
+    const Folder* Open(const std::string& path) {
+        std::string written = path;
+        for (char& c : written)
+            if (c == '\\') c = '/';
+        Opened& entry = opened[written];
+        if (entry.openedInRound != round) {
+            entry.openedInRound = round;
+            if (!StillHolds(written, entry)) Find(written, entry);
+            if (entry.folder.listing) kept.at({entry.folder.listing->Stamp().device, entry.folder.listing->Stamp().inode}).usedInRound = round;
         }
-        found->second.usedInRound = round;
-        folder.resolved = *resolved;
-        folder.listing = &found->second.listing;
-        return folder;
+        return entry.folder.listing ? &entry.folder : nullptr;
+    }
+
+    void Find(const std::string& written, Opened& entry) {
+        entry.folder = {};
+        const auto resolved = ResolveFolder(written);
+        if (!resolved) return;
+        const auto stamp = StampOf(*resolved);
+        if (!stamp) return;
+        auto found = kept.find({stamp->device, stamp->inode});
+        if (found == kept.end() || !(found->second.listing.Stamp() == *stamp) || !found->second.listing.Trusted()) {
+            auto listing = FolderListing::Read(*resolved);
+            if (!listing) return;
+            const auto key = std::make_pair(listing->Stamp().device, listing->Stamp().inode);
+            found = kept.insert_or_assign(key, Kept{std::move(*listing), round}).first;
+        }
+        entry.folder = {*resolved, &found->second.listing};
+        entry.exact = *resolved == written;
     }
 };
 
@@ -120,26 +134,20 @@ FileSearcher& FileSearcher::operator=(FileSearcher&&) noexcept = default;
 FileSearcher::~FileSearcher() = default;
 
 void FileSearcher::Revalidate() {
-    // The folders of the round that ended are checked again before their next use; listings that
-    // it did not use are let go, so that only the folders in use are kept.
-    state_->folders.clear();
-    std::erase_if(state_->kept, [&](const auto& kept) { return kept.second.usedInRound != state_->round; });
-    ++state_->round;
+    // What the round that ended did not open is let go, so that only the folders in use are kept.
+    State& s = *state_;
+    std::erase_if(s.opened, [&](const auto& opened) { return opened.second.openedInRound != s.round; });
+    std::erase_if(s.kept, [&](const auto& kept) { return kept.second.usedInRound != s.round; });
+    ++s.round;
 }
 
-bool FileSearcher::Search(const std::string& pattern, const std::function<bool(const FoundEntry&)>& visit) {
-    std::string path = pattern;
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    const std::size_t slash = path.rfind('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return false;
-    const std::string written = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
-    const State::Folder& folder = state_->FolderOf(written);
-    if (!folder.listing) return false;
+const FileSearcher::Folder* FileSearcher::Open(const std::string& path) { return state_->Open(path); }
 
+bool FileSearcher::Search(const Folder& folder, const NamePattern& name, const std::function<bool(const FoundEntry&)>& visit) {
+    const FolderListing& listing = *folder.listing;
     const auto offer = [&](const FolderListing::Entry& entry) {
-        FoundEntry found{entry.name, Join(folder.resolved, entry.name), entry.kind == FolderListing::Kind::Directory};
+        FoundEntry found{std::string(listing.Name(entry)), Join(folder.path, listing.Name(entry)),
+                         entry.kind == FolderListing::Kind::Directory};
         if (entry.kind == FolderListing::Kind::Other) {
             // A link counts as what it points to now; one that points nowhere is no entry at all.
             struct stat info {};
@@ -149,14 +157,21 @@ bool FileSearcher::Search(const std::string& pattern, const std::function<bool(c
         return visit(found);
     };
 
-    if (const auto plain = AsPlainName(name)) {
-        for (const FolderListing::Entry* entry : folder.listing->WithStem(plain->folded))
-            if ((plain->anyExtension || entry->folded.size() == plain->folded.size()) && offer(*entry)) return true;
+    switch (name.GetForm()) {
+    case NamePattern::Form::Plain:
+    case NamePattern::Form::PlainAnyExtension:
+        for (const FolderListing::Entry* entry : listing.WithStem(name.Folded())) {
+            const bool whole = entry->foldedSize == name.Folded().size();
+            if ((whole || name.GetForm() == NamePattern::Form::PlainAnyExtension) && offer(*entry)) return true;
+        }
+        return false;
+    case NamePattern::Form::Wildcards: {
+        const WildcardPattern wildcard(name.Text());
+        for (const FolderListing::Entry& entry : listing.Entries())
+            if (wildcard.Matches(listing.Name(entry)) && offer(entry)) return true;
         return false;
     }
-    const WildcardPattern wildcard(name);
-    for (const FolderListing::Entry& entry : folder.listing->Entries())
-        if (wildcard.Matches(entry.name) && offer(entry)) return true;
+    }
     return false;
 }
 

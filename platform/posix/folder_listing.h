@@ -6,7 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 namespace lintara {
@@ -33,8 +33,8 @@ public:
         Other, // a link, or an entry whose type the listing did not tell: look at it when it matches
     };
     struct Entry {
-        std::string name;
-        std::u32string folded; // the name with letter case folded
+        std::uint32_t nameAt = 0, nameSize = 0;     // in the listing's names
+        std::uint32_t foldedAt = 0, foldedSize = 0; // in the listing's folded names
         Kind kind = Kind::Other;
     };
 
@@ -48,16 +48,30 @@ public:
     bool Trusted() const { return trusted_; }
 
     const std::vector<Entry>& Entries() const { return entries_; }
+    std::string_view Name(const Entry& entry) const { return {names_.data() + entry.nameAt, entry.nameSize}; }
+    std::u32string_view Folded(const Entry& entry) const { return {folded_.data() + entry.foldedAt, entry.foldedSize}; }
 
     // The entries whose folded name is `stem`, or `stem` followed by a dot and anything, in
-    // listing order. (Each entry is indexed under its name up to each of its dots, and whole.)
-    std::vector<const Entry*> WithStem(const std::u32string& stem) const;
+    // listing order.
+    std::vector<const Entry*> WithStem(std::u32string_view stem) const;
 
 private:
+    // Each entry is indexed under its folded name up to each of its dots, and whole: a slot of an
+    // open-addressing table holds the hash of one such stem and the entry.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t entry = kEmpty;
+        std::uint32_t stemSize = 0;
+    };
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    void Index();
+
     FolderStamp stamp_;
     bool trusted_ = false;
     std::vector<Entry> entries_;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> stems_; // (hash of a stem, entry), sorted
+    std::string names_;
+    std::u32string folded_;
+    std::vector<Slot> slots_; // a power of two in size, at most half full
 };
 
 } // namespace lintara

@@ -302,8 +302,13 @@ TEST(PackageLocator, ALinkIsFollowedWhenItIsLookedAt) {
 #endif
 
 // Whether a search of the pattern yields a file that a lookup counts; *found gets its path.
+// The pattern is searched as its folder and the name pattern after the last separator.
 bool MatchingFileExists(const std::string& pattern, std::string* found = nullptr) {
-    return FileSearcher().Search(pattern, [&](const FoundEntry& entry) {
+    const std::size_t separator = pattern.find_last_of("\\/");
+    if (separator == std::string::npos || separator + 1 == pattern.size()) return false;
+    FileSearcher searcher;
+    const FileSearcher::Folder* folder = searcher.Open(pattern.substr(0, separator));
+    return folder && searcher.Search(*folder, NamePattern(pattern.substr(separator + 1)), [&](const FoundEntry& entry) {
         if (!CountsAsFile(entry)) return false;
         if (found) *found = entry.path;
         return true;

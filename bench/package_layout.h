@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace lintara::bench {
+
+// The i-th 32-bit field of a package's header.
+inline std::size_t HeaderField(const std::string& bytes, int i) {
+    std::size_t value = 0;
+    for (int b = 3; b >= 0; --b) value = value << 8 | static_cast<std::uint8_t>(bytes[4 * i + b]);
+    return value;
+}
+
+// Lays a package out as real packages are laid out: the header and the name table first, then
+// the objects' data (random bytes, as the reader never looks at them), then the import table
+// and the export table (filler of the given size and count). `dense` is a package whose import
+// table follows its name table directly and ends the file, as the tests' PackageWriter makes it.
+inline std::string LaidOutLikeARealPackage(const std::string& dense, std::size_t dataBytes, std::size_t exportBytes,
+                                           std::uint32_t exportCount, std::uint32_t seed) {
+    const std::size_t importsAt = HeaderField(dense, 8);
+    std::string bytes = dense.substr(0, importsAt);
+    std::mt19937 random(seed);
+    const std::size_t dataAt = bytes.size();
+    bytes.resize(dataAt + dataBytes);
+    for (std::size_t i = dataAt; i < bytes.size(); ++i) bytes[i] = static_cast<char>(random());
+    const std::size_t newImportsAt = bytes.size();
+    bytes += dense.substr(importsAt);
+    const std::size_t exportsAt = bytes.size();
+    bytes.append(exportBytes, '\x01');
+    const auto put = [&](int i, std::size_t value) {
+        for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<char>(value >> (8 * b));
+    };
+    put(5, exportCount);
+    put(6, exportsAt);
+    put(8, newImportsAt);
+    return bytes;
+}
+
+} // namespace lintara::bench
