@@ -169,7 +169,11 @@ A package that cannot be checked (it cannot be opened, is not a package, or a re
 fails) gives one line on standard error naming the file and the reason, and the others are
 still checked. With --recursive, a dependency that the installation holds but that cannot be
 read as a package gives such a line too, and its own dependencies are not followed. A package
-without imports is no error: it has no dependencies.
+without imports is no error: it has no dependencies. A name with a ".." component (such as
+..\..\etc\passwd) would lead out of the content folder: it is Missing, and never followed.
+
+When standard error is a terminal, a run of several packages shows there how many of them have
+been checked; the line is blanked before anything else is written and at the end.
 
 Exit status:
   0  every package was checked and nothing is missing

@@ -187,6 +187,7 @@ struct ClimbCase {
     friend void PrintTo(const ClimbCase& c, std::ostream* os) { *os << c.name; }
     const char* name;
     const char* status;
+    bool searchEscapes = false; // the file search itself, given the name, finds a file outside
 };
 
 class ClimbingNameTest : public ::testing::TestWithParam<ClimbCase> {
@@ -197,6 +198,7 @@ protected:
         tree_.AddFile("Secret.u", "outside the installation");
         tree_.AddFile("games/UT2004/Secret.u", "in the install folder, but in no content folder");
         tree_.AddFile("games/UT2004/System/Core.u");
+        tree_.AddFolder("games/UT2004/System/sub");
         tree_.AddFile("games/UT2004/Maps/sub/Inner.ut2");
     }
     fixtures::TempTree tree_;
@@ -204,6 +206,21 @@ protected:
 };
 
 TEST_P(ClimbingNameTest, NoLookupLeavesItsContentFolder) {
+    if (GetParam().searchEscapes) {
+        // The hazard is real: the system's file search (or on POSIX its emulation) follows ".."
+        // out of the System folder to the secret.
+        const std::string name = GetParam().name;
+        const std::size_t separator = name.find_last_of("\\/");
+        FileSearcher searcher;
+        const FileSearcher::Folder* folder = searcher.Open(install_ + "\\System\\" + name.substr(0, separator));
+        ASSERT_NE(folder, nullptr);
+        std::string found;
+        searcher.Search(*folder, NamePattern(name.substr(separator + 1) + ".*"), [&](const FoundEntry& entry) {
+            found = entry.name;
+            return CountsAsFile(entry);
+        });
+        EXPECT_TRUE(SameNameIgnoringCase(found, "Secret.u")) << found;
+    }
     PackageLocator locator;
     const PackageLocation location = locator.Find(install_, GetParam().name);
     EXPECT_EQ(location.status, GetParam().status);
@@ -217,12 +234,12 @@ TEST_P(ClimbingNameTest, NoLookupLeavesItsContentFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ClimbingNameTest,
-    ::testing::Values(ClimbCase{"..\\secret", "Missing"}, ClimbCase{"../secret", "Missing"},
-                      ClimbCase{"..\\..\\secret", "Missing"}, ClimbCase{"../../secret", "Missing"},
-                      ClimbCase{"..\\..\\..\\secret", "Missing"}, ClimbCase{"..\\..\\sec*", "Missing"},
-                      ClimbCase{"../../s?cret", "Missing"}, ClimbCase{"..\\*", "Missing"},
-                      ClimbCase{".\\..\\..\\secret", "Missing"}, ClimbCase{"\\..\\..\\secret", "Missing"},
-                      ClimbCase{"/../../secret", "Missing"}, ClimbCase{"sub\\..\\..\\..\\secret", "Missing"},
+    ::testing::Values(ClimbCase{"..\\secret", "Missing", true}, ClimbCase{"../secret", "Missing", true},
+                      ClimbCase{"..\\..\\secret", "Missing", true}, ClimbCase{"../../secret", "Missing", true},
+                      ClimbCase{"..\\..\\..\\secret", "Missing", true}, ClimbCase{"..\\..\\sec*", "Missing", true},
+                      ClimbCase{"../../s?cret", "Missing", true}, ClimbCase{"..\\*", "Missing", true},
+                      ClimbCase{".\\..\\..\\secret", "Missing", true}, ClimbCase{"\\..\\..\\secret", "Missing", true},
+                      ClimbCase{"/../../secret", "Missing", true}, ClimbCase{"sub\\..\\..\\..\\secret", "Missing", true},
                       ClimbCase{"..\\system\\core", "Missing"}, ClimbCase{"...\\secret", "Missing"},
                       ClimbCase{".. \\secret", "Missing"}, ClimbCase{"..", "Missing"},
                       // Names that stay below their folder keep working.
