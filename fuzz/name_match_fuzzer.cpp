@@ -3,9 +3,12 @@
 //
 // The pattern is built as the lookup builds it, the package name and ".*", and searched for by
 // its last component. The matcher's answer must be the one that a plain matcher gives, which
-// tries every way of placing the "*" wildcards; and the pattern must match itself.
+// tries every way of placing the "*" wildcards; and the pattern must match itself. A pattern
+// without wildcards, which a kept folder listing answers from its entries' folded names, must
+// match as the matcher does.
 #include "fuzz/scratch.h"
 #include "platform/code_page.h"
+#include "platform/name_pattern.h"
 #include "platform/wildcard_match.h"
 
 #include <cstdint>
@@ -100,6 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (compiled.Matches(entry) != PlainMatch(pattern, entry)) Fail("the matcher and the plain matcher disagree");
     if (lintara::WildcardMatch(pattern, entry) != compiled.Matches(entry)) Fail("a one-off match differs");
     if (!compiled.Matches(pattern)) Fail("the pattern does not match itself");
+    // A plain name, which a folder's kept listing answers from its folded names, matches the same.
+    const lintara::NamePattern prepared{std::string(pattern)};
+    if (prepared.GetForm() != lintara::NamePattern::Form::Wildcards) {
+        std::u32string folded;
+        lintara::AppendFoldedName(entry, folded);
+        if (prepared.MatchesFolded(folded) != compiled.Matches(entry)) Fail("the folded-name match differs");
+    }
     // Letter case does not count: the package name's own spelling in UTF-8 matches as a file.
     std::string lower(input.first);
     lintara::LowerCaseAnsi(lower);

@@ -2,7 +2,6 @@
 
 #include "platform/wildcard_match.h"
 
-#include <string_view>
 
 namespace lintara {
 
@@ -13,6 +12,11 @@ NamePattern::NamePattern(std::string text) : text_(std::move(text)) {
     if (name.find_first_of("*?") != std::string_view::npos) return;
     form_ = anyExtension ? Form::PlainAnyExtension : Form::Plain;
     AppendFoldedName(name, folded_);
+}
+
+bool NamePattern::MatchesFolded(std::u32string_view folded) const {
+    if (form_ == Form::Plain) return folded == folded_;
+    return folded.starts_with(folded_) && (folded.size() == folded_.size() || folded[folded_.size()] == U'.');
 }
 
 } // namespace lintara

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lintara {
 
@@ -20,6 +21,8 @@ public:
     Form GetForm() const { return form_; }
     // For the plain forms: the name without the ".*", with letter case folded (AppendFoldedName).
     const std::u32string& Folded() const { return folded_; }
+    // For the plain forms: whether an entry whose folded name is `folded` matches.
+    bool MatchesFolded(std::u32string_view folded) const;
 
 private:
     std::string text_;

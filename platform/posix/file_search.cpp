@@ -160,10 +160,8 @@ bool FileSearcher::Search(const Folder& folder, const NamePattern& name, const s
     switch (name.GetForm()) {
     case NamePattern::Form::Plain:
     case NamePattern::Form::PlainAnyExtension:
-        for (const FolderListing::Entry* entry : listing.WithStem(name.Folded())) {
-            const bool whole = entry->foldedSize == name.Folded().size();
-            if ((whole || name.GetForm() == NamePattern::Form::PlainAnyExtension) && offer(*entry)) return true;
-        }
+        for (const FolderListing::Entry* entry : listing.WithStem(name.Folded()))
+            if (name.MatchesFolded(listing.Folded(*entry)) && offer(*entry)) return true;
         return false;
     case NamePattern::Form::Wildcards: {
         const WildcardPattern wildcard(name.Text());
