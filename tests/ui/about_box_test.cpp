@@ -1,5 +1,6 @@
 // The about box: its size, its picture and version text, where it opens and how it ends.
 #include "about_dlg.h"
+#include "ui/about_text.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QFile>
@@ -73,7 +74,7 @@ void AboutBoxTest::versionTextIsWhiteOverABlackShadowAtTheGivenCorners() {
     QCOMPARE(shown.size(), picture.size());
 
     const QFontMetrics metrics(box.font());
-    const int width = metrics.horizontalAdvance(QString::fromLatin1(CAboutDlg::kVersionText));
+    const int width = metrics.horizontalAdvance(QString::fromLatin1(lintara::kVersionText));
     const int height = metrics.height();
     // Smoothing may colour one pixel left of where the text's advance begins.
     const QRect whitePass(322 - width - 1, 131, width + 1, height);
@@ -106,7 +107,7 @@ void AboutBoxTest::versionTextIsWhiteOverABlackShadowAtTheGivenCorners() {
         painter.setFont(box.font());
         painter.setPen(Qt::white);
         painter.drawText(QRect(0, 20, 150, height), Qt::AlignRight | Qt::AlignTop,
-                         QString::fromLatin1(CAboutDlg::kVersionText));
+                         QString::fromLatin1(lintara::kVersionText));
     }
     QRect probeInk;
     for (int y = 0; y < probe.height(); ++y)

@@ -1,7 +1,7 @@
 // The guard around the dialog's command handlers: which errors it reports, in which box, and that
 // the window goes on.
 #include "platform/file_error.h"
-#include "platform/qt/command_guard.h"
+#include "command_guard.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QCoreApplication>

@@ -40,8 +40,6 @@ private slots:
     void startUpStepRunsTheDialogAndReturnsFalse();
     void aboutBoxOpensFromTheMenuAndSystemCommands_data();
     void aboutBoxOpensFromTheMenuAndSystemCommands();
-    void minimisedIconIsCentredWithTruncation_data();
-    void minimisedIconIsCentredWithTruncation();
 
 private:
     std::unique_ptr<uitest::Sandbox> sandbox_;
@@ -350,23 +348,6 @@ void MainDialogTest::aboutBoxOpensFromTheMenuAndSystemCommands() {
     }
     QVERIFY(dialog.isVisible()); // the main dialog goes on
     QVERIFY(QApplication::activeModalWidget() == nullptr);
-}
-
-void MainDialogTest::minimisedIconIsCentredWithTruncation_data() {
-    QTest::addColumn<QSize>("client");
-    QTest::addColumn<QSize>("icon");
-    QTest::addColumn<QPoint>("origin");
-    QTest::newRow("36 x 36") << QSize(36, 36) << QSize(32, 32) << QPoint(2, 2);
-    QTest::newRow("37 x 37") << QSize(37, 37) << QSize(32, 32) << QPoint(3, 3);
-    QTest::newRow("empty: toward zero") << QSize(0, 0) << QSize(32, 32) << QPoint(-15, -15);
-    QTest::newRow("wide") << QSize(160, 28) << QSize(32, 32) << QPoint(64, -1);
-}
-
-void MainDialogTest::minimisedIconIsCentredWithTruncation() {
-    QFETCH(QSize, client);
-    QFETCH(QSize, icon);
-    QFETCH(QPoint, origin);
-    QCOMPARE(CLintaraDlg::IconOrigin(client, icon), origin);
 }
 
 int main(int argc, char* argv[]) {

@@ -1,5 +1,7 @@
 #include "about_dlg.h"
 
+#include "ui/about_text.h"
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -44,16 +46,14 @@ void CAboutDlg::OnPaint() {
     // The point given for each pass is the top-right corner of the text. The text keeps to the
     // client rectangle.
     painter.setClipRect(client);
-    const QString text = QString::fromLatin1(kVersionText);
+    const QString text = QString::fromLatin1(lintara::kVersionText);
     const int height = painter.fontMetrics().height();
-    const int y0 = client.top() + m_picture.height() / 2;
-    const auto drawAt = [&](int right, int top, const QColor& colour) {
-        painter.setPen(colour);
-        painter.drawText(QRect(client.left(), top, right - client.left(), height),
+    // QRect::right() is the last pixel column; the passes take the edge one past it.
+    for (const lintara::TextPass& pass : lintara::VersionTextPasses(client.right() + 1, client.top(), m_picture.height())) {
+        painter.setPen(QColor::fromRgb(pass.colour));
+        painter.drawText(QRect(client.left(), pass.top, pass.right - client.left(), height),
                          Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
-    };
-    drawAt(client.right() + 1 - 8, y0 + 2, Qt::black);
-    drawAt(client.right() + 1 - 10, y0, Qt::white);
+    }
 }
 
 void CAboutDlg::paintEvent(QPaintEvent*) { OnPaint(); }

@@ -5,8 +5,6 @@
 
 #include <QDialog>
 #include <QIcon>
-#include <QPoint>
-#include <QSize>
 
 #include <string>
 
@@ -30,10 +28,6 @@ public:
     static constexpr int kCancel = 2;
     static constexpr int kExit = 0;
 
-    // The system-menu command of the about item, and the text of that item.
-    static constexpr unsigned kIdmAboutBox = 0x10;
-    static constexpr const char* kAboutMenuText = "&About Lintara...";
-
     // Builds the dialog, hidden, and initialises it: this finds the install directory, which may
     // show the folder prompt and message boxes before the dialog is first shown.
     explicit CLintaraDlg(QWidget* parent = nullptr);
@@ -44,10 +38,6 @@ public:
     // Handles a system-menu command; returns false for the commands that the platform's default
     // handling takes. Ids 16 to 31 open the about box.
     bool OnSysCommand(unsigned commandId);
-
-    // Where a minimised window draws its icon in a client area of the given size: the icon is
-    // centred, the offsets truncated toward zero.
-    static QPoint IconOrigin(QSize client, QSize icon);
 
     // DialogServices, for finding the install directory: a directory chooser and a message box with
     // an OK button only and no icon, both modal and owned by this dialog.
@@ -70,9 +60,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-#ifdef Q_OS_WIN
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
 private:
     void BuildFromTemplate();

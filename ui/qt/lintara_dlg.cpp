@@ -3,11 +3,14 @@
 #include "about_dlg.h"
 #include "dialog_units.h"
 
-#include "analysis/dependency_extractor.h"
-#include "analysis/package_locator.h"
+#include "command_guard.h"
+
 #include "platform/code_page.h"
-#include "platform/qt/command_guard.h"
 #include "settings/load_install_dir.h"
+#include "ui/check_rows.h"
+#include "ui/minimised_icon.h"
+#include "ui/open_file_filter.h"
+#include "ui/system_menu.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -27,11 +30,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#ifdef Q_OS_WIN
-#define NOMINMAX
-#include <windows.h>
-#endif
 
 namespace {
 
@@ -62,12 +60,10 @@ QIcon ApplicationIcon() {
 
 // The open-file chooser's filters, in order; the first is selected when it opens.
 QStringList PackageFilters() {
-    return {
-        QStringLiteral("Maps (*.ut2)"),        QStringLiteral("Textures (*.utx)"),
-        QStringLiteral("System (*.u)"),        QStringLiteral("Sounds (*.uax)"),
-        QStringLiteral("Static Meshes (*.usx)"), QStringLiteral("Animations (*.ukx)"),
-        QStringLiteral("Cache (*.uxx)"),       QStringLiteral("All Files (*.*)"),
-    };
+    QStringList filters;
+    for (const lintara::FileFilter& filter : lintara::kPackageFilters)
+        filters << QString::fromLatin1(filter.description);
+    return filters;
 }
 
 // A path as the package reader and the file functions take it.
@@ -182,15 +178,8 @@ void CLintaraDlg::Command(void (CLintaraDlg::*handler)()) {
 }
 
 void CLintaraDlg::OnInitDialog() {
-    // The about item of the system menu, where the platform has one; elsewhere the Help menu
-    // alone opens the about box.
-#ifdef Q_OS_WIN
-    if (HMENU systemMenu = GetSystemMenu(reinterpret_cast<HWND>(winId()), FALSE)) {
-        AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(systemMenu, MF_STRING, kIdmAboutBox, kAboutMenuText);
-    }
-#endif
-
+    // Window managers here offer no system menu to add the about item to: the Help menu alone
+    // opens the about box.
     setWindowIcon(m_icon);
 
     // Its result makes no difference: the dialog opens with whatever the install directory holds.
@@ -209,22 +198,14 @@ void CLintaraDlg::OnInitDialog() {
 }
 
 void CLintaraDlg::OnGo() {
-    const std::string fileName = ToFileName(m_fileName->text());
-    lintara::DependencySet dependencies;
-    lintara::CollectDependencies(fileName, dependencies);
+    const bool missingOnly = m_missingOnly->checkState() == Qt::Checked;
+    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(ToFileName(m_fileName->text()), m_installDir, missingOnly, m_locator);
 
     // Only now that reading is over: an error above leaves the previous rows in place.
     m_resultList->clear();
-    const bool missingOnly = m_missingOnly->checkState() == Qt::Checked;
-    m_locator.Revalidate();
-    int position = 0;
-    for (const std::string& name : dependencies) {
-        const std::string status = m_locator.Locate(m_installDir, name);
-        if (!missingOnly || status == lintara::kMissing) {
-            const int index = InsertRow(m_resultList, position, QString::fromStdString(lintara::AnsiToUtf8(name)));
-            if (index >= 0) m_resultList->topLevelItem(index)->setText(1, QString::fromStdString(status));
-        }
-        ++position;
+    for (const lintara::CheckRow& row : rows) {
+        const int index = InsertRow(m_resultList, row.position, QString::fromStdString(lintara::AnsiToUtf8(row.name)));
+        if (index >= 0) m_resultList->topLevelItem(index)->setText(1, QString::fromStdString(row.status));
     }
 }
 
@@ -255,23 +236,18 @@ void CLintaraDlg::OnAbout() {
 void CLintaraDlg::OnExit() { done(kExit); }
 
 bool CLintaraDlg::OnSysCommand(unsigned commandId) {
-    if (((commandId & 0xFFFFu) & 0xFFF0u) != kIdmAboutBox) return false;
+    if (!lintara::IsAboutCommand(commandId)) return false;
     CAboutDlg about(this);
     about.exec();
     return true;
-}
-
-QPoint CLintaraDlg::IconOrigin(QSize client, QSize icon) {
-    // C++ division truncates toward zero, as the formula wants for a client smaller than the icon.
-    return QPoint((client.width() - icon.width() + 1) / 2, (client.height() - icon.height() + 1) / 2);
 }
 
 void CLintaraDlg::OnPaint() {
     if (!isMinimized()) return; // the dialog's own painting
     QPainter painter(this);
     const int extent = style()->pixelMetric(QStyle::PM_LargeIconSize, nullptr, this);
-    const QSize iconSize(extent, extent);
-    m_icon.paint(&painter, QRect(IconOrigin(size(), iconSize), iconSize));
+    const lintara::IconPoint origin = lintara::IconOrigin(width(), height(), extent, extent);
+    m_icon.paint(&painter, QRect(origin.x, origin.y, extent, extent));
 }
 
 void CLintaraDlg::paintEvent(QPaintEvent* event) {
@@ -329,18 +305,3 @@ void CLintaraDlg::ShowMessage(const std::string& text, const std::string& captio
                     QMessageBox::Ok, this);
     box.exec();
 }
-
-#ifdef Q_OS_WIN
-bool CLintaraDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    const MSG* msg = static_cast<const MSG*>(message);
-    if (msg->message == WM_SYSCOMMAND) {
-        bool handled = false;
-        lintara::RunCommand(this, [&] { handled = OnSysCommand(static_cast<unsigned>(msg->wParam)); });
-        if (handled) {
-            *result = 0;
-            return true;
-        }
-    }
-    return QDialog::nativeEvent(eventType, message, result);
-}
-#endif

@@ -1,6 +1,6 @@
-#include "platform/qt/command_guard.h"
+#include "command_guard.h"
 
-#include "platform/file_error.h"
+#include "ui/command_error.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -24,21 +24,15 @@ void ShowErrorBox(QWidget* owner, QMessageBox::Icon icon, const QString& text) {
     box.exec();
 }
 
-QString ErrorText(const FileError& error) {
-    if (error.operation() == FileError::Operation::Seek)
-        return QStringLiteral("Seek failed on an unnamed file.");
-    return QString::fromLocal8Bit(error.osMessage()) + QStringLiteral(" while reading an unnamed file.");
-}
-
 } // namespace
 
 void RunCommand(QWidget* owner, const std::function<void()>& handler) {
     try {
         handler();
     } catch (const FileError& error) {
-        ShowErrorBox(owner, QMessageBox::Critical, ErrorText(error));
+        ShowErrorBox(owner, QMessageBox::Critical, QString::fromLocal8Bit(CommandErrorText(error)));
     } catch (const std::bad_alloc&) {
-        ShowErrorBox(owner, QMessageBox::Warning, QStringLiteral("Out of memory."));
+        ShowErrorBox(owner, QMessageBox::Warning, QString::fromLatin1(kOutOfMemoryText));
     }
 }
 

@@ -12,7 +12,6 @@ class CAboutDlg : public QDialog {
 public:
     static constexpr int kOk = 1;
     static constexpr int kCancel = 2;
-    static constexpr const char* kVersionText = "Version: 1.0.01";
 
     // The picture is loaded here, so each box loads it anew. The owner is the window the box is
     // centred over while that window is visible and not minimised.
