@@ -1,0 +1,23 @@
+# Fails unless each of EXECUTABLES imports only DLLs that come with Windows itself, as objdump
+# (OBJDUMP) lists them.
+set(system_dlls advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll
+                shell32.dll user32.dll)
+foreach(executable ${EXECUTABLES})
+  execute_process(COMMAND ${OBJDUMP} -p ${executable} OUTPUT_VARIABLE dump RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${executable}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
+  if(NOT imports)
+    message(FATAL_ERROR "${executable}: no imports found")
+  endif()
+  foreach(import ${imports})
+    string(REPLACE "DLL Name: " "" dll "${import}")
+    string(TOLOWER "${dll}" dll)
+    list(FIND system_dlls "${dll}" known)
+    if(known EQUAL -1)
+      message(FATAL_ERROR "${executable} imports ${dll}, which Windows does not bring")
+    endif()
+    message(STATUS "${executable}: ${dll}")
+  endforeach()
+endforeach()
