@@ -69,9 +69,12 @@ TEST_F(CheckRowsTest, EachCheckSeesTheInstallationAsItIsNow) {
 TEST_F(CheckRowsTest, InputsWithoutDependenciesGiveNoRows) {
     PackageWriter noImports;
     noImports.AddName("None");
-    const std::string inputs[] = {"", (tree / "Absent.u").string(), install,
-                                  tree.AddFile("Readme.txt", "not a package at all\n"),
-                                  noImports.WriteTo(tree / "NoImports.u"), package + " "};
+    std::vector<std::string> inputs = {"", (tree / "Absent.u").string(), install,
+                                       tree.AddFile("Readme.txt", "not a package at all\n"),
+                                       noImports.WriteTo(tree / "NoImports.u")};
+#ifndef _WIN32
+    inputs.push_back(package + " "); // the text is taken as it is (Windows drops a trailing blank itself)
+#endif
     for (const std::string& input : inputs) EXPECT_TRUE(CheckRows(input, install, false, locator).empty()) << input;
 }
 

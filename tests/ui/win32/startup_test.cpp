@@ -33,6 +33,23 @@ protected:
     HWND WaitForPrompt() const {
         return thread->WaitForDialog([](HWND window) { return Text(window) != "Lintara"; });
     }
+    // Selects the folder in the prompt, once the prompt has filled its tree, and confirms it.
+    void Choose(HWND prompt, const std::string& folder) const {
+        HWND tree = FindWindowExA(prompt, nullptr, WC_TREEVIEWA, nullptr);
+        ASSERT_NE(tree, nullptr);
+        const std::string name = folder.substr(folder.find_last_of('\\') + 1);
+        EXPECT_TRUE(WaitUntil([&] {
+            SendMessageA(prompt, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            char text[MAX_PATH] = "";
+            TVITEMA item{};
+            item.mask = TVIF_TEXT;
+            item.hItem = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            return item.hItem && SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) && name == text;
+        }));
+        PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    }
 };
 
 TEST_F(StartupTest, EachSourceInItsOrderAndWhatIsSaved) {
@@ -83,10 +100,8 @@ TEST_F(StartupTest, TheFolderPromptChosenAndCancelled) {
     Start();
     HWND prompt = WaitForPrompt();
     ASSERT_NE(prompt, nullptr) << "no folder prompt";
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(prompt); }));
     const std::string chosen = Install();
-    SendMessageA(prompt, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(chosen.c_str()));
-    PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    Choose(prompt, chosen);
     ASSERT_TRUE(Shown());
     EXPECT_EQ(thread->Dialogs(), std::vector<HWND>{main});
     EXPECT_EQ(CoreStatus(), "core|System");
@@ -113,8 +128,7 @@ TEST_F(StartupTest, AChosenFolderThatNothingCanSaveBringsUpTheMessage) {
     Start();
     HWND prompt = WaitForPrompt();
     ASSERT_NE(prompt, nullptr) << "no folder prompt";
-    SendMessageA(prompt, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(Install().c_str()));
-    PostMessageA(prompt, WM_COMMAND, IDOK, 0);
+    Choose(prompt, Install());
     HWND box = thread->WaitForDialog("Cannot Save Settings");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(MessageText(box), lintara::kCannotSaveText);
