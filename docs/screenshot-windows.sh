@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Takes docs/screenshot-windows.png: lintara.exe under Wine and Xvfb, in a Wine desktop of its own
-# (Wine then draws the window frames as Windows does), listing the dependencies of a real package
+# Takes docs/screenshot-windows.png: lintara.exe under Wine, on Xvfb with the openbox window
+# manager, listing the dependencies of a real package
 # from the corpus against a small made-up installation that holds some of them. Needs
-# build-windows/ui/lintara.exe (scripts/build-windows), wine64, fonts-wine, xvfb, xdotool and
-# imagemagick.
+# build-windows/ui/lintara.exe (scripts/build-windows), wine64, fonts-wine, xvfb, openbox,
+# xdotool, x11-utils and imagemagick.
 #
 #   docs/screenshot-windows.sh
 set -euo pipefail
@@ -25,41 +25,46 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The installation, which the dialog finds in its own setting.
+# The installation of the Linux screenshot, which the dialog finds in its own setting.
 install=$work/UT2004
-for file in System/Core.u System/Engine.u System/UnrealGame.u System/XGame.u System/XInterface.u \
-            System/XEffects.u System/XWeapons.u System/Onslaught.u System/GUI2K4.u \
-            Textures/AW-2004Particles.utx Textures/EpicParticles.utx Textures/HUDContent.utx \
-            Textures/InterfaceContent.utx StaticMeshes/ParticleMeshes.usx Sounds/WeaponSounds.uax \
-            Sounds/MenuSounds.uax Animations/SniperAnims.ukx; do
+for file in System/2K4Menus.u System/Core.u System/Engine.u System/UnrealGame.u System/XGame.u \
+            System/XInterface.u System/XEffects.u System/XWeapons.u System/Onslaught.u \
+            System/OnslaughtFull.u System/UT2k4Assault.u System/UT2k4AssaultFull.u \
+            Textures/AbaddonArchitecture.utx Textures/ArboreaTerrain.utx Textures/AS_FX_TX.utx \
+            Textures/AW-2004Explosions.utx Textures/AW-2004Particles.utx Textures/BenTex01.utx \
+            Textures/EmitterTextures.utx Textures/EpicParticles.utx Textures/ExplosionTex.utx \
+            Textures/HUDContent.utx Textures/InterfaceContent.utx \
+            StaticMeshes/AS_Weapons_SM.usx StaticMeshes/ParticleMeshes.usx \
+            Sounds/GameSounds.uax Sounds/IndoorAmbience.uax Sounds/MenuSounds.uax \
+            Sounds/WeaponSounds.uax Animations/SniperAnims.ukx Music/KR-UT2004-Menu.ogg; do
   mkdir -p "$(dirname "$install/$file")"
   : > "$install/$file"
 done
 windows_path() { echo "Z:${1//\//\\}"; }
 
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 800x560x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display
 sleep 1
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p
 "$wine" wineboot --init </dev/null >/dev/null 2>&1
 "$wine" reg add 'HKCU\SOFTWARE\Korvel\Lintara' /v UTPath /d "$(windows_path "$install")" /f >/dev/null 2>&1
-(cd "$work" && exec "$wine" explorer /desktop=Lintara,640x480 "$lintara") >"$work/lintara.log" 2>&1 &
+(cd "$work" && exec "$wine" "$lintara") >"$work/lintara.log" 2>&1 &
 pids+=($!)
 
 window=""
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^Lintara - Wine desktop$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  window=$(xdotool search --onlyvisible --name '^Lintara$' 2>/dev/null | head -1) && [ -n "$window" ] && break
   sleep 0.2
 done
 [ -n "$window" ] || { echo "the dialog did not open" >&2; cat "$work/lintara.log" >&2; exit 1; }
-sleep 2
-# There is no window manager to give the keyboard to the Wine desktop: a click on the dialog's
-# caption does. The focus starts in the result list: Tab to the file-name box, type the path, Tab
-# twice to Go!.
-xdotool mousemove --sync 320 68 click 1
+sleep 1
+# Focus starts in the result list: Tab to the file-name box, type the path, Tab twice to Go!.
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 sleep 0.5
 xdotool key Tab
 xdotool type --delay 5 "$(windows_path "$package")"
@@ -67,8 +72,13 @@ xdotool key Tab Tab space
 sleep 1
 # Back to the list, and select a row, as a user reading it would.
 xdotool key shift+Tab shift+Tab shift+Tab Down Down Down Down Down Down Down Down Down Down Down
-xdotool mousemove 620 470
 sleep 1
+
+# The window with the frame that the window manager draws around it.
+eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
+                                      /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+extents=$(xprop -id "$window" _NET_FRAME_EXTENTS); read -r left right top bottom < <(echo "$extents" | sed "s/.*= //; s/,//g")
 import -window root "$work/root.png"
-/usr/bin/convert "$work/root.png" -crop 640x480+0+0 +repage -strip docs/screenshot-windows.png
+/usr/bin/convert "$work/root.png" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
+  +repage -strip docs/screenshot-windows.png
 echo "wrote docs/screenshot-windows.png"
