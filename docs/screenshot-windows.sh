@@ -8,6 +8,7 @@
 #   docs/screenshot-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source docs/screenshot-install.sh
 lintara=$PWD/build-windows/ui/lintara.exe
 package=$PWD/../shared/corpus/supersonic1999__UT2004-Command-And-Conquer/compiled/CommandAndConquer.u
 [ -f "$lintara" ] || { echo "no $lintara: run scripts/build-windows first" >&2; exit 1; }
@@ -27,19 +28,7 @@ trap cleanup EXIT
 
 # The installation of the Linux screenshot, which the dialog finds in its own setting.
 install=$work/UT2004
-for file in System/2K4Menus.u System/Core.u System/Engine.u System/UnrealGame.u System/XGame.u \
-            System/XInterface.u System/XEffects.u System/XWeapons.u System/Onslaught.u \
-            System/OnslaughtFull.u System/UT2k4Assault.u System/UT2k4AssaultFull.u \
-            Textures/AbaddonArchitecture.utx Textures/ArboreaTerrain.utx Textures/AS_FX_TX.utx \
-            Textures/AW-2004Explosions.utx Textures/AW-2004Particles.utx Textures/BenTex01.utx \
-            Textures/EmitterTextures.utx Textures/EpicParticles.utx Textures/ExplosionTex.utx \
-            Textures/HUDContent.utx Textures/InterfaceContent.utx \
-            StaticMeshes/AS_Weapons_SM.usx StaticMeshes/ParticleMeshes.usx \
-            Sounds/GameSounds.uax Sounds/IndoorAmbience.uax Sounds/MenuSounds.uax \
-            Sounds/WeaponSounds.uax Animations/SniperAnims.ukx Music/KR-UT2004-Menu.ogg; do
-  mkdir -p "$(dirname "$install/$file")"
-  : > "$install/$file"
-done
+make_install "$install"
 windows_path() { echo "Z:${1//\//\\}"; }
 
 display=:$((90 + RANDOM % 100))

@@ -7,6 +7,7 @@
 #   docs/screenshot.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source docs/screenshot-install.sh
 build=${1:-build}
 lintara=$build/ui/lintara
 package=$PWD/../shared/corpus/supersonic1999__UT2004-Command-And-Conquer/compiled/CommandAndConquer.u
@@ -23,19 +24,7 @@ trap cleanup EXIT
 
 # The installation, where the community installer puts it, so that the dialog finds it by itself.
 install=$work/home/.local/share/OldUnreal/UT2004
-for file in System/2K4Menus.u System/Core.u System/Engine.u System/UnrealGame.u System/XGame.u \
-            System/XInterface.u System/XEffects.u System/XWeapons.u System/Onslaught.u \
-            System/OnslaughtFull.u System/UT2k4Assault.u System/UT2k4AssaultFull.u \
-            Textures/AbaddonArchitecture.utx Textures/ArboreaTerrain.utx Textures/AS_FX_TX.utx \
-            Textures/AW-2004Explosions.utx Textures/AW-2004Particles.utx Textures/BenTex01.utx \
-            Textures/EmitterTextures.utx Textures/EpicParticles.utx Textures/ExplosionTex.utx \
-            Textures/HUDContent.utx Textures/InterfaceContent.utx \
-            StaticMeshes/AS_Weapons_SM.usx StaticMeshes/ParticleMeshes.usx \
-            Sounds/GameSounds.uax Sounds/IndoorAmbience.uax Sounds/MenuSounds.uax \
-            Sounds/WeaponSounds.uax Animations/SniperAnims.ukx Music/KR-UT2004-Menu.ogg; do
-  mkdir -p "$(dirname "$install/$file")"
-  : > "$install/$file"
-done
+make_install "$install"
 mkdir -p "$work/cwd"
 
 display=:$((90 + RANDOM % 100))
