@@ -8,7 +8,7 @@
 #   docs/screenshot-windows.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source docs/screenshot-install.sh
+source docs/screenshot-common.sh
 lintara=$PWD/build-windows/ui/lintara.exe
 package=$PWD/../shared/corpus/supersonic1999__UT2004-Command-And-Conquer/compiled/CommandAndConquer.u
 [ -f "$lintara" ] || { echo "no $lintara: run scripts/build-windows first" >&2; exit 1; }
@@ -52,22 +52,4 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "the dialog did not open" >&2; cat "$work/lintara.log" >&2; exit 1; }
 sleep 1
-# Focus starts in the result list: Tab to the file-name box, type the path, Tab twice to Go!.
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-sleep 0.5
-xdotool key Tab
-xdotool type --delay 5 "$(windows_path "$package")"
-xdotool key Tab Tab space
-sleep 1
-# Back to the list, and select a row, as a user reading it would.
-xdotool key shift+Tab shift+Tab shift+Tab Down Down Down Down Down Down Down Down Down Down Down
-sleep 1
-
-# The window with the frame that the window manager draws around it.
-eval "$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
-                                      /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
-extents=$(xprop -id "$window" _NET_FRAME_EXTENTS); read -r left right top bottom < <(echo "$extents" | sed "s/.*= //; s/,//g")
-import -window root "$work/root.png"
-/usr/bin/convert "$work/root.png" -crop "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))" \
-  +repage -strip docs/screenshot-windows.png
-echo "wrote docs/screenshot-windows.png"
+check_and_capture "$window" "$(windows_path "$package")" docs/screenshot-windows.png "$work"
