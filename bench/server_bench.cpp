@@ -2,11 +2,11 @@
 // checker run beside reading the same files whole, and one dialog check of a package with 1,000
 // package imports, the first in a dialog's life and a later one.
 
-#include "analysis/dependency_extractor.h"
 #include "analysis/package_locator.h"
 #include "bench/folder_times.h"
 #include "bench/package_layout.h"
 #include "cli/run.h"
+#include "ui/check_rows.h"
 #include "tests/analysis/package_writer.h"
 #include "tests/analysis/temp_tree.h"
 
@@ -156,13 +156,10 @@ void BM_Server_PlainRead300Packages(benchmark::State& state) {
 }
 BENCHMARK(BM_Server_PlainRead300Packages)->Unit(benchmark::kMillisecond);
 
-// One check as the dialog runs it: read the package, then a round of lookups, a row per name.
+// One check as the dialog runs it, through the same code: the rows of a package, each name
+// looked up in a new round of the dialog's locator.
 std::size_t DialogCheck(lintara::PackageLocator& locator, const Server& server) {
-    lintara::DependencySet dependencies;
-    lintara::CollectDependencies(server.thousand, dependencies);
-    locator.Revalidate();
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const std::string& name : dependencies) rows.emplace_back(name, locator.Locate(server.dir, name));
+    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(server.thousand, server.dir, false, locator);
     benchmark::DoNotOptimize(rows.data());
     return rows.size();
 }
