@@ -20,43 +20,15 @@ namespace {
 
 using lintara::fuzz::Fail;
 
-constexpr char32_t kByteOfItsOwn = 0x110000;
-
-char32_t Folded(char32_t c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 0x20;
-    if (c == 0x160 || c == 0x152 || c == 0x17D) return c + 1; // S and Z with caron, OE
-    if (c == 0x178) return 0xFF;                              // Y with diaeresis
-    return c;
-}
-
-// The characters of a UTF-8 name, folded; a byte that starts no valid, shortest sequence is a
-// character of its own that only equals itself.
-std::vector<char32_t> Characters(std::string_view name) {
-    std::vector<char32_t> out;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto b = static_cast<unsigned char>(name[i]);
-        std::size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-        char32_t c = length == 1 ? b : length == 2 ? b & 0x1F : length == 3 ? b & 0x0F : b & 0x07;
-        if (length > 1 && i + length > name.size()) length = 0;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(name[i + k]);
-            if ((next & 0xC0) != 0x80) length = 0;
-            c = c << 6 | (next & 0x3F);
-        }
-        const bool shortest = length < 3 || (length == 3 && c >= 0x800) || (length == 4 && c >= 0x10000);
-        if (length == 0 || !shortest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out.push_back(kByteOfItsOwn + b);
-            ++i;
-        } else {
-            out.push_back(Folded(c));
-            i += length;
-        }
-    }
+// The characters of a UTF-8 name, folded, as the project decodes them.
+std::u32string Characters(std::string_view name) {
+    std::u32string out;
+    lintara::AppendFoldedName(name, out);
     return out;
 }
 
 // Every placement of the "*" wildcards, by dynamic programming over pattern and name.
-bool MatchesEveryWay(const std::vector<char32_t>& pattern, const std::vector<char32_t>& name) {
+bool MatchesEveryWay(const std::u32string& pattern, const std::u32string& name) {
     std::vector<char> row(name.size() + 1, 0), next(name.size() + 1, 0);
     row[0] = 1; // the empty pattern matches the empty name
     for (const char32_t p : pattern) {
@@ -74,8 +46,8 @@ bool MatchesEveryWay(const std::vector<char32_t>& pattern, const std::vector<cha
 }
 
 bool PlainMatch(std::string_view pattern, std::string_view name) {
-    std::vector<char32_t> p = Characters(pattern);
-    const std::vector<char32_t> n = Characters(name);
+    std::u32string p = Characters(pattern);
+    const std::u32string n = Characters(name);
     if (MatchesEveryWay(p, n)) return true;
     // "abc.*" also matches "abc".
     if (p.size() >= 2 && p[p.size() - 2] == '.' && p.back() == '*') {

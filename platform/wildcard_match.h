@@ -1,10 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace lintara {
 
@@ -14,8 +11,8 @@ namespace lintara {
 // without the dot and extension ("abc.*" matches "abc", "abc.utx" and "abc.utx.bak", not "abcd").
 //
 // Pattern and names are UTF-8; a byte that is not part of a valid UTF-8 sequence stands for
-// itself. Matching never backtracks: the runs between two "*" are placed in turn, each at its
-// earliest place, by a bit-parallel scan that looks at every character of the name once per run.
+// itself. The matcher is the greedy one that, on a mismatch, returns only to the last "*": its
+// cost is at most the pattern's length times the name's, whatever the pattern.
 class WildcardPattern {
 public:
     explicit WildcardPattern(std::string_view pattern);
@@ -23,21 +20,9 @@ public:
     bool Matches(std::string_view name) const;
 
 private:
-    // One run of the pattern between two "*", with its shift-and tables.
-    struct Run {
-        std::vector<char32_t> chars; // "?" stands for any character
-        std::vector<std::pair<char32_t, std::size_t>> index; // character -> offset in masks, sorted
-        std::vector<std::uint64_t> masks;
-        std::vector<std::uint64_t> any; // the positions that hold "?"
-    };
-    struct Alternative {
-        std::vector<Run> runs; // one run: no "*" at all
-    };
-    static Alternative Compile(const std::vector<char32_t>& pattern);
-    static bool Matches(const Alternative& alternative, const std::vector<char32_t>& name);
-
-    std::vector<Alternative> alternatives_; // the name matches when one of them does
-    mutable std::vector<char32_t> scratch_;
+    std::u32string pattern_;     // folded
+    bool anyExtension_ = false;  // ends in ".*"
+    mutable std::u32string name_; // the folded name, kept for its storage
 };
 
 // One-off match of a name against a pattern.

@@ -79,9 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"\xC4rger.*", "\xC3\x84rger.u", false},
                       MatchCase{"?rger.*", "\xC4rger.u", true}));
 
-TEST(WildcardPattern, TheWorstPatternsTakeOneScanPerRun) {
-    // A backtracking matcher takes time exponential in the runs here; a placement of each run at
-    // its earliest place does not.
+TEST(WildcardPattern, PatternsThatMakeAMatcherBacktrackStillAnswerRightly) {
+    // A matcher that tries every placement of each "*" takes time exponential in the stars here;
+    // one that returns only to the last "*" takes the pattern's length times the name's.
     const std::string as(100000, 'a');
     const WildcardPattern pattern("*a*a*a*a*a*b");
     EXPECT_FALSE(pattern.Matches(as));
