@@ -37,6 +37,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
             options.help = true;
             continue;
         }
+        if (argument == "--version") {
+            options.version = true;
+            continue;
+        }
         if (argument == "--missing-only") {
             options.missingOnly = true;
             continue;
@@ -53,7 +57,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         // The options that take a value.
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (name == "--help" || name == "--missing-only" || name == "--recursive" || name == "--show-ut-dir") {
+        if (name == "--help" || name == "--version" || name == "--missing-only" || name == "--recursive" ||
+            name == "--show-ut-dir") {
             fail("option '" + name + "' takes no value");
             continue;
         }
@@ -79,7 +84,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         }
     }
 
-    if (options.help) {
+    if (options.help || options.version) {
         parsed.error.clear();
     } else if (parsed.error.empty() && options.packages.empty() && !options.showUtDir) {
         parsed.error = "no package given";
@@ -117,6 +122,7 @@ std::string HelpText() {
     return R"(Usage: lintara-check [--ut-dir DIR] [--missing-only] [--format text|tsv|json]
                      [--recursive] PACKAGE...
        lintara-check [--ut-dir DIR] --show-ut-dir
+       lintara-check --help | --version
 
 Reads each UT2004 package file (.ut2 .utx .u .uax .usx .ukx .uxx ...) and lists the packages it
 imports, each with the content folder of the game installation that holds a file of its name
@@ -140,6 +146,7 @@ Options:
                      dependencies in turn: the whole closure is listed, each package once,
                      with the package that first needed it
   -h, --help         print this help and exit
+  --version          print the program's name and version and exit
   --                 end of the options: every argument after it is a package path
 
 Output, one package after the other in the order given; rows in byte order of the lower-cased

@@ -30,6 +30,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << HelpText() << std::flush;
         return out ? kExitNothingMissing : kExitCannotCheck;
     }
+    if (options.version) {
+        out << kProgram << " " << LINTARA_VERSION << "\n" << std::flush;
+        return out ? kExitNothingMissing : kExitCannotCheck;
+    }
     if (options.showUtDir) return ShowInstallDir(options, out, err);
 
     std::string whyNot;

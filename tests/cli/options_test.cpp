@@ -73,6 +73,7 @@ TEST(ParseArguments, UsageErrors) {
         {{"--format=JSON", "a.u"}, "unknown format 'JSON' (use text, tsv or json)"},
         {{"--recursive=yes", "a.u"}, "option '--recursive' takes no value"},
         {{"--missing-only=1", "a.u"}, "option '--missing-only' takes no value"},
+        {{"--version=2"}, "option '--version' takes no value"},
         {{"--bad", "--worse", "a.u"}, "unknown option '--bad'"}, // the first error is told
     };
     for (const Case& c : cases) {
@@ -81,19 +82,34 @@ TEST(ParseArguments, UsageErrors) {
     }
 }
 
-TEST(ParseArguments, HelpWinsOverErrors) {
-    for (const Args& arguments : {Args{"--help"}, Args{"-h"}, Args{"--bad", "--help"}, Args{"--format", "xml", "-h"}}) {
-        const ParsedArguments parsed = ParseArguments(arguments);
-        SCOPED_TRACE(::testing::PrintToString(arguments));
+TEST(ParseArguments, HelpAndVersionWinOverErrors) {
+    struct Case {
+        Args arguments;
+        bool help;
+        bool version;
+    };
+    const Case cases[] = {
+        {{"--help"}, true, false},
+        {{"-h"}, true, false},
+        {{"--bad", "--help"}, true, false},
+        {{"--format", "xml", "-h"}, true, false},
+        {{"--version"}, false, true},
+        {{"--version", "--bad"}, false, true},
+        {{"--version", "-h"}, true, true}, // Run prints the help then
+    };
+    for (const Case& c : cases) {
+        const ParsedArguments parsed = ParseArguments(c.arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
         EXPECT_EQ(parsed.error, "");
-        EXPECT_TRUE(parsed.options.help);
+        EXPECT_EQ(parsed.options.help, c.help);
+        EXPECT_EQ(parsed.options.version, c.version);
     }
 }
 
 TEST(HelpText, ExplainsOptionsFormatsAndExitStatus) {
     const std::string help = HelpText();
     for (const char* part : {"--ut-dir DIR", "--missing-only", "--format", "--recursive", "text", "tsv", "json",
-                             "needed_by", "NeededBy", "\\xHH", "\\u0081", "standard error", "Exit status", "0  ",
+                             "--version", "needed_by", "NeededBy", "\\xHH", "\\u0081", "standard error", "Exit status", "0  ",
                              "1  ", "2  "})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }

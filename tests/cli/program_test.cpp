@@ -45,7 +45,7 @@ TEST_F(ProgramTest, UnreadableInputOnStandardErrorOthersStillPrintExitTwo) {
     EXPECT_EQ(r.status, 2);
 }
 
-TEST_F(ProgramTest, UsageErrorsAndHelp) {
+TEST_F(ProgramTest, UsageErrorsHelpAndVersion) {
     RunResult r = RunProgram(tree, {});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
@@ -56,6 +56,11 @@ TEST_F(ProgramTest, UsageErrorsAndHelp) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: lintara-check", 0), 0u);
     EXPECT_NE(r.out.find("Exit status"), std::string::npos);
+
+    r = RunProgram(tree, {"--version"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "lintara-check " LINTARA_PROJECT_VERSION "\n");
 }
 
 #ifdef _WIN32
