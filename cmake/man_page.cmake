@@ -1,0 +1,15 @@
+# lintara_man_page(NAME): the manual page NAME.1.in of the calling folder, a troff source with
+# @PROJECT_VERSION@ in its title line, is filled in and compressed at build time (gzip -9n, so that
+# the file holds neither a name nor a time stamp) and installed as man1/NAME.1.gz.
+include(GNUInstallDirs)
+
+function(lintara_man_page name)
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/${name}.1)
+  configure_file(${name}.1.in ${page} @ONLY)
+  add_custom_command(OUTPUT ${page}.gz
+                     COMMAND gzip -9n --force --keep ${page}
+                     DEPENDS ${page}
+                     VERBATIM)
+  add_custom_target(${name}_man_page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endfunction()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The bash completion of lintara-check, driven as bash drives it: COMP_WORDS and COMP_CWORD set,
+# the function called, COMPREPLY compared. Usage: completion_test.sh COMPLETION-FILE
+set -uo pipefail
+source "$1"
+
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+cd "$tree"
+mkdir -p "Maps" "My Games"
+touch -- Maps/DM-Rankin.ut2 Maps/CTF-Face.UT2 Maps/readme.txt Engine.u Notes.txt -odd.u
+
+failures=0
+# expect "EXPECTED REPLIES, sorted and joined by |" WORD...: completes the last word.
+expect() {
+    local expected=$1
+    shift
+    COMP_WORDS=(lintara-check "$@")
+    COMP_CWORD=$#
+    _lintara_check
+    local got
+    got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd '|')
+    if [[ $got != "$expected" ]]; then
+        echo "FAIL: lintara-check $*: expected '$expected', got '$got'"
+        failures=$((failures + 1))
+    fi
+}
+
+expect "--format" --fo
+expect "--missing-only" --mi
+expect "--recursive" Maps/DM-Rankin.ut2 --r
+expect "json|text|tsv" --format ""
+expect "text|tsv" --format t
+expect "json" --format = j
+expect "json|text|tsv" --format =
+expect "Maps|My Games" --ut-dir M
+expect "Maps|My Games" --ut-dir = M
+expect "-odd.u|Engine.u|Maps|My Games" ""
+expect "Maps/CTF-Face.UT2|Maps/DM-Rankin.ut2" Maps/
+expect "-odd.u" --recursive -- -
+expect "" Notes
+
+exit $((failures > 0))
