@@ -74,8 +74,8 @@ def entry(size, bits, pixels):
 def main(args):
     out, entries = args[0], args[1:]
     images = []
-    for spec in entries:
-        size, bits, path = spec.split(":", 2)
+    for argument in entries:
+        size, bits, path = argument.split(":", 2)
         size, bits = int(size), int(bits)
         pixels = open(path, "rb").read()
         if len(pixels) != size * size * 4:
