@@ -6,10 +6,10 @@
 
 namespace lintara {
 
-ByteCursor::ByteCursor(ReadOnlyFile& file) : file_(file), buffer_(new std::uint8_t[kBufferSize]), end_(file.Size()) {}
+ByteCursor::ByteCursor(PackageInput& input) : input_(input), buffer_(new std::uint8_t[kBufferSize]), end_(input.Size()) {}
 
 void ByteCursor::Seek(std::int32_t position) {
-    file_.Seek(position);
+    input_.Seek(position);
     position_ = filePosition_ = static_cast<std::uint64_t>(position);
     bufferStart_ = position_;
     bufferEnd_ = 0;
@@ -31,7 +31,7 @@ void ByteCursor::Fill() {
     bufferEnd_ = kept;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize - kept, end_ - filePosition_));
-    const std::size_t got = wanted == 0 ? 0 : file_.Read(buffer_.get() + kept, wanted);
+    const std::size_t got = wanted == 0 ? 0 : input_.Read(buffer_.get() + kept, wanted);
     bufferEnd_ += got;
     filePosition_ += got;
     if (got < wanted) end_ = filePosition_; // the file shrank: what it did not deliver reads as 0

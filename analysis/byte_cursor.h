@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analysis/package_format.h"
-#include "platform/read_only_file.h"
+#include "analysis/package_input.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,14 +9,14 @@
 
 namespace lintara {
 
-// Reads a package file through a buffer, one field at a time. Every byte at or beyond the end of
-// the file (its size when opened) reads as 0, so a field that the end of the file cuts off is
-// completed with zero bytes; the position still moves past it.
+// Reads a package through a buffer, one field at a time. Every byte at or beyond the end of the
+// package (its size when opened) reads as 0, so a field that the end cuts off is completed with
+// zero bytes; the position still moves past it.
 class ByteCursor {
 public:
-    explicit ByteCursor(ReadOnlyFile& file);
+    explicit ByteCursor(PackageInput& input);
 
-    // Seeks the file; a negative position throws FileError(Seek).
+    // Seeks the input; a negative position throws FileError(Seek).
     void Seek(std::int32_t position);
     std::uint64_t Position() const { return position_; }
     // Whether the position lies at or beyond the last byte the file delivers.
@@ -68,7 +68,7 @@ private:
     const std::uint8_t* RequestSlow(std::size_t count);
     void Fill();
 
-    ReadOnlyFile& file_;
+    PackageInput& input_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::uint64_t bufferStart_ = 0; // file position of buffer_[0]
     std::size_t bufferEnd_ = 0;     // bytes of buffer_ that hold file data

@@ -74,9 +74,9 @@ private:
     std::vector<std::uint8_t> known_;
 };
 
-} // namespace
-
-ReadOutcome CollectDependencies(const std::string& fileName, DependencySet& dependencies) {
+// Over a file name or an opened input, which ReadPackage both takes.
+template <class Source>
+ReadOutcome Collect(Source& source, DependencySet& dependencies) {
     dependencies.clear();
     ImportMemo memo;
     std::string name;
@@ -86,9 +86,19 @@ ReadOutcome CollectDependencies(const std::string& fileName, DependencySet& depe
         LowerCaseAnsi(name);
         dependencies.insert(name);
     };
-    return ReadPackage(fileName, [&](const ImportEntry& entry, std::uint32_t, const NameTable& names) {
+    return ReadPackage(source, [&](const ImportEntry& entry, std::uint32_t, const NameTable& names) {
         if (memo.IsNewPackage(entry, names)) [[unlikely]] add(static_cast<std::uint32_t>(entry.objectName), names);
     });
+}
+
+} // namespace
+
+ReadOutcome CollectDependencies(const std::string& fileName, DependencySet& dependencies) {
+    return Collect(fileName, dependencies);
+}
+
+ReadOutcome CollectDependencies(PackageInput& input, DependencySet& dependencies) {
+    return Collect(input, dependencies);
 }
 
 } // namespace lintara

@@ -16,5 +16,6 @@ bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& names);
 // package import. A file that cannot be opened, is no package or imports no package leaves the
 // set empty; the outcome tells which. The reader's errors pass through.
 ReadOutcome CollectDependencies(const std::string& fileName, DependencySet& dependencies);
+ReadOutcome CollectDependencies(PackageInput& input, DependencySet& dependencies);
 
 } // namespace lintara

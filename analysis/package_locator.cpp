@@ -63,10 +63,8 @@ const FileSearcher::Folder* PackageLocator::FolderFor(const std::string& install
     if (!contentFoldersOpen_ || openedFor_ != installDir) {
         openedFor_ = installDir;
         contentFolders_.fill(nullptr);
-        for (std::size_t i = 0; i < contentFolders_.size(); ++i) {
-            const std::string segment = kContentFolders[i].segment;
-            contentFolders_[i] = searcher_.Open(installDir + segment.substr(0, segment.size() - 1));
-        }
+        const std::vector<std::string> paths = ContentFolderPaths(installDir);
+        for (std::size_t i = 0; i < contentFolders_.size(); ++i) contentFolders_[i] = searcher_.Open(paths[i]);
         contentFoldersOpen_ = true;
     }
     return contentFolders_[index];
@@ -108,6 +106,15 @@ std::vector<std::string> PackageLocator::FilesLike(const std::string& installDir
         }
     }
     return files;
+}
+
+std::vector<std::string> ContentFolderPaths(const std::string& installDir) {
+    std::vector<std::string> paths;
+    for (const ContentFolder& folder : kContentFolders) {
+        const std::string segment = folder.segment;
+        paths.push_back(installDir + segment.substr(0, segment.size() - 1));
+    }
+    return paths;
 }
 
 std::string Locate(const std::string& installDir, const std::string& packageName) {

@@ -56,6 +56,9 @@ private:
     bool contentFoldersOpen_ = false;
 };
 
+// The seven content folders under the install directory, in search order, as the locator names them.
+std::vector<std::string> ContentFolderPaths(const std::string& installDir);
+
 // One lookup with a locator of its own, which lists each folder it searches.
 std::string Locate(const std::string& installDir, const std::string& packageName);
 

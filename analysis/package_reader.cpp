@@ -100,19 +100,15 @@ std::uint32_t ReadBufferedNames(ByteCursor& cursor, NameTable& names, std::uint3
 
 } // namespace
 
-ReadOutcome OpenPackage(const std::string& fileName, OpenedPackage& package) {
+ReadOutcome OpenPackage(PackageInput& input, OpenedPackage& package) {
     ReadOutcome outcome;
-    package.file = ReadOnlyFile::Open(fileName, &outcome.openFailure);
-    if (!package.file) {
-        outcome.kind = ReadOutcome::Kind::CannotOpen;
-        return outcome;
-    }
-    if (package.file->Size() < kPackageHeaderSize) {
+    if (input.Size() < kPackageHeaderSize) {
         outcome.kind = ReadOutcome::Kind::TooShort;
         return outcome;
     }
-    ByteCursor& cursor = package.cursor.emplace(*package.file);
+    ByteCursor& cursor = package.cursor.emplace(input);
     const PackageHeader header = package.header = ReadHeader(cursor);
+    outcome.version = header.version;
     if (header.tag != kPackageTag) {
         outcome.kind = ReadOutcome::Kind::WrongTag;
         return outcome;
@@ -127,7 +123,7 @@ ReadOutcome OpenPackage(const std::string& fileName, OpenedPackage& package) {
     NameTable names(header.nameCount);
     // Each entry takes at least five bytes, so this loop ends within the file; the entries after
     // it are all the empty text with flags 0, which the table gives without storing them.
-    const std::uint64_t size = package.file->Size();
+    const std::uint64_t size = input.Size();
     const std::uint64_t left = size > header.nameOffset ? size - header.nameOffset : 0;
     names.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(header.nameCount, left / 5 + 1)));
     const bool lengthPrefixed = (header.version & 0xFFFF) >= kFirstLengthPrefixedVersion;

@@ -2,6 +2,7 @@
 
 #include "analysis/byte_cursor.h"
 #include "analysis/package_format.h"
+#include "analysis/package_input.h"
 #include "platform/read_only_file.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@ struct ReadOutcome {
     };
     Kind kind = Kind::Read;
     OpenFailure openFailure; // set when kind is CannotOpen
+    std::uint32_t version = 0; // the header's version field, when the header was read
 
     // Whether the file is a package (with or without imports).
     bool IsPackage() const { return kind == Kind::Read || kind == Kind::NoTables; }
@@ -53,6 +55,9 @@ using ImportConsumer = std::function<void(const ImportEntry& entry, std::uint32_
 template <class Consumer>
 ReadOutcome ReadPackage(const std::string& fileName, Consumer&& consumer);
 ReadOutcome ReadPackage(const std::string& fileName, const ImportConsumer& consumer);
+// The same over a package that the caller has opened; it never gives CannotOpen.
+template <class Consumer>
+ReadOutcome ReadPackage(PackageInput& input, Consumer&& consumer);
 
 // The field readers, each at the cursor's position.
 std::int32_t ReadInt32(ByteCursor& cursor);
@@ -62,14 +67,13 @@ void ReadName(ByteCursor& cursor, std::string& text, std::uint32_t version);
 
 // A package opened by ReadPackage, read up to its import table.
 struct OpenedPackage {
-    std::optional<ReadOnlyFile> file;
     std::optional<ByteCursor> cursor;
     PackageHeader header;
     std::optional<NameTable> names; // set when there are imports to hand on
 };
 
-// Opens the package and reads its header and name table, leaving the cursor at the import table.
-ReadOutcome OpenPackage(const std::string& fileName, OpenedPackage& package);
+// Reads the package's header and name table, leaving the cursor at the import table.
+ReadOutcome OpenPackage(PackageInput& input, OpenedPackage& package);
 
 // A CompactIndex's value from its first byte, which holds the sign, and its magnitude.
 inline std::int32_t SignedIndex(std::uint32_t first, std::uint32_t magnitude) {
@@ -121,8 +125,20 @@ void ReadImportSlow(ByteCursor& cursor, ImportEntry& entry);
 
 template <class Consumer>
 ReadOutcome ReadPackage(const std::string& fileName, Consumer&& consumer) {
+    ReadOutcome outcome;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(fileName, &outcome.openFailure);
+    if (!file) {
+        outcome.kind = ReadOutcome::Kind::CannotOpen;
+        return outcome;
+    }
+    FileInput input(std::move(*file));
+    return ReadPackage(input, std::forward<Consumer>(consumer));
+}
+
+template <class Consumer>
+ReadOutcome ReadPackage(PackageInput& input, Consumer&& consumer) {
     OpenedPackage package;
-    const ReadOutcome outcome = OpenPackage(fileName, package);
+    const ReadOutcome outcome = OpenPackage(input, package);
     if (!package.names) return outcome;
     ByteCursor& cursor = *package.cursor;
     const NameTable& names = *package.names;

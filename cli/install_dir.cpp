@@ -2,14 +2,13 @@
 
 #include "cli/display_text.h"
 #include "cli/run.h"
+#include "platform/file_search.h"
 #include "settings/dialog_services.h"
 #include "settings/load_install_dir.h"
 
 namespace lintara::cli {
 
 namespace {
-
-constexpr const char* kNoInstallDir = "no install directory: give the game's folder with --ut-dir DIR";
 
 // The dialog's services for a checker, which has nobody to ask: the folder prompt is cancelled
 // at once, so neither of the dialog's messages can come up.
@@ -28,17 +27,54 @@ std::optional<FoundInstallDir> FindInstallDir(const Options& options) {
     if (options.utDir) return FoundInstallDir{*options.utDir};
     FoundInstallDir found;
     NoDialog dialog;
-    found.source = LoadInstallDirOnThisMachine(found.dir, dialog);
+    found.source = LoadInstallDirOnThisMachine(found.dir, dialog, false);
     if (found.source == InstallDirSource::None) return std::nullopt;
     return found;
 }
 
+// "from --ut-dir", "from the user key (UTPath in FILE)", "from the default location".
+std::string SourceText(const FoundInstallDir& found) {
+    if (found.source == InstallDirSource::None) return "from --ut-dir";
+    std::string text = std::string("from the ") + InstallDirSourceName(found.source);
+    if (found.source != InstallDirSource::DefaultLocation) {
+        const std::string location = InstallDirSourceLocation(found.source);
+        if (!location.empty()) text += " (" + EscapeForLine(location) + ")";
+    }
+    return text;
+}
+
+// Why the directory cannot be checked against; empty when it can.
+std::string Problem(const FoundInstallDir& found) {
+    const std::string named = "the install directory " + EscapeForLine(found.dir) + " " + SourceText(found);
+    if (found.dir.empty()) return "the install directory " + SourceText(found) + " is an empty path";
+    const FolderState state = ProbeFolder(found.dir);
+    switch (state.kind) {
+    case FolderState::Kind::Folder: return {};
+    case FolderState::Kind::EmptyFolder: return named + " is an empty folder";
+    case FolderState::Kind::Absent: return named + " does not exist";
+    case FolderState::Kind::NotAFolder: return named + " is not a folder";
+    case FolderState::Kind::Unreadable: return named + " cannot be read: " + EscapeForLine(state.reason);
+    }
+    return {};
+}
+
 } // namespace
 
-std::optional<std::string> ResolveInstallDir(const Options& options, std::string* whyNot) {
-    if (auto found = FindInstallDir(options)) return found->dir;
-    if (whyNot) *whyNot = kNoInstallDir;
-    return std::nullopt;
+std::optional<std::string> ResolveInstallDir(const Options& options, std::string* whyNot, bool save) {
+    const auto found = FindInstallDir(options);
+    if (!found) {
+        if (whyNot) *whyNot = kNoInstallDir;
+        return std::nullopt;
+    }
+    if (std::string problem = Problem(*found); !problem.empty()) {
+        if (whyNot) *whyNot = std::move(problem);
+        return std::nullopt;
+    }
+    if (save && (found->source == InstallDirSource::GameKey || found->source == InstallDirSource::DefaultLocation)) {
+        NoDialog dialog;
+        SaveInstallDirOnThisMachine(found->dir, dialog); // a failure is not reported, as in the dialog
+    }
+    return found->dir;
 }
 
 int ShowInstallDir(const Options& options, std::ostream& out, std::ostream& err) {
@@ -55,17 +91,11 @@ int ShowInstallDir(const Options& options, std::ostream& out, std::ostream& err)
             << ", or choose the folder once in the dialog, lintara.\n";
         return kExitCannotCheck;
     }
-    out << EscapeForLine(found->dir) << "\n";
-    if (found->source == InstallDirSource::None) {
-        out << "from --ut-dir\n";
-        return kExitNothingMissing;
+    if (const std::string problem = Problem(*found); !problem.empty()) {
+        err << "lintara-check: " << problem << "\n";
+        return kExitCannotCheck;
     }
-    out << "from the " << InstallDirSourceName(found->source);
-    const std::string location = found->source == InstallDirSource::DefaultLocation
-                                     ? std::string()
-                                     : InstallDirSourceLocation(found->source);
-    if (!location.empty()) out << " (" << EscapeForLine(location) << ")";
-    out << "\n";
+    out << EscapeForLine(found->dir) << "\n" << SourceText(*found) << "\n";
     return kExitNothingMissing;
 }
 

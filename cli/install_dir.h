@@ -8,15 +8,21 @@
 
 namespace lintara::cli {
 
+inline constexpr const char* kNoInstallDir = "no install directory: give the game's folder with --ut-dir DIR";
+
 // The install directory that the packages are checked against: the one that --ut-dir gives, or
-// else the one that the dialog would load, from the same sources in the same order, saved when
-// the dialog would save it. The checker's folder prompt asks nothing: it is always cancelled.
-// Empty when there is none; then *whyNot tells the user what to do.
-std::optional<std::string> ResolveInstallDir(const Options& options, std::string* whyNot);
+// else the one that the dialog would load, from the same sources in the same order. The checker's
+// folder prompt asks nothing: it is always cancelled. A directory from the game key or the default
+// location is saved as the dialog saves it, when `save` and once it has passed the test below.
+//
+// Empty when there is none (then *whyNot is kNoInstallDir) or when it cannot be used: when its
+// path is empty, or it does not exist, is no folder, cannot be read or holds nothing. Then
+// *whyNot is one line (its paths escaped as in text output) that names it and its source.
+std::optional<std::string> ResolveInstallDir(const Options& options, std::string* whyNot, bool save = true);
 
 // --show-ut-dir: prints the install directory that ResolveInstallDir gives and the source it came
-// from, or, on `err`, that no source gave one and how to set one. Returns the exit status: 0 when
-// one was found, 2 otherwise.
+// from, or, on `err`, why there is none and, when no source gave one, how to set one. It never
+// saves. Returns the exit status: 0 when one was found that can be used, 2 otherwise.
 int ShowInstallDir(const Options& options, std::ostream& out, std::ostream& err);
 
 } // namespace lintara::cli

@@ -14,6 +14,7 @@ struct Options {
     bool missingOnly = false;
     OutputFormat format = OutputFormat::Text;
     bool recursive = false;
+    bool asGame = false; // --as-game: each package is looked up as the game looks it up
     bool help = false;
     bool version = false; // --version
     bool showUtDir = false; // --show-ut-dir

@@ -75,9 +75,13 @@ std::string FormatJsonObject(const PackageReport& report, const ReportStyle& sty
     }
     out += shown.empty() ? "],\n" : "\n    ],\n";
 
-    std::string error;
-    for (const std::string& text : report.errors) error += (error.empty() ? "" : "; ") + text;
-    out += "    \"error\": " + (report.errors.empty() ? std::string("null") : JsonString(error)) + "\n  }";
+    const auto joined = [](const std::vector<std::string>& texts) {
+        if (texts.empty()) return std::string("null");
+        std::string text;
+        for (const std::string& one : texts) text += (text.empty() ? "" : "; ") + one;
+        return JsonString(text);
+    };
+    out += "    \"error\": " + joined(report.errors) + ",\n    \"warning\": " + joined(report.warnings) + "\n  }";
     return out;
 }
 

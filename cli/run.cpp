@@ -1,10 +1,13 @@
 #include "cli/run.h"
 
 #include "cli/display_text.h"
+#include "cli/game_lookup.h"
 #include "cli/install_dir.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/report.h"
+
+#include "platform/file_search.h"
 
 #include <new>
 
@@ -38,7 +41,36 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
 
     std::string whyNot;
     const std::optional<std::string> installDir = ResolveInstallDir(options, &whyNot);
-    if (!installDir) return UsageError(whyNot, err);
+    if (!installDir) {
+        if (whyNot == kNoInstallDir) return UsageError(whyNot, err);
+        err << kProgram << ": " << whyNot << "\n";
+        return kExitCannotCheck;
+    }
+
+    // With --as-game, where the game looks: its ini and its caches' cache.ini.
+    std::optional<GameLookup> game;
+    std::vector<std::string> searched;
+    if (options.asGame) {
+        GameSearch search;
+        if (!LoadGameSearch(*installDir, GameUserFolder(), search, &whyNot)) {
+            err << kProgram << ": " << EscapeForLine(whyNot) << "\n";
+            return kExitCannotCheck;
+        }
+        for (const GameSearch::Folder& folder : search.folders) searched.push_back(folder.path);
+        for (const GameSearch::Cache& cache : search.caches) searched.push_back(cache.path);
+        game.emplace(std::move(search));
+    } else {
+        searched = ContentFolderPaths(*installDir);
+    }
+    // A folder that is there but cannot be read would make every package it holds look missing.
+    bool unreadable = false;
+    for (const std::string& folder : searched) {
+        const FolderState state = ProbeFolder(folder);
+        if (state.kind != FolderState::Kind::Unreadable) continue;
+        err << kProgram << ": cannot read the folder " << EscapeForLine(folder) << ": " << EscapeForLine(state.reason) << "\n";
+        unreadable = true;
+    }
+    if (unreadable) return kExitCannotCheck;
 
     ReportStyle style;
     style.missingOnly = options.missingOnly;
@@ -56,15 +88,17 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         const std::string& path = options.packages[i];
         PackageReport report;
         try {
-            report = CheckPackage(path, *installDir, options.recursive, locator);
+            report = CheckPackage(path, *installDir, options.recursive, locator, game ? &*game : nullptr);
         } catch (const std::bad_alloc&) {
-            report = PackageReport{path, false, {}, {"out of memory while checking"}};
+            report = PackageReport{path, false, {}, {"out of memory while checking"}, {}};
         }
         progress.Clear();
         missing = missing || report.HasMissing();
-        if (!report.errors.empty()) {
-            failed = true;
+        if (!report.errors.empty() || !report.warnings.empty()) {
+            failed = failed || !report.errors.empty();
             out.flush(); // so that the messages come after what was printed before them
+            for (const std::string& warning : report.warnings)
+                err << kProgram << ": " << EscapeForLine(path) << ": warning: " << EscapeForLine(warning) << "\n";
             for (const std::string& error : report.errors)
                 err << kProgram << ": " << EscapeForLine(path) << ": " << EscapeForLine(error) << "\n";
         }

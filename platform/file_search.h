@@ -53,4 +53,19 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// What a folder's path names, as a search would find it (on POSIX, folders without regard to
+// letter case): for a message that says why a folder cannot be searched.
+struct FolderState {
+    enum class Kind {
+        Folder,      // a folder that can be listed and holds entries
+        EmptyFolder, // a folder that can be listed and holds nothing besides "." and ".."
+        Absent,
+        NotAFolder,
+        Unreadable, // it is there but cannot be looked at or listed; see reason
+    };
+    Kind kind = Kind::Absent;
+    std::string reason; // the system's text, for Unreadable
+};
+FolderState ProbeFolder(const std::string& path);
+
 } // namespace lintara

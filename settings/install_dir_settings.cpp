@@ -10,20 +10,20 @@
 
 namespace lintara {
 
-bool InstallDirSettings::LoadInstallDir(InstallDirSource* source) {
+bool InstallDirSettings::LoadInstallDir(InstallDirSource* source, bool save) {
     InstallDirSource found = InstallDirSource::None;
     if (ReadUserKey()) {
         found = InstallDirSource::UserKey;
     } else if (ReadSettingsFile()) {
         found = InstallDirSource::SettingsFile;
     } else if (ReadGameKey()) {
-        SaveInstallDir(); // a failure is not reported: the game key gives it again next run
+        if (save) SaveInstallDir(); // a failure is not reported: the game key gives it again next run
         found = InstallDirSource::GameKey;
     } else if (TryDefaultDir()) {
-        SaveInstallDir(); // likewise
+        if (save) SaveInstallDir(); // likewise
         found = InstallDirSource::DefaultLocation;
     } else if (PromptForInstallDir()) {
-        if (!SaveInstallDir()) dialog_.ShowMessage(kCannotSaveText, kCannotSaveCaption);
+        if (save && !SaveInstallDir()) dialog_.ShowMessage(kCannotSaveText, kCannotSaveCaption);
         found = InstallDirSource::Prompt;
     }
     if (source) *source = found;

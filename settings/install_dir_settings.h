@@ -54,7 +54,8 @@ public:
     // settings file, the game key, the default places, the folder prompt. A directory from one of
     // the last three is saved; one chosen in the prompt that cannot be saved is reported in a
     // message box. False when no source gave one; *source, when given, gets the one that did.
-    bool LoadInstallDir(InstallDirSource* source = nullptr);
+    // Without `save` nothing is saved, and a prompt's message about saving cannot come up.
+    bool LoadInstallDir(InstallDirSource* source = nullptr, bool save = true);
 
     // Takes UTPath of the user key, even when it is empty.
     bool ReadUserKey();

@@ -5,11 +5,16 @@
 
 namespace lintara {
 
-InstallDirSource LoadInstallDirOnThisMachine(std::string& installDir, DialogServices& dialog) {
+InstallDirSource LoadInstallDirOnThisMachine(std::string& installDir, DialogServices& dialog, bool save) {
     InstallDirSettings settings(installDir, dialog, SettingsStore::ForThisUser(), DefaultInstallDirs());
     InstallDirSource source = InstallDirSource::None;
-    settings.LoadInstallDir(&source);
+    settings.LoadInstallDir(&source, save);
     return source;
+}
+
+bool SaveInstallDirOnThisMachine(const std::string& installDir, DialogServices& dialog) {
+    std::string dir = installDir;
+    return InstallDirSettings(dir, dialog, SettingsStore::ForThisUser(), DefaultInstallDirs()).SaveInstallDir();
 }
 
 const char* InstallDirSourceName(InstallDirSource source) {

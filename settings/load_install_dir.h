@@ -8,10 +8,14 @@
 namespace lintara {
 
 // Runs LoadInstallDir over this machine's real store, settings file and default places, for the
-// dialog's install directory. Returns the source that gave the directory, or None when none did
+// dialog's install directory; `save` as LoadInstallDir takes it. Returns the source that gave the directory, or None when none did
 // (LoadInstallDir was false); the install directory then holds what an interrupted settings file
 // left in it, or nothing.
-InstallDirSource LoadInstallDirOnThisMachine(std::string& installDir, DialogServices& dialog);
+InstallDirSource LoadInstallDirOnThisMachine(std::string& installDir, DialogServices& dialog, bool save = true);
+
+// Saves the install directory on this machine as LoadInstallDir saves one: in the user key, or in
+// the settings file when that fails. False when neither could take it.
+bool SaveInstallDirOnThisMachine(const std::string& installDir, DialogServices& dialog);
 
 // A source's short name: "user key", "settings file", "game key", "default location", "folder
 // prompt", or "none".

@@ -6,6 +6,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -171,6 +174,34 @@ bool FileSearcher::Search(const Folder& folder, const NamePattern& name, const s
     }
     }
     return false;
+}
+
+FolderState ProbeFolder(const std::string& path) {
+    std::string written = path;
+    for (char& c : written)
+        if (c == '\\') c = '/';
+    const auto unreadable = [](int error) { return FolderState{FolderState::Kind::Unreadable, std::strerror(error)}; };
+    const auto resolved = ResolveFolder(written);
+    if (!resolved) {
+        struct stat info {};
+        if (::stat(written.empty() ? "." : written.c_str(), &info) == 0) return {FolderState::Kind::NotAFolder, {}};
+        if (errno == ENOENT || errno == ENOTDIR) return {FolderState::Kind::Absent, {}};
+        return unreadable(errno);
+    }
+    DIR* dir = ::opendir(resolved->empty() ? "." : resolved->c_str());
+    if (!dir) return unreadable(errno);
+    FolderState state{FolderState::Kind::EmptyFolder, {}};
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            state.kind = FolderState::Kind::Folder;
+            break;
+        }
+    }
+    if (state.kind == FolderState::Kind::EmptyFolder && errno != 0) state = unreadable(errno);
+    ::closedir(dir);
+    return state;
 }
 
 } // namespace lintara

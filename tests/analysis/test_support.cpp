@@ -36,8 +36,9 @@ std::string Bytes(std::initializer_list<int> values) {
 }
 
 CursorOver::CursorOver(std::string_view bytes) {
-    file = ReadOnlyFile::Open(tree.AddFile("bytes.bin", bytes).string());
-    if (!file) throw std::runtime_error("cannot open the test file");
+    auto opened = ReadOnlyFile::Open(tree.AddFile("bytes.bin", bytes).string());
+    if (!opened) throw std::runtime_error("cannot open the test file");
+    file.emplace(std::move(*opened));
     cursor.emplace(*file);
 }
 

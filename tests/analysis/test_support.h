@@ -27,7 +27,7 @@ std::string Bytes(std::initializer_list<int> values);
 struct CursorOver {
     explicit CursorOver(std::string_view bytes);
     TempTree tree;
-    std::optional<ReadOnlyFile> file;
+    std::optional<FileInput> file;
     std::optional<ByteCursor> cursor;
 };
 

@@ -76,9 +76,9 @@ TEST_F(PackageCheckTest, InstalledPackageIsFoundBesideFilesOfTheSameName) {
         tree.AddFile(other, "not a package, but long enough to hold a header......");
     AddPackage(tree, "ut/System/XGame.u", {"Engine"});
     DependencySet dependencies;
-    std::string whyNot;
     const PackageLocation lookedUp{"System", (tree / "ut/System/XGame.int").string()};
-    ASSERT_TRUE(ReadInstalledDependencies(ut, "xgame", lookedUp, locator, dependencies, &whyNot)) << whyNot;
+    const ReadResult read = ReadInstalledDependencies(ut, "xgame", lookedUp, locator, dependencies);
+    ASSERT_TRUE(read.read) << read.error;
     EXPECT_EQ(dependencies, DependencySet{"engine"});
 
     const PackageReport report = CheckPackage(AddPackage(tree, "M.ut2", {"XGame"}), ut, true, locator);

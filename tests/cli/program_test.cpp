@@ -118,6 +118,7 @@ TEST_F(ProgramTest, CorpusAsJson) {
                                                "StaticMeshes", "Animations", "Music", "Missing"};
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> found; // by path in the corpus
     std::size_t unreadable = 0;
+    std::string later; // the package of a later engine generation
     for (std::size_t i = 0; i < files.size(); ++i) {
         const testjson::Value& element = value->array[i];
         ASSERT_EQ(element.Find("package")->string, files[i]);
@@ -130,6 +131,14 @@ TEST_F(ProgramTest, CorpusAsJson) {
             continue;
         }
         EXPECT_EQ(fileError->kind, testjson::Value::Kind::Null) << relative << ": " << fileError->string;
+        const testjson::Value* warning = element.Find("warning");
+        ASSERT_NE(warning, nullptr);
+        if (relative.ends_with("TestUC3.u")) {
+            later = files[i];
+            EXPECT_EQ(warning->string, "version 868 is of a later engine generation");
+        } else {
+            EXPECT_EQ(warning->kind, testjson::Value::Kind::Null) << relative << ": " << warning->string;
+        }
         auto& rows = found[relative];
         for (const testjson::Value& dependency : element.Find("dependencies")->array) {
             rows.emplace_back(dependency.Find("name")->string, dependency.Find("status")->string);
@@ -139,7 +148,11 @@ TEST_F(ProgramTest, CorpusAsJson) {
     }
     EXPECT_EQ(unreadable, 2u);
     EXPECT_EQ(r.status, 2); // the two files that are no package
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2);
+    // Their two lines, and the warning of the package of a later engine generation.
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 3) << r.err;
+    ASSERT_FALSE(later.empty());
+    EXPECT_NE(r.err.find("lintara-check: " + later + ": warning: version 868 is of a later engine generation\n"),
+              std::string::npos) << r.err;
 
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(found["100GPing100__ut2004-heal-link-gun/System/HealLinkGun.u"],

@@ -133,7 +133,8 @@ TEST(FormatJsonObject, Dependencies) {
               "      {\"name\": \"engine\", \"status\": \"Missing\"},\n"
               "      {\"name\": \"rocks\", \"status\": \"Textures\"}\n"
               "    ],\n"
-              "    \"error\": null\n"
+              "    \"error\": null,\n"
+              "    \"warning\": null\n"
               "  }");
 }
 
@@ -146,11 +147,12 @@ TEST(FormatJsonObject, MissingOnlyAndNoneLeft) {
               "  {\n"
               "    \"package\": \"maps/a.ut2\",\n"
               "    \"dependencies\": [],\n"
-              "    \"error\": null\n"
+              "    \"error\": null,\n"
+              "    \"warning\": null\n"
               "  }");
 }
 
-TEST(FormatJsonObject, ErrorsAreJoined) {
+TEST(FormatJsonObject, ErrorsAndWarningsAreJoined) {
     PackageReport report;
     report.path = "bad\x81.u"; // not UTF-8: read as code page 1252
     report.errors = {"not a package: wrong tag"};
@@ -158,7 +160,8 @@ TEST(FormatJsonObject, ErrorsAreJoined) {
               "  {\n"
               "    \"package\": \"bad\\u0081.u\",\n"
               "    \"dependencies\": [],\n"
-              "    \"error\": \"not a package: wrong tag\"\n"
+              "    \"error\": \"not a package: wrong tag\",\n"
+              "    \"warning\": null\n"
               "  }");
 
     PackageReport partly = Closure();
@@ -177,7 +180,21 @@ TEST(FormatJsonObject, ErrorsAreJoined) {
               "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\"}\n"
               "    ],\n"
               "    \"error\": \"cannot follow core: /ut/System/Core.u: seek failed: Invalid argument; "
-              "cannot follow xgame: /ut/System/XGame.u: not a package: wrong tag\"\n"
+              "cannot follow xgame: /ut/System/XGame.u: not a package: wrong tag\",\n"
+              "    \"warning\": null\n"
+              "  }");
+
+    PackageReport later;
+    later.path = "later.u";
+    later.read = true;
+    later.warnings = {"version 868 is of a later engine generation", "core (/ut/System/Core.u): version 900 is of a later engine generation"};
+    EXPECT_EQ(FormatJsonObject(later, {}),
+              "  {\n"
+              "    \"package\": \"later.u\",\n"
+              "    \"dependencies\": [],\n"
+              "    \"error\": null,\n"
+              "    \"warning\": \"version 868 is of a later engine generation; "
+              "core (/ut/System/Core.u): version 900 is of a later engine generation\"\n"
               "  }");
 }
 

@@ -55,7 +55,8 @@ TEST_F(RunTest, JsonArray) {
               "      {\"name\": \"engine\", \"status\": \"Missing\"},\n"
               "      {\"name\": \"rocks\", \"status\": \"Textures\"}\n"
               "    ],\n"
-              "    \"error\": null\n"
+              "    \"error\": null,\n"
+              "    \"warning\": null\n"
               "  }\n"
               "]\n");
     EXPECT_EQ(r.err, "");
@@ -233,7 +234,8 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
               "    \"dependencies\": [\n"
               "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\"}\n"
               "    ],\n"
-              "    \"error\": null\n"
+              "    \"error\": null,\n"
+              "    \"warning\": null\n"
               "  }\n"
               "]\n");
     EXPECT_EQ(r.status, 1);

@@ -79,33 +79,80 @@ TEST_F(ThisMachineTest, TheDialogsEntryWalksTheSourcesInTurn) {
     EXPECT_TRUE(dialog.messages.empty());
 }
 
-TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectory) {
+TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves) {
     Shown shown = ShowUtDir();
     EXPECT_EQ(shown.status, 2);
     EXPECT_EQ(shown.out, "");
     EXPECT_EQ(shown.err.rfind("lintara-check: no install directory: give the game's folder with --ut-dir DIR\n", 0), 0u);
     EXPECT_NE(shown.err.find("  UTPath=DIR\nin " + UserKeyFile() + ","), std::string::npos) << shown.err;
 
-    sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
-    shown = ShowUtDir();
-    EXPECT_EQ(shown.status, 0);
-    EXPECT_EQ(shown.out, "/opt/ut2004\nfrom the game key (Folder in " + GameKeyFile() + ")\n");
-    EXPECT_EQ(shown.err, "");
+    sandbox.MakeFolder("opt/ut2004/System");
+    const std::string gameDir = sandbox.Path("opt/ut2004");
+    sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + gameDir + "\n");
+    for (int run = 0; run < 2; ++run) {
+        shown = ShowUtDir();
+        EXPECT_EQ(shown.status, 0);
+        EXPECT_EQ(shown.out, gameDir + "\nfrom the game key (Folder in " + GameKeyFile() + ")\n");
+        EXPECT_EQ(shown.err, "");
+        EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
+        EXPECT_FALSE(std::filesystem::exists(sandbox.Path("work/LintaraSettings.ini")));
+    }
 
-    // Found in the game key, it was saved as the dialog saves it.
+    // A check saves it as the dialog saves it; then the user key gives it.
+    std::string whyNot;
+    EXPECT_EQ(cli::ResolveInstallDir(cli::Options{}, &whyNot), gameDir);
     shown = ShowUtDir();
-    EXPECT_EQ(shown.out, "/opt/ut2004\nfrom the user key (UTPath in " + UserKeyFile() + ")\n");
+    EXPECT_EQ(shown.out, gameDir + "\nfrom the user key (UTPath in " + UserKeyFile() + ")\n");
 
     std::filesystem::remove(UserKeyFile());
-    sandbox.WriteFile("work/LintaraSettings.ini", "ut_dir=/srv/ut2004\r\n");
+    sandbox.WriteFile("work/LintaraSettings.ini", "ut_dir=" + gameDir + "\r\n");
     shown = ShowUtDir();
-    EXPECT_EQ(shown.out, "/srv/ut2004\nfrom the settings file (" + sandbox.Path("work/LintaraSettings.ini") + ")\n");
+    EXPECT_EQ(shown.out, gameDir + "\nfrom the settings file (" + sandbox.Path("work/LintaraSettings.ini") + ")\n");
 
     std::filesystem::remove(sandbox.Path("work/LintaraSettings.ini"));
     std::filesystem::remove(GameKeyFile());
-    sandbox.MakeFolder("home/.local/share/OldUnreal/UT2004");
+    sandbox.WriteFile("home/.local/share/OldUnreal/UT2004/System/Core.u", "");
     shown = ShowUtDir();
     EXPECT_EQ(shown.out, sandbox.Path("home/.local/share/OldUnreal/UT2004") + "\nfrom the default location\n");
+    EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
+}
+
+// An install directory that cannot be checked against is a usage error, given or found, and one
+// found that way is not saved; --show-ut-dir says the same.
+TEST_F(ThisMachineTest, AnInstallDirectoryThatCannotBeUsedIsNamedWithItsSource) {
+    sandbox.MakeFolder("empty");
+    sandbox.WriteFile("file", "not a folder");
+    struct Case {
+        std::string dir;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"", "is an empty path"},
+        {sandbox.Path("absent"), "does not exist"},
+        {sandbox.Path("file"), "is not a folder"},
+        {sandbox.Path("empty"), "is an empty folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        const std::string named = c.dir.empty() ? "the install directory " : "the install directory " + c.dir + " ";
+        cli::Options given;
+        given.utDir = c.dir;
+        std::string whyNot;
+        EXPECT_EQ(cli::ResolveInstallDir(given, &whyNot), std::nullopt);
+        EXPECT_EQ(whyNot, named + "from --ut-dir " + c.problem);
+
+        sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + c.dir + "\n");
+        const std::string line = "lintara-check: " + named + "from the game key (Folder in " + GameKeyFile() + ") " + c.problem + "\n";
+        std::ostringstream out, err;
+        EXPECT_EQ(cli::Run({"--show-ut-dir"}, out, err), 2);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), line);
+        std::ostringstream checkOut, checkErr;
+        EXPECT_EQ(cli::Run({"Map.ut2"}, checkOut, checkErr), 2);
+        EXPECT_EQ(checkOut.str(), "");
+        EXPECT_EQ(checkErr.str(), line);
+        EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
+    }
 }
 
 TEST_F(ThisMachineTest, TheCheckerUsesWhatTheSourcesGiveAndNeverAsks) {
@@ -117,11 +164,13 @@ TEST_F(ThisMachineTest, TheCheckerUsesWhatTheSourcesGiveAndNeverAsks) {
     EXPECT_EQ(cli::ResolveInstallDir(cli::Options{}, &whyNot), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(sandbox.Path("config")));
 
-    sandbox.WriteFile("config/Korvel/Lintara.conf", "UTPath=/from/user/key\n");
-    EXPECT_EQ(cli::ResolveInstallDir(cli::Options{}, &whyNot), "/from/user/key");
+    sandbox.MakeFolder("from/user/key/System");
+    sandbox.WriteFile("config/Korvel/Lintara.conf", "UTPath=" + sandbox.Path("from/user/key") + "\n");
+    EXPECT_EQ(cli::ResolveInstallDir(cli::Options{}, &whyNot), sandbox.Path("from/user/key"));
+    sandbox.MakeFolder("given/Maps");
     cli::Options given;
-    given.utDir = "/given";
-    EXPECT_EQ(cli::ResolveInstallDir(given, &whyNot), "/given");
+    given.utDir = sandbox.Path("given");
+    EXPECT_EQ(cli::ResolveInstallDir(given, &whyNot), sandbox.Path("given"));
 }
 
 // Bad settings, as the dialog and the checker each meet them: a settings file they cannot take, a
@@ -184,15 +233,16 @@ TEST_P(BadSettingsTest, TheDialogGoesOnToTheNextSourceAndKeepsWhatItCannotReplac
 
 TEST_P(BadSettingsTest, TheCheckerGoesOnToTheNextSourceAndNeverAsks) {
     const BadSettingsCase& c = GetParam();
+    if (!c.checkerDir.empty() && std::filesystem::exists(c.checkerDir)) GTEST_SKIP() << "this machine has " << c.checkerDir;
     const Shown shown = ShowUtDir();
+    EXPECT_EQ(shown.status, 2);
+    EXPECT_EQ(shown.out, "");
     if (c.checkerDir.empty()) {
-        EXPECT_EQ(shown.status, 2);
-        EXPECT_EQ(shown.out, "");
         EXPECT_EQ(shown.err.rfind("lintara-check: no install directory", 0), 0u) << shown.err;
     } else {
-        EXPECT_EQ(shown.status, 0);
-        EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')), c.checkerDir);
-        EXPECT_EQ(shown.err, "");
+        // The game key's directory is not on this machine: the line names it and its source.
+        EXPECT_EQ(shown.err, "lintara-check: the install directory " + c.checkerDir + " from the game key (Folder in " +
+                                 GameKeyFile() + ") does not exist\n");
     }
 }
 

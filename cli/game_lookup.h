@@ -1,0 +1,64 @@
+#pragma once
+
+#include "analysis/package_locator.h"
+#include "cli/game_ini.h"
+#include "platform/file_search.h"
+
+#include <string>
+#include <vector>
+
+namespace lintara::cli {
+
+// The status of a package that only the game's cache holds.
+inline constexpr const char* kCache = "Cache";
+
+// Where the game looks for a package by name, with --as-game: the folders of its search paths in
+// their order, then its cache folders.
+struct GameSearch {
+    struct Folder {
+        std::string path;      // on disk, below the install directory unless the ini climbs out of it
+        std::string status;    // as the ini names it, relative to the install directory, with "/"
+        std::string extension; // the pattern's, with its dot: a package is the file name + extension
+    };
+    struct Cache {
+        std::string path;
+        std::vector<IniEntry> entries; // the GUID=FileName lines of its cache.ini
+    };
+    std::string iniPath; // the ini that gave them; empty: the game's defaults
+    std::vector<Folder> folders;
+    std::vector<Cache> caches;
+    std::string cacheExt;
+};
+
+// The folder of the game's own files for this user: ~/.ut2004 on POSIX; none on Windows.
+std::string GameUserFolder();
+
+// Reads where the game looks for packages: the [Core.System] section of System/UT2004.ini under
+// the install directory, or of System/UT2004.ini in the user folder when that exists, and each
+// cache folder's cache.ini. A Paths= line whose pattern is not "*" and an extension, or whose
+// folder is absolute, is passed over; so is an absolute CachePath. False when an ini or a
+// cache.ini is there but cannot be read or is over 16 MiB; then *whyNot names it and tells why.
+bool LoadGameSearch(const std::string& installDir, const std::string& userFolder, GameSearch& search,
+                    std::string* whyNot);
+
+// Finds packages as the game finds them by name: the first search path whose folder holds the
+// file named as the package with the path's extension (on POSIX, names and folders without regard
+// to letter case), else a cache folder whose cache.ini names a file of the package's name (up to
+// its first dot, without regard to case) under a GUID whose file GUID + CacheExt it holds, else
+// "Missing". A name that would climb out of a folder, or that holds "*" or "?", is missing; so is
+// a cache entry whose GUID and CacheExt do not make a plain file name.
+class GameLookup {
+public:
+    explicit GameLookup(GameSearch search) : search_(std::move(search)) {}
+
+    const GameSearch& Search() const { return search_; }
+    // Starts a new check, which sees the folders as they are now.
+    void Revalidate() { searcher_.Revalidate(); }
+    PackageLocation Find(const std::string& packageName);
+
+private:
+    GameSearch search_;
+    FileSearcher searcher_;
+};
+
+} // namespace lintara::cli
