@@ -111,7 +111,10 @@ std::vector<std::string> PackageLocator::FilesLike(const std::string& installDir
 std::vector<std::string> ContentFolderPaths(const std::string& installDir) {
     std::vector<std::string> paths;
     for (const ContentFolder& folder : kContentFolders) {
-        const std::string segment = folder.segment;
+        std::string segment = folder.segment;
+#ifndef _WIN32
+        segment[0] = '/'; // as the folder is named in messages; the search takes either separator
+#endif
         paths.push_back(installDir + segment.substr(0, segment.size() - 1));
     }
     return paths;

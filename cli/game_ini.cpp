@@ -37,9 +37,8 @@ std::vector<IniEntry> ReadIniSection(std::string_view text, std::string_view sec
         start = end + 1;
         if (line.ends_with('\r')) line.remove_suffix(1);
         line = Trimmed(line);
-        if (line.starts_with('[')) {
-            const std::size_t close = line.find(']');
-            inSection = close != std::string_view::npos && SameIgnoringCase(line.substr(1, close - 1), section);
+        if (line.size() >= 2 && line.starts_with('[') && line.ends_with(']')) {
+            inSection = SameIgnoringCase(line.substr(1, line.size() - 2), section);
             continue;
         }
         if (!inSection) continue;

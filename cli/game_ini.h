@@ -14,7 +14,7 @@ struct IniEntry {
 
 // The Key=Value lines of the sections named `section` (without regard to letter case), in file
 // order, read as the game writes its ini files: lines end in CR LF or LF, a line "[Name]" starts
-// a section, a key runs up to the first "=". Spaces and tabs around keys and values are dropped;
+// a section (a line that only begins with "[" is an ordinary line), a key runs up to the first "=". Spaces and tabs around keys and values are dropped;
 // lines without "=" and lines before the first section count for nothing. Time and memory are
 // linear in the text.
 std::vector<IniEntry> ReadIniSection(std::string_view text, std::string_view section);

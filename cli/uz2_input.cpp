@@ -89,8 +89,8 @@ bool Uz2Input::Inflate(const BlockHeader& header, std::string* whyNot) {
     if (result == Z_MEM_ERROR) throw std::bad_alloc();
     if (result != Z_OK) {
         if (whyNot) {
-            const char* why = result == Z_DATA_ERROR  ? "its zlib data is corrupt"
-                              : result == Z_BUF_ERROR ? "its zlib data is cut off or inflates to more than its size"
+            const char* why = result == Z_DATA_ERROR  ? "its zlib data is corrupt or cut off"
+                              : result == Z_BUF_ERROR ? "it inflates to more than its size"
                                                       : "zlib fails on it";
             *whyNot = block + " does not inflate: " + why;
         }

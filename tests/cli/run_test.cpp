@@ -291,6 +291,37 @@ TEST_F(RunTest, ReportThatCannotBeWrittenGivesTwo) {
     EXPECT_EQ(err.str(), "lintara-check: cannot write the report to standard output\n");
 }
 
+// An install directory that cannot be checked against is a usage error: one line that names it
+// and where it came from, for a check and for --show-ut-dir alike. Nothing is checked.
+TEST_F(RunTest, AnInstallDirectoryThatCannotBeUsedIsNamedOnOneLine) {
+    struct Case {
+        std::string dir;
+        std::string line;
+    };
+    std::vector<Case> cases = {
+        {"", "the install directory from --ut-dir is an empty path"},
+        {(tree / "absent").string(), "the install directory " + (tree / "absent").string() + " from --ut-dir does not exist"},
+        {map, "the install directory " + map + " from --ut-dir is not a folder"},
+        {tree.AddFolder("empty").string(), "the install directory " + (tree / "empty").string() + " from --ut-dir is an empty folder"},
+    };
+#ifndef _WIN32
+    // A folder that is there but cannot be looked at.
+    tree.AddSymlink("loop", tree / "loop");
+    cases.push_back({(tree / "loop").string(), "the install directory " + (tree / "loop").string() +
+                                                   " from --ut-dir cannot be read: Too many levels of symbolic links"});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dir);
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{"--ut-dir", c.dir, map}, {"--ut-dir=" + c.dir, "--show-ut-dir"}}) {
+            const RunResult r = RunChecker(arguments);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "lintara-check: " + c.line + "\n");
+        }
+    }
+}
+
 TEST(Run, UsageErrors) {
     struct Case {
         std::vector<std::string> arguments;

@@ -1,0 +1,317 @@
+// --as-game: each package looked up as the game loads a package by name, through its ini's search
+// paths and its caches, in real folders.
+#include "cli/game_ini.h"
+#include "cli/run.h"
+
+#include "tests/analysis/package_writer.h"
+#include "tests/analysis/tree_snapshot.h"
+#include "tests/cli/cli_test_support.h"
+#include "tests/cli/json_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace lintara::clitest {
+namespace {
+
+// The game's user folder (~/.ut2004 on POSIX) lies in the tree while a test runs.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& home) {
+#ifndef _WIN32
+        if (const char* value = std::getenv("HOME")) previous_ = value;
+        ::setenv("HOME", home.c_str(), 1);
+#else
+        (void)home;
+#endif
+    }
+    ~ScopedHome() {
+#ifndef _WIN32
+        if (previous_) {
+            ::setenv("HOME", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+#endif
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+class AsGameTest : public ::testing::Test {
+protected:
+    RunResult Check(const std::vector<std::string>& packages, std::vector<std::string> options = {}) {
+        std::vector<std::string> arguments = {"--as-game", "--format", "tsv", "--ut-dir", ut};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), packages.begin(), packages.end());
+        return RunChecker(arguments);
+    }
+
+    fixtures::TempTree tree;
+    ScopedHome home{(tree / "home").string()};
+    const std::string ut = tree.AddInstall("ut").string();
+};
+
+// Without an ini, the game's default paths: only the file NAME.EXT of each path's extension in
+// that path's folder counts; other files of the same name are not a package the game loads.
+TEST_F(AsGameTest, WithoutAnIniTheDefaultPathsAndOnlyTheirExtensions) {
+    AddPackage(tree, "ut/System/Core.u", {});
+    AddPackage(tree, "ut/System/MIXEDcase.U", {});
+    tree.AddFile("ut/System/XWeapons.int", "[Public]\n");       // the .u is not there
+    tree.AddFile("ut/System/XWeapons.ucl", "Object=()\n");
+    AddPackage(tree, "ut/Maps/Redirected.ut2.uz2", {});          // compressed: not loaded
+    AddPackage(tree, "ut/Maps/Redirected.uz2", {});
+    AddPackage(tree, "ut/Textures/Rocks.utx", {});
+    AddPackage(tree, "ut/Textures/Script.u", {});                // a .u outside System
+    AddPackage(tree, "ut/Maps/Map.ut2", {});
+    AddPackage(tree, "ut/Saves/Save1.uvx", {});
+    AddPackage(tree, "ut/Music/Song.umx", {});
+    tree.AddFolder("ut/Sounds/Folder.uax");                      // a folder is no file
+    const std::string map = AddPackage(tree, "Test.ut2",
+        {"Core", "MixedCase", "XWeapons", "Redirected", "Rocks", "Script", "Map", "Save1", "Song", "Folder"});
+
+    const RunResult r = Check({map});
+    EXPECT_EQ(r.out, "core\tSystem\n"
+                     "folder\tMissing\n"
+                     "map\tMaps\n"
+                     "mixedcase\tSystem\n"
+                     "redirected\tMissing\n"
+                     "rocks\tTextures\n"
+                     "save1\tSaves\n"
+                     "script\tMissing\n"
+                     "song\tMusic\n"
+                     "xweapons\tMissing\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+
+    // The same package without --as-game: the content folders, any extension.
+    const RunResult folders = RunChecker({"--format", "tsv", "--ut-dir", ut, map});
+    EXPECT_NE(folders.out.find("xweapons\tSystem\n"), std::string::npos) << folders.out;
+    EXPECT_NE(folders.out.find("script\tTextures\n"), std::string::npos) << folders.out;
+}
+
+// The ini's Paths= lines of [Core.System] in file order, with lines ended by CR LF or LF, keys and
+// sections in any case; those of other sections count for nothing, and so do lines whose folder is
+// absolute or whose pattern is not *.EXT. The status is the folder as the ini names it.
+TEST_F(AsGameTest, TheIniPathsInFileOrderAndOnlyThoseOfCoreSystem) {
+    AddPackage(tree, "ut/Addons/Textures/Both.utx", {});
+    AddPackage(tree, "ut/Textures/Both.utx", {});
+    AddPackage(tree, "ut/Maps/Twin.ut2", {});
+    AddPackage(tree, "ut/System/Twin.u", {});
+    AddPackage(tree, "ut/Elsewhere/Hidden.u", {});
+    AddPackage(tree, "ut/Music/Song.umx", {});
+    AddPackage(tree, "ut/Odd/Odd.u", {});
+    AddPackage(tree, "Shared/Beside.u", {});
+    AddPackage(tree, "ut/System/Core.u", {});
+    const std::string absolute = tree.AddFolder("absolute").string();
+    AddPackage(tree, "absolute/Far.u", {});
+    const std::string map = AddPackage(tree, "Test.ut2", {"Both", "Twin", "Hidden", "Song", "Odd", "Beside", "Core", "Far"});
+    const std::string expected = "beside\t../Shared\n"
+                                 "both\tAddons/Textures\n"
+                                 "core\tSystem\n"
+                                 "far\tMissing\n"
+                                 "hidden\tMissing\n"
+                                 "odd\tMissing\n"
+                                 "song\tMissing\n"
+                                 "twin\tMaps\n";
+    const std::vector<std::string> lines = {
+        "[Engine.Engine]", "Paths=../Elsewhere/*.u", "[core.system]", "PurgeCacheDays=30", "paths=../Addons/Textures/*.utx",
+        "Paths = ../Maps/*.ut2", "Paths=" + absolute + "/*.u", "Paths=../Odd/Od*.u", "Paths=..\\System\\*.u",
+        "Paths=../Textures/*.utx", "Paths=../../Shared/*.u", "[Other]", "Paths=../Music/*.umx"};
+    for (const char* end : {"\r\n", "\n"}) {
+        SCOPED_TRACE(end == std::string("\n") ? "LF" : "CR LF");
+        std::string ini;
+        for (const std::string& line : lines) ini += line + end;
+        tree.AddFile("ut/System/UT2004.ini", ini);
+        const RunResult r = Check({map});
+        EXPECT_EQ(r.out, expected);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// A package that no path holds is Cache when a cache folder's cache.ini names it under a GUID
+// whose file is there; --recursive follows it by reading that file. Entries whose file is absent,
+// or whose GUID would lead out of the cache folder, find nothing.
+TEST_F(AsGameTest, TheCacheHoldsWhatNoPathHolds) {
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../System/*.u\r\nPaths=../Maps/*.ut2\r\n"
+                                         "CachePath=../MyCache\r\nCacheExt=.uxx\r\n");
+    AddPackage(tree, "ut/System/Core.u", {});
+    AddPackage(tree, "ut/System/Both.u", {});
+    AddPackage(tree, "ut/MyCache/AAAA0000.uxx", {"Core", "Engine"});
+    AddPackage(tree, "ut/MyCache/BBBB0000.uxx", {});
+    AddPackage(tree, "ut/Cache/CCCC0000.uxx", {}); // the default cache, which the ini replaced
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nCCCC0000=Default.u\r\n");
+    AddPackage(tree, "ut/Outside.uxx", {});
+    tree.AddFile("ut/MyCache/Cache.ini", "[Cache]\r\n"
+                                         "AAAA0000=Cached.u\r\n"
+                                         "DDDD0000=Gone.utx\r\n"
+                                         "BBBB0000=Both.u\r\n"
+                                         "..\\Outside=Climbing.u\r\n"
+                                         "../Outside=Climbing.u\r\n"
+                                         "[Other]\r\nBBBB0000=Elsewhere.u\r\n");
+    const std::string map = AddPackage(tree, "Test.ut2", {"Cached", "Gone", "Both", "Climbing", "Default", "Elsewhere"});
+
+    RunResult r = Check({map});
+    EXPECT_EQ(r.out, "both\tSystem\n"
+                     "cached\tCache\n"
+                     "climbing\tMissing\n"
+                     "default\tMissing\n"
+                     "elsewhere\tMissing\n"
+                     "gone\tMissing\n");
+    EXPECT_EQ(r.err, "");
+
+    r = Check({map}, {"--recursive", "--missing-only"});
+    EXPECT_EQ(r.out, "climbing\tMissing\t\n"
+                     "default\tMissing\t\n"
+                     "elsewhere\tMissing\t\n"
+                     "gone\tMissing\t\n"
+                     "engine\tMissing\tcached\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+#ifndef _WIN32
+// On Linux the game reads ~/.ut2004/System/UT2004.ini instead when it exists, and also keeps a
+// cache in ~/.ut2004/Cache.
+TEST_F(AsGameTest, TheUsersIniAndCacheOnLinux) {
+    AddPackage(tree, "ut/System/Core.u", {});
+    AddPackage(tree, "ut/Textures/Rocks.utx", {});
+    AddPackage(tree, "ut/Maps/Map.ut2", {});
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\nPaths=../Textures/*.utx\n");
+    tree.AddFile("home/.ut2004/System/UT2004.ini", "[Core.System]\nPaths=../System/*.u\nPaths=../Maps/*.ut2\n");
+    AddPackage(tree, "home/.ut2004/Cache/EEEE0000.uxx", {});
+    tree.AddFile("home/.ut2004/Cache/cache.ini", "[Cache]\nEEEE0000=Downloaded.ut2\n");
+    const std::string map = AddPackage(tree, "Test.ut2", {"Core", "Rocks", "Map", "Downloaded"});
+    const RunResult r = Check({map});
+    EXPECT_EQ(r.out, "core\tSystem\ndownloaded\tCache\nmap\tMaps\nrocks\tMissing\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// A folder that the lookup searches and that is there but cannot be read stops the run: every
+// package would look missing. So does an ini that cannot be read.
+TEST_F(AsGameTest, AFolderOrAnIniThatCannotBeReadIsReportedAndGivesTwo) {
+    const std::string map = AddPackage(tree, "Test.ut2", {"Core"});
+    std::filesystem::remove(tree / "ut/Textures");
+    tree.AddSymlink("ut/Textures", tree / "ut/Textures");
+    const std::string line = "lintara-check: cannot read the folder " + (tree / "ut/Textures").string() +
+                             ": Too many levels of symbolic links\n";
+    for (bool asGame : {true, false}) {
+        SCOPED_TRACE(asGame);
+        const RunResult r = asGame ? Check({map}) : RunChecker({"--ut-dir", ut, map});
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, line);
+        EXPECT_EQ(r.status, 2);
+    }
+    std::filesystem::remove(tree / "ut/Textures");
+
+    // Over 16 MiB: not read (a sparse file, cheap to make).
+    const std::string ini = tree.AddFile("ut/System/UT2004.ini", "[Core.System]\n").string();
+    std::filesystem::resize_file(ini, 16 * 1024 * 1024 + 1);
+    RunResult r = Check({map});
+    EXPECT_EQ(r.err, "lintara-check: " + ini + ": over 16 MiB: not read\n");
+    EXPECT_EQ(r.status, 2);
+
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
+    std::filesystem::resize_file(ini, 10);
+    std::filesystem::permissions(ini, std::filesystem::perms::none);
+    r = Check({map});
+    std::filesystem::permissions(ini, std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.err, "lintara-check: " + ini + ": cannot open: Permission denied\n");
+    EXPECT_EQ(r.status, 2);
+    std::filesystem::permissions(tree / "ut/Maps", std::filesystem::perms::none);
+    r = Check({map});
+    std::filesystem::permissions(tree / "ut/Maps", std::filesystem::perms::owner_all);
+    EXPECT_EQ(r.err, "lintara-check: cannot read the folder " + (tree / "ut/Maps").string() + ": Permission denied\n");
+    EXPECT_EQ(r.status, 2);
+}
+#endif
+
+// In json, each dependency with its status; nothing written to the installation or the package.
+TEST_F(AsGameTest, JsonGivesTheStatusesAndNothingIsWritten) {
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../System/*.u\r\nPaths=../Addons/Maps/*.ut2\r\n");
+    AddPackage(tree, "ut/System/Core.u", {});
+    AddPackage(tree, "ut/Addons/Maps/Extra.ut2", {});
+    AddPackage(tree, "ut/Cache/FFFF0000.uxx", {});
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\nFFFF0000=Cached.utx\n");
+    const std::string map = AddPackage(tree, "Test.ut2", {"Core", "Extra", "Cached", "Engine"});
+    const fixtures::TreeSnapshot before(tree.Root(), {"home"});
+
+    const RunResult r = RunChecker({"--as-game", "--format", "json", "--ut-dir", ut, map});
+    const auto value = testjson::Parse(r.out);
+    ASSERT_TRUE(value.has_value()) << r.out;
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const testjson::Value& row : value->array.at(0).Find("dependencies")->array)
+        rows.emplace_back(row.Find("name")->string, row.Find("status")->string);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                        {"cached", "Cache"}, {"core", "System"}, {"engine", "Missing"}, {"extra", "Addons/Maps"}}));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(fixtures::TreeSnapshot(tree.Root(), {"home"}).Changes(before), "");
+}
+
+// A package of a later engine generation cannot be loaded by the game: with --as-game it cannot be
+// checked; without, its rows stand with a warning.
+TEST_F(AsGameTest, APackageOfALaterEngineGenerationCannotBeChecked) {
+    AddPackage(tree, "ut/System/Core.u", {});
+    std::vector<std::string> later;
+    fixtures::PackageWriter writer;
+    writer.version = 868;
+    writer.AddPackageImport("Core");
+    later.push_back(writer.WriteTo(tree / "Later.u").string());
+    writer.version = 177; // the last of this generation
+    const std::string last = writer.WriteTo(tree / "Last.u").string();
+    const std::filesystem::path corpus = LINTARA_CORPUS_DIR;
+    const std::filesystem::path real = corpus / "EliotVU__Unreal-Library/Samples/PackageObjectExpansion/Assets/TestUC3.u";
+    if (std::filesystem::exists(real)) later.push_back(real.string());
+
+    for (const std::string& path : later) {
+        SCOPED_TRACE(path);
+        RunResult r = Check({path});
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "lintara-check: " + path + ": version 868 is of a later engine generation\n");
+        EXPECT_EQ(r.status, 2);
+
+        r = RunChecker({"--format", "json", "--ut-dir", ut, path});
+        const auto value = testjson::Parse(r.out);
+        ASSERT_TRUE(value.has_value()) << r.out;
+        EXPECT_EQ(value->array.at(0).Find("warning")->string, "version 868 is of a later engine generation");
+        EXPECT_EQ(value->array.at(0).Find("error")->kind, testjson::Value::Kind::Null);
+        EXPECT_EQ(r.err, "lintara-check: " + path + ": warning: version 868 is of a later engine generation\n");
+        EXPECT_EQ(r.status, 0);
+    }
+    const RunResult r = Check({last});
+    EXPECT_EQ(r.out, "core\tSystem\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(GameIni, ReadsTheSectionAsTheGameWritesIt) {
+    using cli::ReadGameSearchSettings;
+    // No ini, no section, or no Paths= lines: the defaults.
+    for (const char* text : {"", "[Core.System]\r\nCacheExt=.uxx\r\n", "Paths=../A/*.u\n[Engine]\nPaths=../B/*.u\n"})
+        EXPECT_EQ(ReadGameSearchSettings(text).paths, cli::kDefaultGamePaths) << text;
+
+    const cli::GameSearchSettings read = ReadGameSearchSettings(
+        "Paths=../Before/*.u\n"
+        "[CORE.SYSTEM]\r\n"
+        "  PATHS = ../One/*.u  \r\n"
+        "no equals sign here\n"
+        "[broken\n"
+        "Paths=../Two/*.utx\r\n"
+        "cachepath=../C1\n"
+        "CachePath=../C2\n"
+        "CacheExt=\n"
+        "[Core.System.Other]\nPaths=../Three/*.u\n"
+        "[Core.System]\nPaths=../Four/*.u");
+    EXPECT_EQ(read.paths, (std::vector<std::string>{"../One/*.u", "../Two/*.utx", "../Four/*.u"}));
+    EXPECT_EQ(read.cachePath, "../C1");
+    EXPECT_EQ(read.cacheExt, "");
+}
+
+} // namespace
+} // namespace lintara::clitest
