@@ -1,11 +1,14 @@
 // Writes the seed inputs of the fuzz targets, one folder per target under the folder given:
 // packages built as the unit tests build their fixtures, the real packages of the corpus cut
-// down to their header and tables, settings files, key files and name pairs.
+// down to their header and tables, some of each compressed as .uz2, settings files, key files,
+// name pairs and the game's ini files.
 //
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_format.h"
 #include "tests/analysis/package_writer.h"
+
+#include <zlib.h>
 
 #include <cctype>
 #include <cstdint>
@@ -52,10 +55,40 @@ std::string CutDown(const std::string& bytes) {
     return cut + names + imports;
 }
 
+// The bytes as a .uz2 holds them, in blocks of `blockSize` bytes.
+std::string Compressed(const std::string& bytes, std::size_t blockSize) {
+    std::string file;
+    for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
+        const std::string block = bytes.substr(at, blockSize);
+        std::string data(::compressBound(static_cast<uLong>(block.size())), '\0');
+        uLongf size = static_cast<uLongf>(data.size());
+        ::compress2(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(block.data()),
+                    static_cast<uLong>(block.size()), Z_BEST_COMPRESSION);
+        file += lintara::fixtures::EncodeUInt32(static_cast<std::uint32_t>(size)) +
+                lintara::fixtures::EncodeUInt32(static_cast<std::uint32_t>(block.size())) + data.substr(0, size);
+    }
+    return file;
+}
+
+void GameIniSeeds(const fs::path& out) {
+    const std::pair<const char*, std::string> files[] = {
+        {"default.ini", "[Core.System]\r\nPurgeCacheDays=30\r\nSavePath=../Save\r\nCachePath=../Cache\r\nCacheExt=.uxx\r\n"
+                        "Paths=../System/*.u\r\nPaths=../Maps/*.ut2\r\nPaths=../Textures/*.utx\r\nPaths=../Sounds/*.uax\r\n"
+                        "Paths=../Music/*.umx\r\nPaths=../StaticMeshes/*.usx\r\nPaths=../Animations/*.ukx\r\n"
+                        "Paths=../Saves/*.uvx\r\n\r\n[Engine.Engine]\r\nRenderDevice=D3DDrv.D3DRenderDevice\r\n"
+                        "\0[Cache]\r\n0123=Core.u\r\nABCD=Map.ut2\r\n"s},
+        {"server.ini", "[core.system]\nPaths=../../Shared/*.u\nPaths=..\\Addons\\*.utx\nCachePath=../../Cache\nCacheExt=\n"
+                       "\0[Cache]\n../Secret=Secret.u\n"s},
+    };
+    for (const auto& [name, bytes] : files) Write(out, name, bytes);
+}
+
 void PackageSeeds(const fs::path& out) {
     PackageWriter plain;
     for (const char* name : {"Engine", "Core", "XGame", "MyTextures", "engine"}) plain.AddPackageImport(name);
     Write(out, "plain.u", plain.Bytes());
+    Write(out, "plain.uz2", Compressed(plain.Bytes(), 32768));
+    Write(out, "plain-small-blocks.uz2", Compressed(plain.Bytes(), 16));
 
     PackageWriter old = plain;
     old.version = 63; // names that end in a zero byte
@@ -115,7 +148,10 @@ void CorpusSeeds(const fs::path& corpus, const fs::path& packages, const fs::pat
         const std::string bytes = ReadWhole(it->path());
         if (bytes.size() < lintara::kPackageHeaderSize || Field(bytes, 0) != lintara::kPackageTag) continue;
         const std::string tag = std::to_string(++count) + "-" + it->path().filename().string();
-        if (const std::string cut = CutDown(bytes); !cut.empty()) Write(packages, tag, cut);
+        if (const std::string cut = CutDown(bytes); !cut.empty()) {
+            Write(packages, tag, cut);
+            if (count % 4 == 0) Write(packages, tag + ".uz2", Compressed(cut, 4096));
+        }
 
         // The names it depends on, each with the file an installation would hold.
         lintara::DependencySet set;
@@ -189,6 +225,7 @@ int main(int argc, char** argv) {
     SettingsFileSeeds(out / "settings_file");
     StoreSeeds(out / "settings_store");
     NameSeeds(out / "name_match");
+    GameIniSeeds(out / "game_ini");
     if (argc > 2 && fs::is_directory(argv[2])) CorpusSeeds(argv[2], out / "package", out / "name_match");
     return 0;
 }

@@ -14,6 +14,10 @@
 #include <filesystem>
 #include <optional>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 namespace lintara::clitest {
 namespace {
 
