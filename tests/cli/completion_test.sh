@@ -8,7 +8,7 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 cd "$tree"
 mkdir -p "Maps" "My Games"
-touch -- Maps/DM-Rankin.ut2 Maps/CTF-Face.UT2 Maps/readme.txt Engine.u Notes.txt -odd.u
+touch -- Maps/DM-Rankin.ut2 Maps/CTF-Face.UT2 Maps/readme.txt Engine.u Notes.txt -odd.u Redirect.ut2.uz2
 
 failures=0
 # expect "EXPECTED REPLIES, sorted and joined by |" WORD...: completes the last word.
@@ -29,13 +29,14 @@ expect() {
 expect "--format" --fo
 expect "--missing-only" --mi
 expect "--recursive" Maps/DM-Rankin.ut2 --r
+expect "--as-game" --a
 expect "json|text|tsv" --format ""
 expect "text|tsv" --format t
 expect "json" --format = j
 expect "json|text|tsv" --format =
 expect "Maps|My Games" --ut-dir M
 expect "Maps|My Games" --ut-dir = M
-expect "-odd.u|Engine.u|Maps|My Games" ""
+expect "-odd.u|Engine.u|Maps|My Games|Redirect.ut2.uz2" ""
 expect "Maps/CTF-Face.UT2|Maps/DM-Rankin.ut2" Maps/
 expect "-odd.u" --recursive -- -
 expect "" Notes
