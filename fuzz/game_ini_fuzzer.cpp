@@ -16,8 +16,11 @@ namespace {
 
 using lintara::fuzz::Fail;
 
+// Whether the path lies below the folder. The folder is compared without regard to letter case,
+// as the lookup finds it; the path names it as it lies on disk.
 bool Below(const std::string& path, const std::string& folder) {
-    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+    return path.size() > folder.size() &&
+           lintara::cli::SameIgnoringCase(std::string_view(path).substr(0, folder.size()), folder) &&
            (path[folder.size()] == '/' || path[folder.size()] == '\\');
 }
 
