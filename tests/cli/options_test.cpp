@@ -49,10 +49,12 @@ TEST(ParseArguments, EveryOptionInBothSpellings) {
 }
 
 TEST(ParseArguments, Flags) {
-    const ParsedArguments parsed = ParseArguments({"--recursive", "x.u", "--missing-only"});
+    const ParsedArguments parsed = ParseArguments({"--recursive", "x.u", "--missing-only", "--as-game"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.recursive);
     EXPECT_TRUE(parsed.options.missingOnly);
+    EXPECT_TRUE(parsed.options.asGame);
+    EXPECT_FALSE(ParseArguments({"x.u"}).options.asGame);
     EXPECT_EQ(parsed.options.packages, Args{"x.u"});
 }
 
@@ -73,6 +75,7 @@ TEST(ParseArguments, UsageErrors) {
         {{"--format=JSON", "a.u"}, "unknown format 'JSON' (use text, tsv or json)"},
         {{"--recursive=yes", "a.u"}, "option '--recursive' takes no value"},
         {{"--missing-only=1", "a.u"}, "option '--missing-only' takes no value"},
+        {{"--as-game=yes", "a.u"}, "option '--as-game' takes no value"},
         {{"--version=2"}, "option '--version' takes no value"},
         {{"--bad", "--worse", "a.u"}, "unknown option '--bad'"}, // the first error is told
     };
@@ -109,7 +112,7 @@ TEST(ParseArguments, HelpAndVersionWinOverErrors) {
 TEST(HelpText, ExplainsOptionsFormatsAndExitStatus) {
     const std::string help = HelpText();
     for (const char* part : {"--ut-dir DIR", "--missing-only", "--format", "--recursive", "text", "tsv", "json",
-                             "--version", "needed_by", "NeededBy", "\\xHH", "\\u0081", "standard error", "Exit status", "0  ",
+                             "--version", "--as-game", "Paths=", "cache.ini", ".uz2", "\"warning\"", "needed_by", "NeededBy", "\\xHH", "\\u0081", "standard error", "Exit status", "0  ",
                              "1  ", "2  "})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
