@@ -1,60 +1,34 @@
 #include "analysis/byte_cursor.h"
 
 #include <algorithm>
-#include <cstring>
-#include <utility>
 
 namespace lintara {
 
-ByteCursor::ByteCursor(PackageInput& input) : input_(input), buffer_(new std::uint8_t[kBufferSize]), end_(input.Size()) {}
-
 void ByteCursor::Seek(std::int32_t position) {
     input_.Seek(position);
-    position_ = filePosition_ = static_cast<std::uint64_t>(position);
-    bufferStart_ = position_;
-    bufferEnd_ = 0;
+    bufferPosition_ = static_cast<std::uint64_t>(position);
+    next_ = last_ = buffer_.get();
 }
 
-// Moves the bytes not yet read to the front of the buffer and fills the rest from the file,
-// which stands right after them: the cursor only moves forward between seeks, and past the end
-// of the file nothing is read.
-void ByteCursor::Fill() {
-    if (position_ >= end_) {
-        bufferStart_ = position_;
-        bufferEnd_ = 0;
-        return;
-    }
-    const std::size_t at = static_cast<std::size_t>(position_ - bufferStart_);
-    const std::size_t kept = at < bufferEnd_ ? bufferEnd_ - at : 0;
-    if (kept > 0) std::memmove(buffer_.get(), buffer_.get() + at, kept);
-    bufferStart_ = position_;
-    bufferEnd_ = kept;
-    const std::size_t wanted =
-        static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize - kept, end_ - filePosition_));
-    const std::size_t got = wanted == 0 ? 0 : input_.Read(buffer_.get() + kept, wanted);
-    bufferEnd_ += got;
-    filePosition_ += got;
-    if (got < wanted) end_ = filePosition_; // the file shrank: what it did not deliver reads as 0
-}
-
-std::unique_ptr<std::uint8_t[]> ByteCursor::TakeBuffer() {
-    std::unique_ptr<std::uint8_t[]> given = std::exchange(buffer_, std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kBufferSize]));
-    const std::size_t at = static_cast<std::size_t>(position_ - bufferStart_);
-    const std::size_t kept = at < bufferEnd_ ? bufferEnd_ - at : 0;
-    std::memcpy(buffer_.get(), given.get() + at, kept);
-    bufferStart_ = position_;
-    bufferEnd_ = kept;
-    return given;
+// The input stands at the position: the cursor only moves forward between seeks, and past the end
+// nothing is read.
+bool ByteCursor::Fill() {
+    const std::uint64_t position = Position();
+    if (!buffer_) buffer_.reset(new std::uint8_t[bufferSize_]);
+    bufferPosition_ = position;
+    next_ = last_ = buffer_.get();
+    if (position >= end_) return false;
+    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_, end_ - position));
+    const std::size_t got = input_.Read(buffer_.get(), wanted);
+    last_ += got;
+    if (got == 0) end_ = position; // the file shrank: what it did not deliver reads as 0
+    return got != 0;
 }
 
 std::uint8_t ByteCursor::ReadByteSlow() {
-    Fill();
-    if (bufferEnd_ == 0) { // at or beyond the end of the file
-        ++position_;
-        return 0;
-    }
-    ++position_;
-    return buffer_[0];
+    if (Fill()) return *next_++;
+    ++bufferPosition_;
+    return 0;
 }
 
 std::uint32_t ByteCursor::ReadUInt32Slow() {
@@ -63,37 +37,34 @@ std::uint32_t ByteCursor::ReadUInt32Slow() {
     return value;
 }
 
-const std::uint8_t* ByteCursor::RequestSlow(std::size_t count) {
-    if (count > kBufferSize) return nullptr;
-    Fill();
-    return count <= bufferEnd_ ? buffer_.get() : nullptr;
-}
-
 void ByteCursor::ReadBytes(std::size_t count, std::string& out) {
-    if (const std::uint8_t* p = Request(count)) {
-        out.append(reinterpret_cast<const char*>(p), count);
-        position_ += count;
-        return;
+    // Bytes beyond the buffered ones go straight from the input to `out`, not through the buffer.
+    const std::size_t buffered = std::min(count, static_cast<std::size_t>(last_ - next_));
+    out.append(reinterpret_cast<const char*>(next_), buffered);
+    next_ += buffered;
+    count -= buffered;
+    if (count >= kBufferSize) {
+        const std::uint64_t position = Position();
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, Remaining()));
+        const std::size_t start = out.size();
+        out.resize(start + wanted);
+        const std::size_t got = wanted == 0 ? 0 : input_.Read(reinterpret_cast<std::uint8_t*>(out.data() + start), wanted);
+        out.resize(start + got);
+        bufferPosition_ = position + got;
+        next_ = last_ = buffer_.get();
+        count -= got;
+        if (got < wanted) end_ = bufferPosition_; // the file shrank
     }
-    for (std::size_t i = 0; i < count; ++i) out += static_cast<char>(ReadByte());
-}
-
-void ByteCursor::ReadUntilZero(std::string& out) {
-    for (;;) {
-        if (position_ - bufferStart_ >= bufferEnd_) {
-            if (position_ >= end_) return; // the end of the file ends the text
-            Fill();
-            if (bufferEnd_ == 0) return;
-        }
-        const std::uint8_t* begin = buffer_.get() + (position_ - bufferStart_);
-        const std::uint8_t* end = buffer_.get() + bufferEnd_;
-        const std::uint8_t* zero = std::find(begin, end, std::uint8_t{0});
-        out.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(zero - begin));
-        position_ += static_cast<std::size_t>(zero - begin);
-        if (zero != end) {
-            ++position_;
+    while (count > 0) {
+        if (next_ == last_ && !Fill()) {
+            out.append(count, '\0');
+            bufferPosition_ += count;
             return;
         }
+        const std::size_t n = std::min(count, static_cast<std::size_t>(last_ - next_));
+        out.append(reinterpret_cast<const char*>(next_), n);
+        next_ += n;
+        count -= n;
     }
 }
 

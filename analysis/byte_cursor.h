@@ -3,78 +3,99 @@
 #include "analysis/package_format.h"
 #include "analysis/package_input.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace lintara {
 
-// Reads a package through a buffer, one field at a time. Every byte at or beyond the end of the
-// package (its size when opened) reads as 0, so a field that the end cuts off is completed with
-// zero bytes; the position still moves past it.
+// Reads a package's little-endian fields one after another, through a buffer that the input
+// fills. Every byte at or beyond the end of the package (its size when opened, or where a read
+// came up short) reads as 0, so a field that the end cuts off is completed with zero bytes; the
+// position still moves past it.
 class ByteCursor {
 public:
-    explicit ByteCursor(PackageInput& input);
+    explicit ByteCursor(PackageInput& input)
+        : input_(input), end_(input.Size()), bufferSize_(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, end_))) {}
 
-    // Seeks the input; a negative position throws FileError(Seek).
+    // Moves to a position of the package; a negative one throws FileError(Seek).
     void Seek(std::int32_t position);
-    std::uint64_t Position() const { return position_; }
-    // Whether the position lies at or beyond the last byte the file delivers.
-    bool AtEnd() const { return position_ >= end_; }
+    std::uint64_t Position() const { return bufferPosition_ + static_cast<std::size_t>(next_ - buffer_.get()); }
+    // How many bytes the package holds from the position on.
+    std::uint64_t Remaining() const { return end_ > Position() ? end_ - Position() : 0; }
+    // Whether the position lies at or beyond the last byte the package delivers.
+    bool AtEnd() const { return Position() >= end_; }
 
-    std::uint8_t ReadByte() {
-        const std::uint64_t at = position_ - bufferStart_;
-        if (at < bufferEnd_) {
-            ++position_;
-            return buffer_[at];
-        }
-        return ReadByteSlow();
-    }
+    std::uint8_t ReadByte() { return next_ != last_ ? *next_++ : ReadByteSlow(); }
     std::uint32_t ReadUInt32() {
-        if (const std::uint8_t* p = Request(4)) {
-            position_ += 4;
-            return LoadUInt32(p);
+        if (last_ - next_ < 4) return ReadUInt32Slow();
+        const std::uint8_t* p = next_;
+        next_ += 4;
+        return LoadUInt32(p);
+    }
+    // A CompactIndex: a sign bit, a continue flag and 6 bits in the first byte; a continue flag
+    // and 7 bits in each of the next three; 5 bits in a fifth, the last.
+    std::int32_t ReadCompactIndex() {
+        std::int32_t value;
+        if (last_ - next_ >= 5) {
+            next_ += DecodeCompactIndex(next_, value);
+            return value;
         }
-        return ReadUInt32Slow();
+        std::uint8_t bytes[5] = {};
+        bytes[0] = ReadByte();
+        bool more = (bytes[0] & 0x40) != 0;
+        for (int n = 1; more && n < 5; ++n) {
+            bytes[n] = ReadByte();
+            more = n < 4 && (bytes[n] & 0x80) != 0;
+        }
+        DecodeCompactIndex(bytes, value);
+        return value;
     }
-    // Reads `count` bytes and appends them to `out`, 0 for those beyond the end of the file.
+    // Appends `count` bytes to `out`, 0 for those beyond the end.
     void ReadBytes(std::size_t count, std::string& out);
-    // Appends the bytes up to the next zero byte, which is consumed, or up to the end of the file.
-    void ReadUntilZero(std::string& out);
-
-    // The next `count` bytes (at most kBufferSize), all of them file data, without moving the
-    // position; nullptr when the file ends before them. Skip() then moves past what was used.
-    const std::uint8_t* Request(std::size_t count) {
-        const std::uint64_t at = position_ - bufferStart_;
-        if (at + count <= bufferEnd_) return buffer_.get() + at;
-        return RequestSlow(count);
-    }
-    void Skip(std::size_t count) { position_ += count; }
-    // The first byte of the buffer that Request() points into.
-    const std::uint8_t* BufferStart() const { return buffer_.get(); }
-    // How many bytes of file data the buffer holds from the position on, after a Request() that
-    // succeeded: at least the count requested.
-    std::size_t Buffered() const { return bufferEnd_ - static_cast<std::size_t>(position_ - bufferStart_); }
-
-    // Gives away the buffer, whose bytes stay where they are, and goes on in a new one that holds
-    // the buffered bytes from the position on: for a caller that keeps pointers into the bytes.
-    std::unique_ptr<std::uint8_t[]> TakeBuffer();
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
 private:
+    // Decodes the CompactIndex at p, of which five bytes can be read; returns its length.
+    static int DecodeCompactIndex(const std::uint8_t* p, std::int32_t& value) {
+        std::uint32_t magnitude = p[0] & 0x3Fu;
+        int length = 1;
+        if (p[0] & 0x40) {
+            magnitude |= std::uint32_t{p[1] & 0x7Fu} << 6;
+            length = 2;
+            if (p[1] & 0x80) {
+                magnitude |= std::uint32_t{p[2] & 0x7Fu} << 13;
+                length = 3;
+                if (p[2] & 0x80) {
+                    magnitude |= std::uint32_t{p[3] & 0x7Fu} << 20;
+                    length = 4;
+                    if (p[3] & 0x80) {
+                        magnitude |= std::uint32_t{p[4] & 0x1Fu} << 27;
+                        length = 5;
+                    }
+                }
+            }
+        }
+        value = static_cast<std::int32_t>((p[0] & 0x80) ? 0u - magnitude : magnitude);
+        return length;
+    }
+
+    // Refills the buffer with the bytes from the position on; false, with the buffer empty, when
+    // the package has none there.
+    bool Fill();
     std::uint8_t ReadByteSlow();
     std::uint32_t ReadUInt32Slow();
-    const std::uint8_t* RequestSlow(std::size_t count);
-    void Fill();
 
     PackageInput& input_;
     std::unique_ptr<std::uint8_t[]> buffer_;
-    std::uint64_t bufferStart_ = 0; // file position of buffer_[0]
-    std::size_t bufferEnd_ = 0;     // bytes of buffer_ that hold file data
-    std::uint64_t position_ = 0;
-    std::uint64_t filePosition_ = 0; // where the file itself stands
-    std::uint64_t end_;              // the file's size, or where a read came up short
+    const std::uint8_t* next_ = nullptr; // the unread bytes of the buffer: [next_, last_)
+    const std::uint8_t* last_ = nullptr;
+    std::uint64_t bufferPosition_ = 0; // the package position of the buffer's first byte
+    std::uint64_t end_;
+    std::size_t bufferSize_; // as large as the package, up to kBufferSize
 };
 
 } // namespace lintara

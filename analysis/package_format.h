@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,58 +45,43 @@ struct ImportEntry {
 // The name table of one package: Count() entries, each a byte string without zero bytes and its
 // flags. The entries that start at or beyond the end of the file are all the empty text with
 // flags 0; the table stores only the ones before them, so its memory is bounded by the file's
-// size however large the count.
-//
-// The entries stay in blocks of bytes, most of them as the file holds them; for each entry the
-// table keeps only its 2-byte offset in its block. Text() and Flags() find the block by a binary
-// search over the runs of entries that share one, so they are meant for entries that are looked
-// at once or a few times, not for every entry of every import.
+// size however large the count. The texts lie in one buffer, most of it the table's bytes as the
+// file holds them.
 class NameTable {
 public:
     explicit NameTable(std::uint32_t count) : count_(count) {}
 
     std::uint32_t Count() const { return count_; }
-    std::string_view Text(std::uint32_t index) const;
-    std::uint32_t Flags(std::uint32_t index) const;
-    std::uint32_t StoredCount() const { return static_cast<std::uint32_t>(offsets_.size()); }
+    std::uint32_t StoredCount() const { return static_cast<std::uint32_t>(entries_.size()); }
+    std::string_view Text(std::uint32_t index) const {
+        if (index >= StoredCount()) return {};
+        return std::string_view(bytes_).substr(entries_[index].text, entries_[index].length);
+    }
+    std::uint32_t Flags(std::uint32_t index) const { return index < StoredCount() ? entries_[index].flags : 0; }
 
-    // Appends the next entry read from the file, copying its text.
-    void Append(std::string_view text, std::uint32_t flags);
+    // Appends an entry with a copy of its text.
+    void Append(std::string_view text, std::uint32_t flags) {
+        AppendAt(bytes_.size(), static_cast<std::uint32_t>(text.size()), flags);
+        bytes_ += text;
+    }
 
-    // For a reader that keeps whole blocks of the file's bytes, each entry laid out as the file
-    // has it: a length byte L, L bytes whose text ends at the first zero byte among them, and the
-    // 4-byte flags. StartBlock() begins the entries of a block whose bytes stay where they are;
-    // AppendInBlock() adds the entry at that offset in it; Keep() takes the block over.
-    static constexpr std::size_t kLargestBlock = 64 * 1024;
-    void StartBlock(const std::uint8_t* block) { runs_.push_back({block, StoredCount(), Layout::AsInFile}); }
-    void AppendInBlock(std::size_t offset) { offsets_.push_back(static_cast<std::uint16_t>(offset)); }
-    void Keep(std::unique_ptr<std::uint8_t[]> block) { blocks_.push_back(std::move(block)); }
     // Prepares room for that many more entries.
-    void Reserve(std::size_t entries) { offsets_.reserve(offsets_.size() + entries); }
+    void Reserve(std::size_t entries) { entries_.reserve(entries_.size() + entries); }
+
+    // For a reader that keeps the file's bytes: the buffer they go into, and an entry whose text
+    // lies in it at that offset.
+    std::string& Bytes() { return bytes_; }
+    void AppendAt(std::size_t text, std::uint32_t length, std::uint32_t flags) { entries_.push_back({text, length, flags}); }
 
 private:
-    // How the entries of a run lie in their block: as in the file, or as Append() copies them
-    // (the text's 4-byte length, the text, the flags).
-    enum class Layout : std::uint8_t { AsInFile, Copied };
-    struct Run {
-        const std::uint8_t* block;
-        std::uint32_t first; // the index of its first entry
-        Layout layout;
-    };
     struct Entry {
-        const std::uint8_t* text;
-        std::uint32_t length; // bytes up to the flags; the text ends at the first zero among them
+        std::size_t text; // offset in bytes_
+        std::uint32_t length;
+        std::uint32_t flags;
     };
-    Entry Find(std::uint32_t index) const;
-
     std::uint32_t count_;
-    std::vector<std::uint16_t> offsets_;
-    std::vector<Run> runs_;
-    // The bytes the entries lie in; blocks do not move when the table grows or moves.
-    std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-    std::uint8_t* room_ = nullptr; // the block Append() copies into, and how much of it is used
-    std::size_t roomUsed_ = 0;
-    std::size_t roomSize_ = 0;
+    std::string bytes_;
+    std::vector<Entry> entries_;
 };
 
 } // namespace lintara

@@ -4,12 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 namespace lintara {
 
-// Where the reader's bytes come from: the package file itself, or a file that holds the package
-// in another form and hands over the package's bytes as they are asked for.
+// Where the reader's bytes come from: the package file itself, bytes already in memory, or a file
+// that holds the package in another form and hands over the package's bytes as they are asked for.
 class PackageInput {
 public:
     virtual ~PackageInput() = default;
@@ -35,6 +36,21 @@ public:
 
 private:
     ReadOnlyFile file_;
+};
+
+// A package's bytes in memory, which must outlive the input. Seeks are refused as a file refuses
+// them.
+class BytesInput final : public PackageInput {
+public:
+    explicit BytesInput(std::string_view bytes) : bytes_(bytes) {}
+
+    std::uint64_t Size() const override { return bytes_.size(); }
+    void Seek(std::int32_t position) override;
+    std::size_t Read(std::uint8_t* buffer, std::size_t size) override;
+
+private:
+    std::string_view bytes_;
+    std::uint64_t position_ = 0;
 };
 
 } // namespace lintara

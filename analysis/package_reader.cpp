@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 namespace lintara {
 
@@ -16,54 +18,7 @@ std::string Describe(const ReadOutcome& outcome) {
     return {};
 }
 
-namespace {
-
-constexpr std::size_t kLongestCompactIndex = 5;
-constexpr std::size_t kLongestLengthPrefixedName = 1 + 255 + 4; // with its flags
-
-} // namespace
-
 std::int32_t ReadInt32(ByteCursor& cursor) { return static_cast<std::int32_t>(cursor.ReadUInt32()); }
-
-std::int32_t ReadCompactIndex(ByteCursor& cursor) {
-    // One row per byte: the first holds the sign, a continue flag and 6 bits; bytes 2 to 4 a
-    // continue flag and 7 bits each; a fifth, the last, 5 bits.
-    struct Row {
-        std::uint8_t sign, more, value, shift;
-    };
-    static constexpr Row kRows[5] = {
-        {0x80, 0x40, 0x3F, 6}, {0, 0x80, 0x7F, 7}, {0, 0x80, 0x7F, 7}, {0, 0x80, 0x7F, 7}, {0, 0, 0x1F, 0},
-    };
-    if (const std::uint8_t* p = cursor.Request(kLongestCompactIndex)) {
-        std::int32_t value;
-        cursor.Skip(static_cast<std::size_t>(DecodeCompactIndex(p, value) - p));
-        return value;
-    }
-    std::uint32_t value = 0;
-    bool negative = false;
-    unsigned shift = 0;
-    for (const Row& row : kRows) {
-        const std::uint8_t byte = cursor.ReadByte();
-        if (row.sign) negative = (byte & row.sign) == row.sign;
-        value |= std::uint32_t{static_cast<std::uint8_t>(byte & row.value)} << shift;
-        shift += row.shift;
-        if ((byte & row.more) == 0) break;
-    }
-    if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
-}
-
-void ReadName(ByteCursor& cursor, std::string& text, std::uint32_t version) {
-    text.clear();
-    if ((version & 0xFFFF) >= kFirstLengthPrefixedVersion) {
-        const std::uint8_t length = cursor.ReadByte();
-        cursor.ReadBytes(length, text);
-        const std::size_t zero = text.find('\0');
-        if (zero != std::string::npos) text.resize(zero);
-    } else {
-        cursor.ReadUntilZero(text);
-    }
-}
 
 namespace {
 
@@ -75,39 +30,86 @@ PackageHeader ReadHeader(ByteCursor& cursor) {
     return h;
 }
 
-static_assert(ByteCursor::kBufferSize <= NameTable::kLargestBlock, "an entry's offset in its block takes 2 bytes");
+// The longest entry with a length byte: the length, 255 bytes and the flags.
+constexpr std::size_t kLongestLengthPrefixedName = 1 + 255 + 4;
 
-// Reads length-prefixed names while whole entries lie in the cursor's buffer, which the table
-// then keeps, so that the entries' bytes are not copied; returns how many entries it read.
-std::uint32_t ReadBufferedNames(ByteCursor& cursor, NameTable& names, std::uint32_t wanted) {
-    std::uint32_t read = 0;
-    while (read < wanted) {
-        const std::uint8_t* const begin = cursor.Request(kLongestLengthPrefixedName);
-        if (!begin) break;
-        const std::uint8_t* const last = begin + (cursor.Buffered() - kLongestLengthPrefixedName);
-        const std::uint8_t* const block = cursor.BufferStart();
-        names.StartBlock(block);
-        const std::uint8_t* p = begin;
-        for (; read < wanted && p <= last; ++read) {
-            names.AppendInBlock(static_cast<std::size_t>(p - block));
-            p += 1 + p[0] + 4;
+// Reads the name table from the cursor's position into the table. Its bytes go into the table's
+// buffer a block at a time as the entries need them; when the file ends, zero bytes follow, so
+// that an entry that the end cuts off reads on as zeros, and the first entry that starts at or
+// beyond the end ends the table. Each entry takes at least five bytes, so the table's memory
+// follows the file's size.
+void ReadNames(ByteCursor& cursor, std::uint32_t version, NameTable& names) {
+    names.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(names.Count(), cursor.Remaining() / 5 + 1)));
+    std::string& bytes = names.Bytes();
+    std::uint64_t fileBytes = 0; // how many bytes of the buffer the file delivered
+    bool ended = false;
+    // Makes the buffer hold at least `wanted` bytes, if need be with the zeros after the end.
+    const auto fill = [&](std::size_t wanted) {
+        while (bytes.size() < wanted) {
+            if (ended) {
+                bytes.resize(wanted, '\0');
+                return;
+            }
+            const std::uint64_t left = cursor.Remaining();
+            const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(left, ByteCursor::kBufferSize));
+            cursor.ReadBytes(count, bytes);
+            fileBytes = bytes.size();
+            ended = count == 0 || cursor.Remaining() == 0;
         }
-        cursor.Skip(static_cast<std::size_t>(p - begin));
-        names.Keep(cursor.TakeBuffer());
+    };
+    const bool lengthPrefixed = (version & 0xFFFF) >= kFirstLengthPrefixedVersion;
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < names.Count(); ++i) {
+        fill(at + 1);
+        if (at >= fileBytes) break;
+        std::size_t text = at, length = 0;
+        if (lengthPrefixed) {
+            fill(at + kLongestLengthPrefixedName);
+            const auto stored = static_cast<std::uint8_t>(bytes[at]);
+            text = at + 1;
+            const void* zero = std::memchr(bytes.data() + text, 0, stored);
+            length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes.data() + text)) : stored;
+            at = text + stored;
+        } else {
+            // The text runs to the next zero byte, which the zeros after the end provide at the latest.
+            std::size_t searched = at;
+            for (;;) {
+                const void* zero = std::memchr(bytes.data() + searched, 0, bytes.size() - searched);
+                if (zero) {
+                    length = static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes.data() + text));
+                    break;
+                }
+                searched = bytes.size();
+                fill(bytes.size() + 1);
+            }
+            at = text + length + 1;
+        }
+        fill(at + 4);
+        const std::uint32_t flags = LoadUInt32(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
+        names.AppendAt(text, static_cast<std::uint32_t>(length), flags);
+        at += 4;
     }
-    return read;
+}
+
+ImportEntry ReadImport(ByteCursor& cursor) {
+    ImportEntry entry;
+    entry.classPackage = cursor.ReadCompactIndex();
+    entry.className = cursor.ReadCompactIndex();
+    entry.outer = ReadInt32(cursor);
+    entry.objectName = cursor.ReadCompactIndex();
+    return entry;
 }
 
 } // namespace
 
-ReadOutcome OpenPackage(PackageInput& input, OpenedPackage& package) {
+ReadOutcome ReadPackage(PackageInput& input, const ImportConsumer& consumer) {
     ReadOutcome outcome;
     if (input.Size() < kPackageHeaderSize) {
         outcome.kind = ReadOutcome::Kind::TooShort;
         return outcome;
     }
-    ByteCursor& cursor = package.cursor.emplace(input);
-    const PackageHeader header = package.header = ReadHeader(cursor);
+    ByteCursor cursor(input);
+    const PackageHeader header = ReadHeader(cursor);
     outcome.version = header.version;
     if (header.tag != kPackageTag) {
         outcome.kind = ReadOutcome::Kind::WrongTag;
@@ -121,37 +123,25 @@ ReadOutcome OpenPackage(PackageInput& input, OpenedPackage& package) {
     // The offsets are signed 32-bit positions: 0x80000000 and above are refused by the seek.
     cursor.Seek(static_cast<std::int32_t>(header.nameOffset));
     NameTable names(header.nameCount);
-    // Each entry takes at least five bytes, so this loop ends within the file; the entries after
-    // it are all the empty text with flags 0, which the table gives without storing them.
-    const std::uint64_t size = input.Size();
-    const std::uint64_t left = size > header.nameOffset ? size - header.nameOffset : 0;
-    names.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(header.nameCount, left / 5 + 1)));
-    const bool lengthPrefixed = (header.version & 0xFFFF) >= kFirstLengthPrefixedVersion;
-    std::string text;
-    for (std::uint32_t i = 0; i < header.nameCount && !cursor.AtEnd(); ++i) {
-        if (lengthPrefixed) {
-            i += ReadBufferedNames(cursor, names, header.nameCount - i);
-            if (i == header.nameCount || cursor.AtEnd()) break;
-        }
-        // An entry near the end of the file, or one of a version with zero-terminated names.
-        ReadName(cursor, text, header.version);
-        names.Append(text, cursor.ReadUInt32());
-    }
+    ReadNames(cursor, header.version, names);
 
+    // Each entry takes at least seven bytes; the ones from the end of the file on are all zeros.
     cursor.Seek(static_cast<std::int32_t>(header.importOffset));
-    package.names.emplace(std::move(names));
+    std::uint32_t i = 0;
+    for (; i < header.importCount && !cursor.AtEnd(); ++i) consumer(ReadImport(cursor), 1, names);
+    if (i < header.importCount) consumer(ImportEntry{}, header.importCount - i, names);
     return outcome;
 }
 
-void ReadImportSlow(ByteCursor& cursor, ImportEntry& entry) {
-    entry.classPackage = ReadCompactIndex(cursor);
-    entry.className = ReadCompactIndex(cursor);
-    entry.outer = ReadInt32(cursor);
-    entry.objectName = ReadCompactIndex(cursor);
-}
-
 ReadOutcome ReadPackage(const std::string& fileName, const ImportConsumer& consumer) {
-    return ReadPackage<const ImportConsumer&>(fileName, consumer);
+    ReadOutcome outcome;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(fileName, &outcome.openFailure);
+    if (!file) {
+        outcome.kind = ReadOutcome::Kind::CannotOpen;
+        return outcome;
+    }
+    FileInput input(std::move(*file));
+    return ReadPackage(input, consumer);
 }
 
 } // namespace lintara

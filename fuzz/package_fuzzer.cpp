@@ -1,5 +1,5 @@
-// The package reader and the dependency extraction, on a file that holds the input: read as a
-// package, and read as a package compressed for a redirect server (.uz2).
+// The package reader and the dependency extraction, on the input's bytes read as a package, and on
+// a file that holds them read as a package compressed for a redirect server (.uz2).
 //
 // Besides surviving the input, the reader must read exactly what the plain model of the package
 // format (the unit tests' ModelRead) reads from the same bytes, fail only where the format says
@@ -39,9 +39,9 @@ bool MustRefuseASeek(const std::uint8_t* data, std::size_t size) {
     return HeaderField(data, 4) >= 0x80000000u || HeaderField(data, 8) >= 0x80000000u;
 }
 
-void CheckAgainstTheModel(const std::string& path, std::string_view bytes) {
+void CheckAgainstTheModel(std::string_view bytes) {
     using lintara::fixtures::ReadLog;
-    const ReadLog read = lintara::fixtures::ReadAll(path);
+    const ReadLog read = lintara::fixtures::ReadFromBytes(bytes);
     const ReadLog model = lintara::fixtures::ModelRead(bytes);
     if (read.kind != model.kind) Fail("the outcome differs from the model's");
     if (read.calls != model.calls) Fail("the import entries differ from the model's");
@@ -51,9 +51,10 @@ void CheckAgainstTheModel(const std::string& path, std::string_view bytes) {
 
 // Every name of the set is a lower-cased top-level package import of the names that were read,
 // and every such import is in the set.
-void CheckTheSet(const std::string& path, const lintara::DependencySet& set) {
+void CheckTheSet(std::string_view bytes, const lintara::DependencySet& set) {
     lintara::DependencySet expected;
-    lintara::ReadPackage(path, [&](const lintara::ImportEntry& entry, std::uint32_t, const lintara::NameTable& names) {
+    lintara::BytesInput input(bytes);
+    lintara::ReadPackage(input, [&](const lintara::ImportEntry& entry, std::uint32_t, const lintara::NameTable& names) {
         if (!lintara::IsTopLevelPackageImport(entry, names)) return;
         std::string name(names.Text(static_cast<std::uint32_t>(entry.objectName)));
         lintara::LowerCaseAnsi(name);
@@ -109,11 +110,10 @@ void CheckAsCompressed(const std::string& path, std::string_view bytes) {
     }
     if (input->Size() != model->size()) Fail("the .uz2's size differs from its blocks'");
     lintara::DependencySet set, expected;
-    static lintara::fuzz::MemoryFile plain;
-    plain.Replace(reinterpret_cast<const std::uint8_t*>(model->data()), model->size());
+    lintara::BytesInput plain(*model);
     try {
         const lintara::ReadOutcome outcome = lintara::CollectDependencies(*input, set);
-        if (outcome.kind != lintara::CollectDependencies(plain.Path(), expected).kind) Fail("the .uz2's outcome differs");
+        if (outcome.kind != lintara::CollectDependencies(plain, expected).kind) Fail("the .uz2's outcome differs");
     } catch (const lintara::FileError& error) {
         if (error.operation() != lintara::FileError::Operation::Seek) Fail("a read failed in a sound .uz2");
         return;
@@ -132,16 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     lintara::DependencySet set{"left from before"};
     try {
-        const lintara::ReadOutcome outcome = lintara::CollectDependencies(file.Path(), set);
+        lintara::BytesInput input(bytes);
+        const lintara::ReadOutcome outcome = lintara::CollectDependencies(input, set);
         if (MustRefuseASeek(data, size)) Fail("an offset of 0x80000000 or more was sought to");
-        if (outcome.kind == lintara::ReadOutcome::Kind::CannotOpen) Fail("the input's file did not open");
+        if (outcome.kind == lintara::ReadOutcome::Kind::CannotOpen) Fail("bytes in memory did not open");
     } catch (const lintara::FileError& error) {
         if (error.operation() != lintara::FileError::Operation::Seek || !MustRefuseASeek(data, size))
             Fail("a file error where the format reads on");
         if (!set.empty()) Fail("a refused seek left names in the set");
         return 0;
     }
-    CheckTheSet(file.Path(), set);
-    CheckAgainstTheModel(file.Path(), bytes);
+    CheckTheSet(bytes, set);
+    CheckAgainstTheModel(bytes);
     return 0;
 }

@@ -24,4 +24,8 @@ private:
     std::string osMessage_;
 };
 
+// The error with which this platform refuses a seek to a negative position, for inputs that are
+// not files to refuse it alike.
+FileError RefusedNegativeSeek();
+
 } // namespace lintara

@@ -80,6 +80,8 @@ void ReadOnlyFile::Close() noexcept {
     handle_ = -1;
 }
 
+FileError RefusedNegativeSeek() { return FileError(FileError::Operation::Seek, EINVAL, std::strerror(EINVAL)); }
+
 void ReadOnlyFile::Seek(std::int32_t position) {
     if (::lseek(static_cast<int>(handle_), static_cast<off_t>(position), SEEK_SET) < 0)
         throw FileError(FileError::Operation::Seek, errno, std::strerror(errno));

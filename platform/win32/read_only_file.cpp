@@ -91,11 +91,14 @@ void ReadOnlyFile::Close() noexcept {
     handle_ = -1;
 }
 
+FileError RefusedNegativeSeek() {
+    return FileError(FileError::Operation::Seek, ERROR_NEGATIVE_SEEK, WindowsErrorText(ERROR_NEGATIVE_SEEK));
+}
+
 void ReadOnlyFile::Seek(std::int32_t position) {
     // Windows refuses a negative position with ERROR_NEGATIVE_SEEK; Wine with another code, so
     // the refusal is made here, the same on both.
-    if (position < 0)
-        throw FileError(FileError::Operation::Seek, ERROR_NEGATIVE_SEEK, WindowsErrorText(ERROR_NEGATIVE_SEEK));
+    if (position < 0) throw RefusedNegativeSeek();
     LARGE_INTEGER distance{};
     distance.QuadPart = position;
     if (!::SetFilePointerEx(AsHandle(handle_), distance, nullptr, FILE_BEGIN)) {

@@ -36,9 +36,9 @@ class CompactIndexDecoding : public ::testing::TestWithParam<CompactCase> {};
 TEST_P(CompactIndexDecoding, DecodesTheValueAndConsumesItsBytes) {
     const CompactCase& c = GetParam();
     CursorOver over(c.bytes + Bytes({0x77}));
-    EXPECT_EQ(ReadCompactIndex(*over.cursor), c.value);
-    EXPECT_EQ(over.cursor->Position(), c.consumed);
-    EXPECT_EQ(over.cursor->ReadByte(), c.bytes.size() > c.consumed ? std::uint8_t(c.bytes[c.consumed]) : 0x77);
+    EXPECT_EQ(over.cursor.ReadCompactIndex(), c.value);
+    EXPECT_EQ(over.cursor.Position(), c.consumed);
+    EXPECT_EQ(over.cursor.ReadByte(), c.bytes.size() > c.consumed ? std::uint8_t(c.bytes[c.consumed]) : 0x77);
 }
 
 INSTANTIATE_TEST_SUITE_P(FormatExamples, CompactIndexDecoding,
@@ -65,8 +65,8 @@ class CompactIndexAtEndOfFile : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(CompactIndexAtEndOfFile, MissingBytesReadAsZero) {
     CursorOver over(GetParam().bytes);
-    EXPECT_EQ(ReadCompactIndex(*over.cursor), GetParam().value);
-    EXPECT_EQ(over.cursor->Position(), GetParam().bytes.size() + 1);
+    EXPECT_EQ(over.cursor.ReadCompactIndex(), GetParam().value);
+    EXPECT_EQ(over.cursor.Position(), GetParam().bytes.size() + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(CutOff, CompactIndexAtEndOfFile,
@@ -88,20 +88,20 @@ TEST(CompactIndexEncoding, RoundTripsThroughTheReader) {
         const std::string bytes = fixtures::EncodeCompactIndex(c.value);
         EXPECT_EQ(bytes.size(), c.length) << c.value;
         CursorOver over(bytes);
-        EXPECT_EQ(ReadCompactIndex(*over.cursor), c.value);
-        EXPECT_EQ(over.cursor->Position(), c.length) << c.value;
+        EXPECT_EQ(over.cursor.ReadCompactIndex(), c.value);
+        EXPECT_EQ(over.cursor.Position(), c.length) << c.value;
     }
 }
 
 TEST(Int32Reading, IsLittleEndianAndCompletedWithZerosAtTheEnd) {
     CursorOver whole(Bytes({0x78, 0x56, 0x34, 0x12, 0xFF, 0xFF, 0xFF, 0xFF}));
-    EXPECT_EQ(ReadInt32(*whole.cursor), 0x12345678);
-    EXPECT_EQ(ReadInt32(*whole.cursor), -1);
+    EXPECT_EQ(ReadInt32(whole.cursor), 0x12345678);
+    EXPECT_EQ(ReadInt32(whole.cursor), -1);
 
     CursorOver cut(Bytes({0x01, 0x02, 0xFF}));
-    EXPECT_EQ(ReadInt32(*cut.cursor), 0x00FF0201);
-    EXPECT_EQ(cut.cursor->Position(), 4u);
-    EXPECT_EQ(ReadInt32(*cut.cursor), 0);
+    EXPECT_EQ(ReadInt32(cut.cursor), 0x00FF0201);
+    EXPECT_EQ(cut.cursor.Position(), 4u);
+    EXPECT_EQ(ReadInt32(cut.cursor), 0);
 }
 
 } // namespace

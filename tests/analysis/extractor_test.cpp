@@ -12,6 +12,11 @@ namespace {
 using fixtures::PackageWriter;
 using fixtures::TempTree;
 
+ReadOutcome CollectFromBytes(const std::string& bytes, DependencySet& set) {
+    BytesInput input(bytes);
+    return CollectDependencies(input, set);
+}
+
 NameTable Table(const std::vector<std::string>& texts) {
     NameTable table(static_cast<std::uint32_t>(texts.size()));
     for (const auto& text : texts) table.Append(text, 0);
@@ -77,9 +82,8 @@ TEST(ImportTest, OuterNamesAnEntryOfTheNameTableNotOfTheImportTable) {
         w.AddImport({0, 0, -3, 1}); // Rocks, outer -3
         w.AddImport({0, 0, 0, 3});  // Engine
         w.AddImport({0, 0, 0, 3});  // import 2: Engine again
-        TempTree tree;
         DependencySet set;
-        CollectDependencies(w.WriteTo(tree / "p.u"), set);
+        CollectFromBytes(w.Bytes(), set);
         EXPECT_EQ(set, (nameTwoEmpty ? DependencySet{"engine", "rocks"} : DependencySet{"engine"}));
     }
 }
@@ -95,37 +99,33 @@ TEST(ImportTest, OuterPastTheNameTableCountsWhateverTheImportTableHolds) {
     w.AddImport({0, 2, 0, 3});
     w.AddImport({0, 2, 0, 3});
     w.AddImport({0, 0, -5, 1}); // k = 4
-    TempTree tree;
     DependencySet set;
-    CollectDependencies(w.WriteTo(tree / "p.u"), set);
+    CollectFromBytes(w.Bytes(), set);
     EXPECT_EQ(set, DependencySet{"rocks"});
 }
 
-fixtures::TreePath WritePackageImports(const TempTree& tree, const std::vector<std::string>& names) {
+std::string PackageImports(const std::vector<std::string>& names) {
     PackageWriter w;
     for (const auto& name : names) w.AddPackageImport(name);
-    return w.WriteTo(tree / "p.u");
+    return w.Bytes();
 }
 
 TEST(CollectDependencies, InsertsEachPackageOnceLowerCased) {
-    TempTree tree;
     DependencySet set;
-    CollectDependencies(WritePackageImports(tree, {"Rocks", "ROCKS", "rocks", "Engine"}), set);
+    CollectFromBytes(PackageImports({"Rocks", "ROCKS", "rocks", "Engine"}), set);
     EXPECT_EQ(set, (DependencySet{"engine", "rocks"}));
 }
 
 TEST(CollectDependencies, TheSetIsInByteOrder) {
-    TempTree tree;
     DependencySet set;
-    CollectDependencies(WritePackageImports(tree, {"\xC4rger", "Stone", "rockset", "Rocks", "Zebra", "~tilde"}), set);
+    CollectFromBytes(PackageImports({"\xC4rger", "Stone", "rockset", "Rocks", "Zebra", "~tilde"}), set);
     EXPECT_EQ(std::vector<std::string>(set.begin(), set.end()),
               (std::vector<std::string>{"rocks", "rockset", "stone", "zebra", "~tilde", "\xE4rger"}));
 }
 
 TEST(CollectDependencies, LowerCasesInCodePage1252) {
-    TempTree tree;
     DependencySet set;
-    CollectDependencies(WritePackageImports(tree, {"\xC4\xD6\xDC-2004_Pack!", "\x8A\x8C\x8E\x9F\xD7\xDF"}), set);
+    CollectFromBytes(PackageImports({"\xC4\xD6\xDC-2004_Pack!", "\x8A\x8C\x8E\x9F\xD7\xDF"}), set);
     EXPECT_EQ(set, (DependencySet{"\xE4\xF6\xFC-2004_pack!", "\x9A\x9C\x9E\xFF\xD7\xDF"}));
 }
 
@@ -137,7 +137,7 @@ TEST(CollectDependencies, EmptiesTheSetFirstEvenWhenTheFileDoesNotOpen) {
     EXPECT_EQ(outcome.kind, ReadOutcome::Kind::CannotOpen);
 
     set = {"left"};
-    CollectDependencies(WritePackageImports(tree, {"Rocks"}), set);
+    CollectFromBytes(PackageImports({"Rocks"}), set);
     EXPECT_EQ(set, DependencySet{"rocks"});
 }
 
@@ -147,14 +147,12 @@ TEST(CollectDependencies, OtherClassesOnlyLeaveTheSetEmptyAsANonPackageDoes) {
     const std::int32_t rocks = w.Name("Rocks");
     w.AddImport({0, texture, 0, rocks});
     w.AddImport({0, w.Name("Class"), 0, w.Name("Package")});
-    TempTree tree;
     DependencySet set{"x"};
-    EXPECT_EQ(CollectDependencies(w.WriteTo(tree / "p.u"), set).kind, ReadOutcome::Kind::Read);
+    EXPECT_EQ(CollectFromBytes(w.Bytes(), set).kind, ReadOutcome::Kind::Read);
     EXPECT_TRUE(set.empty());
 
     set = {"x"};
-    EXPECT_EQ(CollectDependencies(tree.AddFile("text.u", std::string(100, 'x')), set).kind,
-              ReadOutcome::Kind::WrongTag);
+    EXPECT_EQ(CollectFromBytes(std::string(100, 'x'), set).kind, ReadOutcome::Kind::WrongTag);
     EXPECT_TRUE(set.empty());
 }
 
@@ -165,9 +163,8 @@ TEST(CollectDependencies, TheEntriesPastTheEndCountOnceLikeAnyOther) {
     w.AddName("Rocks");
     w.AddImport({0, 0, 0, 1});
     w.importCount = 0xFFFFFFFF;
-    TempTree tree;
     DependencySet set;
-    CollectDependencies(w.WriteTo(tree / "p.u"), set);
+    CollectFromBytes(w.Bytes(), set);
     EXPECT_EQ(set, (DependencySet{"package", "rocks"}));
 }
 
@@ -187,9 +184,8 @@ TEST(CollectDependencies, APackageNamedPackageLeavesItsClassAsItWas) {
         PackageWriter w;
         for (const char* name : {"Package", "Rocks", "Package"}) w.AddName(name);
         for (const ImportEntry& entry : c.imports) w.AddImport(entry);
-        TempTree tree;
         DependencySet set;
-        CollectDependencies(w.WriteTo(tree / "p.u"), set);
+        CollectFromBytes(w.Bytes(), set);
         EXPECT_EQ(set, (DependencySet{"package", "rocks"}));
     }
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -79,6 +80,42 @@ TEST(ReadFailures, AnInterruptedReadIsRetried) {
     EXPECT_EQ(set, (DependencySet{"engine", "rocks", "stone"}));
 }
 #endif
+
+// An input that delivers its bytes until a number of them has been read, then fails the read.
+class FailingInput final : public PackageInput {
+public:
+    FailingInput(std::string bytes, std::size_t failAt) : bytes_(std::move(bytes)), inner_(bytes_), failAt_(failAt) {}
+    std::uint64_t Size() const override { return inner_.Size(); }
+    void Seek(std::int32_t position) override { inner_.Seek(position); }
+    std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
+        if (read_ >= failAt_) throw FileError(FileError::Operation::Read, 5, "Input/output error");
+        const std::size_t n = inner_.Read(buffer, std::min(size, failAt_ - read_));
+        read_ += n;
+        return n;
+    }
+
+private:
+    std::string bytes_;
+    BytesInput inner_;
+    std::size_t failAt_;
+    std::size_t read_ = 0;
+};
+
+// Wherever the input fails, the error leaves through the reader, and nothing from before is left.
+TEST(ReadFailures, AFailingInputsErrorPassesThroughTheReader) {
+    const std::string bytes = Package().Bytes();
+    for (std::size_t failAt : {std::size_t{0}, std::size_t{36}, bytes.size() - 1}) {
+        FailingInput input(bytes, failAt);
+        DependencySet set{"left from before"};
+        try {
+            CollectDependencies(input, set);
+            ADD_FAILURE() << "no error at " << failAt;
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.operation(), FileError::Operation::Read) << failAt;
+        }
+        EXPECT_FALSE(set.contains("left from before")) << failAt;
+    }
+}
 
 // Whatever allocation fails, std::bad_alloc comes out and the file is closed; once enough
 // allocations succeed the result is the whole one.

@@ -1,36 +1,51 @@
 #include "analysis/package_reader.h"
 #include "tests/analysis/package_writer.h"
-#include "tests/analysis/temp_tree.h"
 #include "tests/analysis/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <optional>
+#include <stdexcept>
 
 namespace lintara {
 namespace {
 
 using fixtures::Bytes;
-using fixtures::CursorOver;
 
 struct NameCase {
     friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
     std::uint32_t version;
-    std::string bytes;     // the whole file
-    std::string text;      // the name read from its start
-    std::uint64_t consumed;
+    std::string bytes;     // the whole name table, up to the end of the file
+    std::string text;      // the first name
+    std::uint64_t consumed; // its bytes, before its flags
 };
+
+// A package of that version whose name table, at the end of the file, holds these bytes, and
+// whose one import lies beyond the end; what the reader's table holds.
+NameTable ReadTable(std::uint32_t version, std::uint32_t count, const std::string& bytes) {
+    std::string file;
+    for (const std::uint32_t field : {kPackageTag, version, 0u, count, 36u, 0u, 0u, 1u, 0x7FFFFFFFu})
+        file += fixtures::EncodeUInt32(field);
+    file += bytes;
+    BytesInput input(file);
+    std::optional<NameTable> table;
+    ReadPackage(input, [&](const ImportEntry&, std::uint32_t, const NameTable& names) { table = names; });
+    if (!table) throw std::logic_error("no import was handed on");
+    return *table;
+}
 
 class NameReading : public ::testing::TestWithParam<NameCase> {};
 
+// The flags follow the text, so they show where the reader took the text to end.
 TEST_P(NameReading, ReadsTheTextInTheEncodingTheVersionChooses) {
     const NameCase& c = GetParam();
-    CursorOver over(c.bytes);
-    std::string text = "left over";
-    ReadName(*over.cursor, text, c.version);
-    EXPECT_EQ(text, c.text);
-    EXPECT_EQ(over.cursor->Position(), c.consumed);
+    const NameTable names = ReadTable(c.version, 1, c.bytes);
+    EXPECT_EQ(names.Text(0), c.text);
+    std::string flags = c.bytes.size() > c.consumed ? c.bytes.substr(c.consumed, 4) : "";
+    flags.resize(4, '\0');
+    EXPECT_EQ(fixtures::EncodeUInt32(names.Flags(0)), flags);
 }
 
 std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
@@ -62,16 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(NameReading, ReadsNamesOneAfterAnother) {
-    // Two names and their flags, and the cursor right after each.
-    CursorOver over(Bytes({5}) + "Core" + Bytes({0, 1, 0, 0, 0, 8}) + "Package" + Bytes({0, 2, 0, 0, 0}));
-    std::string text;
-    ReadName(*over.cursor, text, 128);
-    EXPECT_EQ(text, "Core");
-    EXPECT_EQ(ReadInt32(*over.cursor), 1);
-    ReadName(*over.cursor, text, 128);
-    EXPECT_EQ(text, "Package");
-    EXPECT_EQ(ReadInt32(*over.cursor), 2);
-    EXPECT_TRUE(over.cursor->AtEnd());
+    // Two names and their flags, each right after the one before.
+    const NameTable names =
+        ReadTable(128, 2, Bytes({5}) + "Core" + Bytes({0, 1, 0, 0, 0, 8}) + "Package" + Bytes({0, 2, 0, 0, 0}));
+    EXPECT_EQ(names.Text(0), "Core");
+    EXPECT_EQ(names.Flags(0), 1u);
+    EXPECT_EQ(names.Text(1), "Package");
+    EXPECT_EQ(names.Flags(1), 2u);
+    EXPECT_EQ(names.StoredCount(), 2u);
 }
 
 // The table keeps the file's bytes of each length-prefixed name as they stand, and its text ends
@@ -87,8 +100,7 @@ TEST(NameTable, ATextEndsAtAZeroInsideTheName) {
         }
         w.AddImport({0, 0, 0, 1});
         const std::string bytes = w.Bytes();
-        fixtures::TempTree tree;
-        const fixtures::ReadLog log = fixtures::ReadAll(tree.AddFile("zeros.u", bytes).string());
+        const fixtures::ReadLog log = fixtures::ReadFromBytes(bytes);
         EXPECT_EQ(log.names, fixtures::ModelRead(bytes).names);
         ASSERT_EQ(log.names.size(), 4001u);
         EXPECT_EQ(log.names[1], "");
@@ -97,9 +109,9 @@ TEST(NameTable, ATextEndsAtAZeroInsideTheName) {
     }
 }
 
-// Every entry keeps its text and its flags, whether the table keeps the file's bytes (names with a
-// length byte) or copies the texts (zero-terminated names, one of them longer than a whole block).
-TEST(NameTable, KeepsEveryTextAndItsFlagsAcrossItsBlocks) {
+// Every entry keeps its text and its flags, in both encodings of names, one of them longer than
+// the reader's whole buffer.
+TEST(NameTable, KeepsEveryTextAndItsFlags) {
     for (const std::uint32_t version : {63u, 128u}) {
         SCOPED_TRACE(version);
         fixtures::PackageWriter w;
@@ -112,9 +124,10 @@ TEST(NameTable, KeepsEveryTextAndItsFlagsAcrossItsBlocks) {
             w.AddName(texts.back(), i * 7919u);
         }
         w.AddImport({0, 0, 0, 0});
-        fixtures::TempTree tree;
+        const std::string bytes = w.Bytes();
+        BytesInput input(bytes);
         int calls = 0;
-        ReadPackage(w.WriteTo(tree / "p.u"), [&](const ImportEntry&, std::uint32_t, const NameTable& names) {
+        ReadPackage(input, [&](const ImportEntry&, std::uint32_t, const NameTable& names) {
             ++calls;
             ASSERT_EQ(names.StoredCount(), texts.size());
             for (std::uint32_t i = 0; i < texts.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -23,6 +24,7 @@ using fixtures::Bytes;
 using fixtures::ImportCall;
 using fixtures::PackageWriter;
 using fixtures::ReadAll;
+using fixtures::ReadFromBytes;
 using fixtures::ReadLog;
 using fixtures::TempTree;
 using Kind = ReadOutcome::Kind;
@@ -43,10 +45,11 @@ PackageWriter SmallPackage(std::uint32_t version = 128) {
     return w;
 }
 
+const std::string kSmall = SmallPackage().Bytes();
+
 TEST(ReadPackage, HandsOnEveryImportInFileOrderWithTheNameTable) {
     for (std::uint32_t version : {63u, 128u}) {
-        TempTree tree;
-        const ReadLog log = ReadAll(SmallPackage(version).WriteTo(tree / "small.u"));
+        const ReadLog log = ReadFromBytes(SmallPackage(version).Bytes());
         EXPECT_EQ(log.kind, Kind::Read);
         EXPECT_EQ(log.nameCount, 5u);
         EXPECT_EQ(log.names, (std::vector<std::string>{"Core", "Package", "Engine", "Texture", "Rocks"}));
@@ -55,10 +58,9 @@ TEST(ReadPackage, HandsOnEveryImportInFileOrderWithTheNameTable) {
 }
 
 TEST(ReadPackage, KeepsTheFlagsOfEachName) {
-    TempTree tree;
-    const auto path = SmallPackage().WriteTo(tree / "small.u");
+    BytesInput input(kSmall);
     std::vector<std::uint32_t> flags;
-    ReadPackage(path, [&](const ImportEntry&, std::uint32_t, const NameTable& names) {
+    ReadPackage(input, [&](const ImportEntry&, std::uint32_t, const NameTable& names) {
         if (!flags.empty()) return;
         for (std::uint32_t i = 0; i < names.Count(); ++i) flags.push_back(names.Flags(i));
     });
@@ -66,14 +68,13 @@ TEST(ReadPackage, KeepsTheFlagsOfEachName) {
 }
 
 TEST(ReadPackage, TheFieldsThatAreNotUsedChangeNothing) {
-    TempTree tree;
     PackageWriter w = SmallPackage();
     w.packageFlags = 0xFFFFFFFF;
     w.exportCount = 0xFFFFFFFF;
     w.exportOffset = 0x90000000;
     w.version = 0xFFFF0080;
-    const ReadLog log = ReadAll(w.WriteTo(tree / "small.u"));
-    EXPECT_EQ(log.calls, ReadAll(SmallPackage().WriteTo(tree / "plain.u")).calls);
+    const ReadLog log = ReadFromBytes(w.Bytes());
+    EXPECT_EQ(log.calls, ReadFromBytes(kSmall).calls);
 }
 
 struct HeaderCase {
@@ -86,9 +87,7 @@ struct HeaderCase {
 class HeaderTest : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(HeaderTest, DecidesWhetherTheTablesAreRead) {
-    TempTree tree;
-    const auto path = tree.AddFile("p.u", GetParam().file);
-    const ReadLog log = ReadAll(path);
+    const ReadLog log = ReadFromBytes(GetParam().file);
     EXPECT_EQ(log.kind, GetParam().kind);
     if (GetParam().kind != Kind::Read) EXPECT_TRUE(log.calls.empty());
     else EXPECT_FALSE(log.calls.empty());
@@ -98,8 +97,6 @@ std::string WithTag(std::string file, std::string tag) { return file.replace(0, 
 std::string WithField(std::string file, std::size_t offset, std::uint32_t value) {
     return file.replace(offset, 4, fixtures::EncodeUInt32(value));
 }
-
-const std::string kSmall = SmallPackage().Bytes();
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeaderTest,
@@ -118,19 +115,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReadPackage, AHeaderAloneReadsEmptyNamesAndZeroImports) {
-    TempTree tree;
-    const ReadLog log = ReadAll(tree.AddFile("p.u", kSmall.substr(0, 36)));
+    const ReadLog log = ReadFromBytes(kSmall.substr(0, 36));
     EXPECT_EQ(log.nameCount, 5u);
     EXPECT_EQ(log.names, std::vector<std::string>(5));
     EXPECT_EQ(log.Expanded(), std::vector<ImportEntry>(3));
 }
 
 TEST(ReadPackage, ZeroCountsMeanAPackageWithoutDependencies) {
-    TempTree tree;
     PackageWriter w;
     w.AddName("Core");
-    const auto path = w.WriteTo(tree / "p.u");
-    ReadOutcome outcome = ReadPackage(path, [](auto&&...) { FAIL() << "no import to hand on"; });
+    const std::string bytes = w.Bytes();
+    BytesInput input(bytes);
+    ReadOutcome outcome = ReadPackage(input, [](auto&&...) { FAIL() << "no import to hand on"; });
     EXPECT_EQ(outcome.kind, Kind::NoTables);
     EXPECT_TRUE(outcome.IsPackage());
     EXPECT_EQ(Describe(outcome), "a package without imports");
@@ -190,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CannotOpenTest, ::testing::ValuesIn(kOpenCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST(ReadPackage, DescribesFilesThatAreNoPackage) {
-    TempTree tree;
-    EXPECT_EQ(Describe(ReadPackage(tree.AddFile("short", "abc"), [](auto&&...) {})),
-              "not a package: shorter than the 36-byte header");
-    EXPECT_EQ(Describe(ReadPackage(tree.AddFile("tag", WithTag(kSmall, "abcd")), [](auto&&...) {})),
-              "not a package: wrong tag");
+    BytesInput shortInput("abc");
+    EXPECT_EQ(Describe(ReadPackage(shortInput, [](auto&&...) {})), "not a package: shorter than the 36-byte header");
+    const std::string tagged = WithTag(kSmall, "abcd");
+    BytesInput taggedInput(tagged);
+    EXPECT_EQ(Describe(ReadPackage(taggedInput, [](auto&&...) {})), "not a package: wrong tag");
 }
 
 TEST(ReadPackage, UsesARelativePathAgainstTheCurrentFolder) {
@@ -217,20 +213,29 @@ struct SeekCase {
 
 class RefusedSeek : public ::testing::TestWithParam<SeekCase> {};
 
+// A file and bytes in memory refuse it alike.
 TEST_P(RefusedSeek, RaisesAFileErrorAndHandsOnNothing) {
     TempTree tree;
-    const auto path = tree.AddFile("p.u", WithField(kSmall, GetParam().field, GetParam().offset));
-    bool called = false;
-    try {
-        ReadPackage(path, [&](auto&&...) { called = true; });
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& error) {
-        EXPECT_EQ(error.operation(), FileError::Operation::Seek);
-        EXPECT_EQ(error.osError(), fixtures::NegativeSeekError());
-        EXPECT_EQ(error.osMessage(), fixtures::OsErrorText(fixtures::NegativeSeekError()));
-        EXPECT_EQ(std::string(error.what()), "seek failed: " + error.osMessage());
+    const std::string bytes = WithField(kSmall, GetParam().field, GetParam().offset);
+    const auto path = tree.AddFile("p.u", bytes);
+    BytesInput input(bytes);
+    const std::function<ReadOutcome(const ImportConsumer&)> reads[] = {
+        [&](const ImportConsumer& consumer) { return ReadPackage(path, consumer); },
+        [&](const ImportConsumer& consumer) { return ReadPackage(input, consumer); },
+    };
+    for (const auto& read : reads) {
+        bool called = false;
+        try {
+            read([&](auto&&...) { called = true; });
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.operation(), FileError::Operation::Seek);
+            EXPECT_EQ(error.osError(), fixtures::NegativeSeekError());
+            EXPECT_EQ(error.osMessage(), fixtures::OsErrorText(fixtures::NegativeSeekError()));
+            EXPECT_EQ(std::string(error.what()), "seek failed: " + error.osMessage());
+        }
+        EXPECT_FALSE(called);
     }
-    EXPECT_FALSE(called);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, RefusedSeek,
@@ -242,17 +247,15 @@ INSTANTIATE_TEST_SUITE_P(Offsets, RefusedSeek,
 
 TEST(ReadPackage, ANameOffsetPastTheEndGivesEmptyNames) {
     for (std::uint32_t offset : {std::uint32_t(kSmall.size()), 0x10000000u, 0x7FFFFFFFu}) {
-        TempTree tree;
-        const ReadLog log = ReadAll(tree.AddFile("p.u", WithField(kSmall, 16, offset)));
+        const ReadLog log = ReadFromBytes(WithField(kSmall, 16, offset));
         EXPECT_EQ(log.kind, Kind::Read);
         EXPECT_EQ(log.names, std::vector<std::string>(5)) << offset;
-        EXPECT_EQ(log.calls, ReadAll(tree.AddFile("q.u", kSmall)).calls) << offset;
+        EXPECT_EQ(log.calls, ReadFromBytes(kSmall).calls) << offset;
     }
 }
 
 TEST(ReadPackage, AnImportOffsetPastTheEndGivesZeroImports) {
-    TempTree tree;
-    const ReadLog log = ReadAll(tree.AddFile("p.u", WithField(kSmall, 32, 0x7FFFFFFF)));
+    const ReadLog log = ReadFromBytes(WithField(kSmall, 32, 0x7FFFFFFF));
     EXPECT_EQ(log.calls, (std::vector<ImportCall>{{ImportEntry{}, 3}}));
 }
 
@@ -264,8 +267,7 @@ TEST(ReadPackage, TablesMayOverlapAndLieInAnyOrder) {
     std::string swapped = bytes.substr(0, 36) + bytes.substr(importTable) + bytes.substr(nameTable, importTable - nameTable);
     swapped = WithField(swapped, 16, static_cast<std::uint32_t>(36 + bytes.size() - importTable));
     swapped = WithField(swapped, 32, 36);
-    TempTree tree;
-    EXPECT_EQ(ReadAll(tree.AddFile("p.u", swapped)).calls, ReadAll(tree.AddFile("q.u", bytes)).calls);
+    EXPECT_EQ(ReadFromBytes(swapped).calls, ReadFromBytes(bytes).calls);
 }
 
 // Cutting a good package anywhere: never an error, and exactly what reading the bytes that are
@@ -280,13 +282,10 @@ TEST(ReadPackage, ACutFileReadsAsItsBytesWithZerosAfterThem) {
         w.AddImport({0, 1, -1, 0});
         w.AddImport({0, 1, -300, 200000}); // a three-byte index at the end
         const std::string full = w.Bytes();
-        TempTree tree;
-        const auto path = tree.AddFile("cut.u", full);
         for (std::size_t length = full.size() + 1; length-- > 0;) {
-            std::filesystem::resize_file(path, length);
             const std::string cut = full.substr(0, length);
             ReadLog log;
-            ASSERT_NO_THROW(log = ReadAll(path)) << length;
+            ASSERT_NO_THROW(log = ReadFromBytes(cut)) << length;
             const ReadLog expected = fixtures::ModelRead(cut);
             EXPECT_EQ(log.kind, expected.kind) << length;
             EXPECT_EQ(log.nameCount, expected.nameCount) << length;
@@ -304,8 +303,7 @@ TEST(ReadPackage, ReadsTablesThatCrossTheBufferLikeAnyOther) {
     for (int i = 0; i < 3000; ++i) w.AddName(std::string(40 + i % 97, static_cast<char>('a' + i % 26)), i);
     for (int i = 0; i < 30000; ++i) w.AddImport({i % 7 - 3, i % 3000, -(i % 5000), i * 7919 - 100000000});
     const std::string bytes = w.Bytes();
-    TempTree tree;
-    const ReadLog log = ReadAll(tree.AddFile("big.u", bytes));
+    const ReadLog log = ReadFromBytes(bytes);
     const ReadLog expected = fixtures::ModelRead(bytes);
     EXPECT_EQ(log.names, expected.names);
     EXPECT_EQ(log.calls, expected.calls);
@@ -317,14 +315,13 @@ TEST(ReadPackage, HugeCountsReadTheFileAndHandOnTheRestOnce) {
     const PackageWriter w = fixtures::HugeCountsPackage();
     const std::string bytes = w.Bytes();
     ASSERT_EQ(bytes.size(), 100u);
-    TempTree tree;
-    const auto path = tree.AddFile("huge.u", bytes);
+    BytesInput input(bytes);
 
     const NameTable* table = nullptr;
     std::uint64_t total = 0;
     std::vector<ImportCall> calls;
     std::uint32_t stored = 0;
-    ReadPackage(path, [&](const ImportEntry& entry, std::uint32_t repeat, const NameTable& names) {
+    ReadPackage(input, [&](const ImportEntry& entry, std::uint32_t repeat, const NameTable& names) {
         table = &names;
         stored = names.StoredCount();
         EXPECT_EQ(names.Count(), 0xFFFFFFFFu);
@@ -344,7 +341,7 @@ TEST(ReadPackage, HugeCountsReadTheFileAndHandOnTheRestOnce) {
     PackageWriter smaller = w;
     smaller.nameCount = 100000;
     smaller.importCount = 100000;
-    const ReadLog log = ReadAll(smaller.WriteTo(tree / "smaller.u"));
+    const ReadLog log = ReadFromBytes(smaller.Bytes());
     std::vector<ImportEntry> expected;
     for (const auto& call : calls) expected.insert(expected.end(), std::min<std::uint32_t>(call.repeat, 100000 - expected.size()), call.entry);
     EXPECT_EQ(log.Expanded(), expected);

@@ -35,31 +35,38 @@ std::string Bytes(std::initializer_list<int> values) {
     return bytes;
 }
 
-CursorOver::CursorOver(std::string_view bytes) {
-    auto opened = ReadOnlyFile::Open(tree.AddFile("bytes.bin", bytes).string());
-    if (!opened) throw std::runtime_error("cannot open the test file");
-    file.emplace(std::move(*opened));
-    cursor.emplace(*file);
-}
-
 std::vector<ImportEntry> ReadLog::Expanded() const {
     std::vector<ImportEntry> entries;
     for (const auto& call : calls) entries.insert(entries.end(), call.repeat, call.entry);
     return entries;
 }
 
+namespace {
+
+// A consumer that writes what it is handed into the log.
+ImportConsumer Logger(ReadLog& log) {
+    return [&log](const ImportEntry& entry, std::uint32_t repeat, const NameTable& names) {
+        if (log.calls.empty()) {
+            log.nameCount = names.Count();
+            for (std::uint32_t i = 0; i < names.Count() && i < ReadLog::kNamesKept; ++i)
+                log.names.emplace_back(names.Text(i));
+        }
+        log.calls.push_back({entry, repeat});
+    };
+}
+
+} // namespace
+
 ReadLog ReadAll(const std::string& path) {
     ReadLog log;
-    bool first = true;
-    log.kind = ReadPackage(path, [&](const ImportEntry& entry, std::uint32_t repeat, const NameTable& names) {
-                   if (first) {
-                       first = false;
-                       log.nameCount = names.Count();
-                       for (std::uint32_t i = 0; i < names.Count() && i < ReadLog::kNamesKept; ++i)
-                           log.names.emplace_back(names.Text(i));
-                   }
-                   log.calls.push_back({entry, repeat});
-               }).kind;
+    log.kind = ReadPackage(path, Logger(log)).kind;
+    return log;
+}
+
+ReadLog ReadFromBytes(std::string_view bytes) {
+    ReadLog log;
+    BytesInput input(bytes);
+    log.kind = ReadPackage(input, Logger(log)).kind;
     return log;
 }
 

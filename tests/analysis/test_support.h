@@ -23,12 +23,12 @@ namespace lintara::fixtures {
 // Bytes written as numbers: Bytes({0x40, 0x01}).
 std::string Bytes(std::initializer_list<int> values);
 
-// A cursor over a file that holds exactly these bytes.
+// A cursor over exactly these bytes.
 struct CursorOver {
-    explicit CursorOver(std::string_view bytes);
-    TempTree tree;
-    std::optional<FileInput> file;
-    std::optional<ByteCursor> cursor;
+    explicit CursorOver(std::string_view bytes) : data(bytes), input(data), cursor(input) {}
+    std::string data;
+    BytesInput input;
+    ByteCursor cursor;
 };
 
 // One consumer call.
@@ -53,6 +53,7 @@ struct ReadLog {
 };
 
 ReadLog ReadAll(const std::string& path);
+ReadLog ReadFromBytes(std::string_view bytes);
 
 // How the package format reads these bytes, worked out the plain way: a whole file in memory,
 // one field after another, every byte at or beyond the end read as 0. Entries that start at or
