@@ -60,11 +60,10 @@ void ReadNames(ByteCursor& cursor, std::uint32_t version, NameTable& names) {
     const bool lengthPrefixed = (version & 0xFFFF) >= kFirstLengthPrefixedVersion;
     std::size_t at = 0;
     for (std::uint32_t i = 0; i < names.Count(); ++i) {
-        fill(at + 1);
+        fill(at + (lengthPrefixed ? kLongestLengthPrefixedName : 1));
         if (at >= fileBytes) break;
         std::size_t text = at, length = 0;
         if (lengthPrefixed) {
-            fill(at + kLongestLengthPrefixedName);
             const auto stored = static_cast<std::uint8_t>(bytes[at]);
             text = at + 1;
             const void* zero = std::memchr(bytes.data() + text, 0, stored);

@@ -44,3 +44,15 @@ check_and_capture() {
     +repage -strip "$output"
   echo "wrote $output"
 }
+
+# wait_for_window SECONDS LOG: prints the id of the dialog's window once it shows, within about
+# SECONDS; else says so, with the program's LOG, and fails.
+wait_for_window() {
+  local tries=$(($1 * 5)) log=$2 window=""
+  for _ in $(seq "$tries"); do
+    window=$(xdotool search --onlyvisible --name '^Lintara$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.2
+  done
+  [ -n "$window" ] || { echo "the dialog did not open" >&2; cat "$log" >&2; return 1; }
+  echo "$window"
+}

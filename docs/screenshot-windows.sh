@@ -45,11 +45,6 @@ mkdir -p "$WINEPREFIX"
 (cd "$work" && exec "$wine" "$lintara") >"$work/lintara.log" 2>&1 &
 pids+=($!)
 
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Lintara$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "the dialog did not open" >&2; cat "$work/lintara.log" >&2; exit 1; }
+window=$(wait_for_window 20 "$work/lintara.log")
 sleep 1
 check_and_capture "$window" "$(windows_path "$package")" docs/screenshot-windows.png "$work"

@@ -39,11 +39,6 @@ sleep 1
 pids+=($!)
 
 export DISPLAY=$display
-window=""
-for _ in $(seq 50); do
-  window=$(xdotool search --onlyvisible --name '^Lintara$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "the dialog did not open" >&2; cat "$work/lintara.log" >&2; exit 1; }
+window=$(wait_for_window 10 "$work/lintara.log")
 sleep 0.5
 check_and_capture "$window" "$package" docs/screenshot.png "$work"
