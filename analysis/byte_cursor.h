@@ -58,7 +58,14 @@ public:
 
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
-private:
+    // A record read at once, for the hot loops: a pointer to the next `size` bytes when the buffer
+    // holds them all, else null (and the fields are read one by one). Advance() then moves past
+    // the bytes decoded from it.
+    const std::uint8_t* Contiguous(std::size_t size) const {
+        return static_cast<std::size_t>(last_ - next_) >= size ? next_ : nullptr;
+    }
+    void Advance(std::size_t count) { next_ += count; }
+
     // Decodes the CompactIndex at p, of which five bytes can be read; returns its length.
     static int DecodeCompactIndex(const std::uint8_t* p, std::int32_t& value) {
         std::uint32_t magnitude = p[0] & 0x3Fu;
@@ -83,6 +90,7 @@ private:
         return length;
     }
 
+private:
     // Refills the buffer with the bytes from the position on; false, with the buffer empty, when
     // the package has none there.
     bool Fill();

@@ -10,7 +10,21 @@ namespace lintara {
 
 // Whether an import names a whole package at the top level: its class is exactly "Package", its
 // object name is a non-empty name of the table, and its outer does not name a non-empty name.
-bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& names);
+inline bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& names) {
+    const std::uint32_t count = names.Count();
+    // Indexes are taken as unsigned, so a negative one is out of range too.
+    const auto className = static_cast<std::uint32_t>(entry.className);
+    const auto objectName = static_cast<std::uint32_t>(entry.objectName);
+    if (className >= count || objectName >= count) return false;
+    if (entry.outer < 0) {
+        // A negative outer refers to name k = -outer - 1; one that names a non-empty name means
+        // the package sits inside another object. Most imports are objects inside packages, so
+        // this is tested first.
+        const auto k = static_cast<std::uint32_t>(~entry.outer);
+        if (k < count && !names.IsEmpty(k)) return false;
+    }
+    return names.Text(className) == "Package" && !names.IsEmpty(objectName);
+}
 
 // Empties the set, then reads the package and inserts the lower-cased name of every top-level
 // package import. A file that cannot be opened, is no package or imports no package leaves the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,8 @@ struct ImportEntry {
 // The name table of one package: Count() entries, each a byte string without zero bytes and its
 // flags. The entries that start at or beyond the end of the file are all the empty text with
 // flags 0; the table stores only the ones before them, so its memory is bounded by the file's
-// size however large the count. The texts lie in one buffer, most of it the table's bytes as the
-// file holds them.
+// size however large the count. The names' bytes lie in one buffer, most of it the table's bytes
+// as the file holds them; a name's text ends at the first zero byte among its stored bytes.
 class NameTable {
 public:
     explicit NameTable(std::uint32_t count) : count_(count) {}
@@ -55,7 +56,16 @@ public:
     std::uint32_t StoredCount() const { return static_cast<std::uint32_t>(entries_.size()); }
     std::string_view Text(std::uint32_t index) const {
         if (index >= StoredCount()) return {};
-        return std::string_view(bytes_).substr(entries_[index].text, entries_[index].length);
+        const Entry& entry = entries_[index];
+        const char* text = bytes_.data() + entry.text;
+        const void* zero = std::memchr(text, 0, entry.length);
+        return std::string_view(text, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : entry.length);
+    }
+    // Text(index).empty(), at the cost of one byte.
+    bool IsEmpty(std::uint32_t index) const {
+        if (index >= StoredCount()) return true;
+        const Entry& entry = entries_[index];
+        return entry.length == 0 || bytes_[entry.text] == '\0';
     }
     std::uint32_t Flags(std::uint32_t index) const { return index < StoredCount() ? entries_[index].flags : 0; }
 
@@ -68,15 +78,15 @@ public:
     // Prepares room for that many more entries.
     void Reserve(std::size_t entries) { entries_.reserve(entries_.size() + entries); }
 
-    // For a reader that keeps the file's bytes: the buffer they go into, and an entry whose text
-    // lies in it at that offset.
+    // For a reader that keeps the file's bytes: the buffer they go into, and an entry whose
+    // stored bytes lie in it at that offset.
     std::string& Bytes() { return bytes_; }
     void AppendAt(std::size_t text, std::uint32_t length, std::uint32_t flags) { entries_.push_back({text, length, flags}); }
 
 private:
     struct Entry {
         std::size_t text; // offset in bytes_
-        std::uint32_t length;
+        std::uint32_t length; // of the stored bytes
         std::uint32_t flags;
     };
     std::uint32_t count_;

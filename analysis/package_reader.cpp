@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
-#include <utility>
 
 namespace lintara {
 
@@ -17,8 +15,6 @@ std::string Describe(const ReadOutcome& outcome) {
     }
     return {};
 }
-
-std::int32_t ReadInt32(ByteCursor& cursor) { return static_cast<std::int32_t>(cursor.ReadUInt32()); }
 
 namespace {
 
@@ -41,6 +37,9 @@ constexpr std::size_t kLongestLengthPrefixedName = 1 + 255 + 4;
 void ReadNames(ByteCursor& cursor, std::uint32_t version, NameTable& names) {
     names.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(names.Count(), cursor.Remaining() / 5 + 1)));
     std::string& bytes = names.Bytes();
+    // Most names are short: room for 32 bytes an entry, as far as the file goes, spares growing
+    // the buffer while it fills.
+    bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(cursor.Remaining(), std::uint64_t{names.Count()} * 32)));
     std::uint64_t fileBytes = 0; // how many bytes of the buffer the file delivered
     bool ended = false;
     // Makes the buffer hold at least `wanted` bytes, if need be with the zeros after the end.
@@ -57,58 +56,55 @@ void ReadNames(ByteCursor& cursor, std::uint32_t version, NameTable& names) {
             ended = count == 0 || cursor.Remaining() == 0;
         }
     };
-    const bool lengthPrefixed = (version & 0xFFFF) >= kFirstLengthPrefixedVersion;
     std::size_t at = 0;
-    for (std::uint32_t i = 0; i < names.Count(); ++i) {
-        fill(at + (lengthPrefixed ? kLongestLengthPrefixedName : 1));
-        if (at >= fileBytes) break;
-        std::size_t text = at, length = 0;
-        if (lengthPrefixed) {
-            const auto stored = static_cast<std::uint8_t>(bytes[at]);
-            text = at + 1;
-            const void* zero = std::memchr(bytes.data() + text, 0, stored);
-            length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes.data() + text)) : stored;
-            at = text + stored;
-        } else {
-            // The text runs to the next zero byte, which the zeros after the end provide at the latest.
-            std::size_t searched = at;
-            for (;;) {
-                const void* zero = std::memchr(bytes.data() + searched, 0, bytes.size() - searched);
-                if (zero) {
-                    length = static_cast<std::size_t>(static_cast<const char*>(zero) - (bytes.data() + text));
-                    break;
-                }
-                searched = bytes.size();
-                fill(bytes.size() + 1);
-            }
-            at = text + length + 1;
+    std::uint32_t i = 0;
+    if ((version & 0xFFFF) >= kFirstLengthPrefixedVersion) {
+        // A length byte, that many stored bytes, the flags. The entries go in runs, each as far as
+        // the buffer holds an entry of the longest kind ahead; the table finds where a text ends
+        // when it is asked for it.
+        while (i < names.Count()) {
+            fill(at + kLongestLengthPrefixedName);
+            if (at >= fileBytes) return;
+            const std::size_t runEnd = std::min<std::size_t>(fileBytes, bytes.size() - kLongestLengthPrefixedName + 1);
+            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            do {
+                const std::size_t length = data[at];
+                names.AppendAt(at + 1, static_cast<std::uint32_t>(length), LoadUInt32(data + at + 1 + length));
+                at += 1 + length + 4;
+            } while (++i < names.Count() && at < runEnd);
         }
-        fill(at + 4);
-        const std::uint32_t flags = LoadUInt32(reinterpret_cast<const std::uint8_t*>(bytes.data() + at));
-        names.AppendAt(text, static_cast<std::uint32_t>(length), flags);
-        at += 4;
+        return;
     }
-}
-
-ImportEntry ReadImport(ByteCursor& cursor) {
-    ImportEntry entry;
-    entry.classPackage = cursor.ReadCompactIndex();
-    entry.className = cursor.ReadCompactIndex();
-    entry.outer = ReadInt32(cursor);
-    entry.objectName = cursor.ReadCompactIndex();
-    return entry;
+    // Older packages: the text up to a zero byte, which the zeros after the end provide at the
+    // latest, then the flags.
+    for (; i < names.Count(); ++i) {
+        fill(at + 1);
+        if (at >= fileBytes) return;
+        const std::size_t text = at;
+        std::size_t searched = at;
+        for (;;) {
+            if (const void* zero = std::memchr(bytes.data() + searched, 0, bytes.size() - searched)) {
+                at = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes.data());
+                break;
+            }
+            searched = bytes.size();
+            fill(bytes.size() + 1);
+        }
+        fill(at + 1 + 4);
+        names.AppendAt(text, static_cast<std::uint32_t>(at - text), LoadUInt32(reinterpret_cast<const std::uint8_t*>(bytes.data() + at + 1)));
+        at += 1 + 4;
+    }
 }
 
 } // namespace
 
-ReadOutcome ReadPackage(PackageInput& input, const ImportConsumer& consumer) {
+ReadOutcome ReadHeaderAndNames(ByteCursor& cursor, PackageHeader& header, NameTable& names) {
     ReadOutcome outcome;
-    if (input.Size() < kPackageHeaderSize) {
+    if (cursor.Remaining() < kPackageHeaderSize) {
         outcome.kind = ReadOutcome::Kind::TooShort;
         return outcome;
     }
-    ByteCursor cursor(input);
-    const PackageHeader header = ReadHeader(cursor);
+    header = ReadHeader(cursor);
     outcome.version = header.version;
     if (header.tag != kPackageTag) {
         outcome.kind = ReadOutcome::Kind::WrongTag;
@@ -121,26 +117,10 @@ ReadOutcome ReadPackage(PackageInput& input, const ImportConsumer& consumer) {
 
     // The offsets are signed 32-bit positions: 0x80000000 and above are refused by the seek.
     cursor.Seek(static_cast<std::int32_t>(header.nameOffset));
-    NameTable names(header.nameCount);
+    names = NameTable(header.nameCount);
     ReadNames(cursor, header.version, names);
-
-    // Each entry takes at least seven bytes; the ones from the end of the file on are all zeros.
     cursor.Seek(static_cast<std::int32_t>(header.importOffset));
-    std::uint32_t i = 0;
-    for (; i < header.importCount && !cursor.AtEnd(); ++i) consumer(ReadImport(cursor), 1, names);
-    if (i < header.importCount) consumer(ImportEntry{}, header.importCount - i, names);
     return outcome;
-}
-
-ReadOutcome ReadPackage(const std::string& fileName, const ImportConsumer& consumer) {
-    ReadOutcome outcome;
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(fileName, &outcome.openFailure);
-    if (!file) {
-        outcome.kind = ReadOutcome::Kind::CannotOpen;
-        return outcome;
-    }
-    FileInput input(std::move(*file));
-    return ReadPackage(input, consumer);
 }
 
 } // namespace lintara

@@ -38,11 +38,14 @@ NameTable ReadTable(std::uint32_t version, std::uint32_t count, const std::strin
 
 class NameReading : public ::testing::TestWithParam<NameCase> {};
 
-// The flags follow the text, so they show where the reader took the text to end.
+// The flags follow the text, so they show where the reader took the text to end; the quick
+// emptiness test agrees with the text.
 TEST_P(NameReading, ReadsTheTextInTheEncodingTheVersionChooses) {
     const NameCase& c = GetParam();
     const NameTable names = ReadTable(c.version, 1, c.bytes);
     EXPECT_EQ(names.Text(0), c.text);
+    EXPECT_EQ(names.IsEmpty(0), c.text.empty());
+    EXPECT_TRUE(names.IsEmpty(1));
     std::string flags = c.bytes.size() > c.consumed ? c.bytes.substr(c.consumed, 4) : "";
     flags.resize(4, '\0');
     EXPECT_EQ(fixtures::EncodeUInt32(names.Flags(0)), flags);
@@ -61,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"version 0 is zero-terminated", 0, Bytes({2, 'a', 0}), Bytes({2, 'a'}), 3},
         NameCase{"length 0 is the empty text", 128, Bytes({0, 'a', 0}), "", 1},
         NameCase{"zero inside: the rest is skipped", 128, Bytes({5, 'a', 'b', 0, 'c', 'd', 'X'}), "ab", 6},
+        NameCase{"zero first: the empty text", 128, Bytes({3, 0, 'a', 0, 'X'}), "", 4},
         NameCase{"no zero: all the bytes", 128, Bytes({3, 'a', 'b', 'c', 'X'}), "abc", 4},
         NameCase{"length 0x41 is a length", 128, Bytes({0x41}) + Repeat('q', 65) + "X", Repeat('q', 65), 66},
         NameCase{"length 0xFF", 128, Bytes({0xFF}) + Repeat('r', 255), Repeat('r', 255), 256},
