@@ -7,8 +7,7 @@
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_format.h"
 #include "tests/analysis/package_writer.h"
-
-#include <zlib.h>
+#include "tests/cli/uz2_writer.h"
 
 #include <cctype>
 #include <cstdint>
@@ -55,21 +54,6 @@ std::string CutDown(const std::string& bytes) {
     return cut + names + imports;
 }
 
-// The bytes as a .uz2 holds them, in blocks of `blockSize` bytes.
-std::string Compressed(const std::string& bytes, std::size_t blockSize) {
-    std::string file;
-    for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
-        const std::string block = bytes.substr(at, blockSize);
-        std::string data(::compressBound(static_cast<uLong>(block.size())), '\0');
-        uLongf size = static_cast<uLongf>(data.size());
-        ::compress2(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(block.data()),
-                    static_cast<uLong>(block.size()), Z_BEST_COMPRESSION);
-        file += lintara::fixtures::EncodeUInt32(static_cast<std::uint32_t>(size)) +
-                lintara::fixtures::EncodeUInt32(static_cast<std::uint32_t>(block.size())) + data.substr(0, size);
-    }
-    return file;
-}
-
 void GameIniSeeds(const fs::path& out) {
     const std::pair<const char*, std::string> files[] = {
         {"default.ini", "[Core.System]\r\nPurgeCacheDays=30\r\nSavePath=../Save\r\nCachePath=../Cache\r\nCacheExt=.uxx\r\n"
@@ -87,8 +71,8 @@ void PackageSeeds(const fs::path& out) {
     PackageWriter plain;
     for (const char* name : {"Engine", "Core", "XGame", "MyTextures", "engine"}) plain.AddPackageImport(name);
     Write(out, "plain.u", plain.Bytes());
-    Write(out, "plain.uz2", Compressed(plain.Bytes(), 32768));
-    Write(out, "plain-small-blocks.uz2", Compressed(plain.Bytes(), 16));
+    Write(out, "plain.uz2", lintara::clitest::Compressed(plain.Bytes(), 32768));
+    Write(out, "plain-small-blocks.uz2", lintara::clitest::Compressed(plain.Bytes(), 16));
 
     PackageWriter old = plain;
     old.version = 63; // names that end in a zero byte
@@ -150,7 +134,7 @@ void CorpusSeeds(const fs::path& corpus, const fs::path& packages, const fs::pat
         const std::string tag = std::to_string(++count) + "-" + it->path().filename().string();
         if (const std::string cut = CutDown(bytes); !cut.empty()) {
             Write(packages, tag, cut);
-            if (count % 4 == 0) Write(packages, tag + ".uz2", Compressed(cut, 4096));
+            if (count % 4 == 0) Write(packages, tag + ".uz2", lintara::clitest::Compressed(cut, 4096));
         }
 
         // The names it depends on, each with the file an installation would hold.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/analysis/temp_tree.h"
+#include "tests/cli/uz2_writer.h"
 
 #include <cstdint>
 #include <string>
@@ -15,12 +16,6 @@ std::string PackageImporting(const std::vector<std::string>& names);
 
 // Writes a package that imports these packages at the tree-relative path; returns its full path.
 std::string AddPackage(const fixtures::TempTree& tree, std::string_view relative, const std::vector<std::string>& names);
-
-// The bytes as a .uz2 file holds them: blocks of at most `blockSize` bytes, each compressed with
-// zlib after its compressed and uncompressed sizes.
-std::string Compressed(std::string_view bytes, std::size_t blockSize = 32768);
-// One block of a .uz2 file with these sizes and data, as they stand.
-std::string Uz2Block(std::uint32_t compressedSize, std::uint32_t uncompressedSize, std::string_view data);
 
 // The reasons that this platform gives for a file that cannot be read, as the checker shows them:
 // on POSIX "No such file or directory", "Is a directory" and "Invalid argument".
