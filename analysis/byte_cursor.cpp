@@ -4,6 +4,9 @@
 
 namespace lintara {
 
+ByteCursor::ByteCursor(PackageInput& input)
+    : input_(input), end_(input.Size()), bufferSize_(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, end_))) {}
+
 void ByteCursor::Seek(std::int32_t position) {
     input_.Seek(position);
     bufferPosition_ = static_cast<std::uint64_t>(position);
@@ -12,54 +15,52 @@ void ByteCursor::Seek(std::int32_t position) {
 
 // The input stands at the position: the cursor only moves forward between seeks, and past the end
 // nothing is read.
-bool ByteCursor::Fill() {
+std::uint8_t ByteCursor::ReadByteAfterBuffer() {
     const std::uint64_t position = Position();
     if (!buffer_) buffer_.reset(new std::uint8_t[bufferSize_]);
     bufferPosition_ = position;
     next_ = last_ = buffer_.get();
-    if (position >= end_) return false;
-    const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_, end_ - position));
-    const std::size_t got = input_.Read(buffer_.get(), wanted);
-    last_ += got;
-    if (got == 0) end_ = position; // the file shrank: what it did not deliver reads as 0
-    return got != 0;
-}
-
-std::uint8_t ByteCursor::ReadByteSlow() {
-    if (Fill()) return *next_++;
+    if (position < end_) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_, end_ - position));
+        last_ += input_.Read(buffer_.get(), wanted);
+        if (next_ != last_) return *next_++;
+        end_ = position; // the file shrank: what it did not deliver reads as 0
+    }
     ++bufferPosition_;
     return 0;
 }
 
-std::uint32_t ByteCursor::ReadUInt32Slow() {
+std::uint32_t ByteCursor::ReadUInt32() {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value |= std::uint32_t{ReadByte()} << (8 * i);
     return value;
 }
 
-void ByteCursor::ReadBytes(std::size_t count, std::string& out) {
-    // Bytes beyond the buffered ones go straight from the input to `out`, not through the buffer.
-    const std::size_t buffered = std::min(count, static_cast<std::size_t>(last_ - next_));
-    out.append(reinterpret_cast<const char*>(next_), buffered);
-    next_ += buffered;
-    count -= buffered;
-    if (count >= kBufferSize) {
-        const std::uint64_t position = Position();
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(count, Remaining()));
-        const std::size_t start = out.size();
-        out.resize(start + wanted);
-        const std::size_t got = wanted == 0 ? 0 : input_.Read(reinterpret_cast<std::uint8_t*>(out.data() + start), wanted);
-        out.resize(start + got);
-        bufferPosition_ = position + got;
-        next_ = last_ = buffer_.get();
-        count -= got;
-        if (got < wanted) end_ = bufferPosition_; // the file shrank
+std::int32_t ByteCursor::ReadCompactIndex() {
+    const std::uint8_t first = ReadByte();
+    std::uint32_t magnitude = first & 0x3Fu;
+    bool more = (first & 0x40) != 0;
+    // Bytes 2 to 4 add 7 bits each at bits 6, 13 and 20; a fifth adds its low 5 bits at bit 27.
+    for (int shift = 6; more && shift <= 20; shift += 7) {
+        const std::uint8_t next = ReadByte();
+        magnitude |= std::uint32_t{next & 0x7Fu} << shift;
+        more = (next & 0x80) != 0;
     }
+    if (more) magnitude |= std::uint32_t{ReadByte() & 0x1Fu} << 27;
+    return static_cast<std::int32_t>((first & 0x80) ? 0u - magnitude : magnitude);
+}
+
+void ByteCursor::ReadBytes(std::size_t count, std::string& out) {
     while (count > 0) {
-        if (next_ == last_ && !Fill()) {
-            out.append(count, '\0');
-            bufferPosition_ += count;
-            return;
+        if (next_ == last_) {
+            if (AtEnd()) {
+                out.append(count, '\0');
+                bufferPosition_ += count;
+                return;
+            }
+            out += static_cast<char>(ReadByte());
+            --count;
+            continue;
         }
         const std::size_t n = std::min(count, static_cast<std::size_t>(last_ - next_));
         out.append(reinterpret_cast<const char*>(next_), n);

@@ -18,12 +18,11 @@ inline bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& n
     if (className >= count || objectName >= count) return false;
     if (entry.outer < 0) {
         // A negative outer refers to name k = -outer - 1; one that names a non-empty name means
-        // the package sits inside another object. Most imports are objects inside packages, so
-        // this is tested first.
+        // the package sits inside another object.
         const auto k = static_cast<std::uint32_t>(~entry.outer);
-        if (k < count && !names.IsEmpty(k)) return false;
+        if (k < count && !names.Text(k).empty()) return false;
     }
-    return names.Text(className) == "Package" && !names.IsEmpty(objectName);
+    return names.Text(className) == "Package" && !names.Text(objectName).empty();
 }
 
 // Empties the set, then reads the package and inserts the lower-cased name of every top-level

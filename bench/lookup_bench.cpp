@@ -2,9 +2,9 @@
 // a full game installation, beside bare listings of the same folders as often as a search of
 // each name in each folder would list them.
 
-#include "analysis/package_locator.h"
+#include "install/package_locator.h"
 #include "bench/folder_times.h"
-#include "tests/analysis/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,8 +61,10 @@ struct Install {
         for (int i = 0; i < 30; ++i) names.push_back("missingpack" + std::to_string(i));
 
         for (const char* folder : kContentFolderNames) lintara::bench::SetChangedAnHourAgo(dir + "/" + folder);
+        lintara::ListingStore store;
+        lintara::PackageLocator locator(store, dir);
         for (const auto& name : names) {
-            const std::string status = lintara::Locate(dir, name);
+            const std::string status = locator.Locate(name).status;
             std::vector<std::string> searched;
             for (const char* folder : kContentFolderNames) {
                 searched.push_back(dir + "/" + folder);
@@ -89,7 +91,7 @@ int CheckSixtyNames(lintara::PackageLocator& locator, const Install& install) {
     int missing = 0;
     locator.Revalidate();
     for (const auto& name : install.names) {
-        const auto location = locator.Find(install.dir, name);
+        const auto location = locator.Locate(name);
         missing += location.IsMissing();
         benchmark::DoNotOptimize(location);
     }
@@ -100,7 +102,8 @@ int CheckSixtyNames(lintara::PackageLocator& locator, const Install& install) {
 void BM_CheckSixtyNames_First(benchmark::State& state) {
     const Install& install = TheInstall();
     for (auto _ : state) {
-        lintara::PackageLocator locator;
+        lintara::ListingStore store;
+        lintara::PackageLocator locator(store, install.dir);
         if (CheckSixtyNames(locator, install) != 30) throw std::logic_error("wrong number of missing packages");
     }
     state.counters["files"] = install.files;
@@ -110,7 +113,8 @@ BENCHMARK(BM_CheckSixtyNames_First)->Unit(benchmark::kMillisecond);
 // A later check, which finds the folders unchanged.
 void BM_CheckSixtyNames_Later(benchmark::State& state) {
     const Install& install = TheInstall();
-    lintara::PackageLocator locator;
+    lintara::ListingStore store;
+    lintara::PackageLocator locator(store, install.dir);
     CheckSixtyNames(locator, install);
     for (auto _ : state)
         if (CheckSixtyNames(locator, install) != 30) throw std::logic_error("wrong number of missing packages");

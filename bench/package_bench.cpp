@@ -3,8 +3,8 @@
 
 #include "analysis/dependency_extractor.h"
 #include "bench/package_layout.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/temp_tree.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/temp_tree.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // checker run beside reading the same files whole, and one dialog check of a package with 1,000
 // package imports, the first in a dialog's life and a later one.
 
-#include "analysis/package_locator.h"
+#include "install/package_locator.h"
 #include "bench/server_tree.h"
 #include "cli/run.h"
 #include "ui/check_rows.h"
-#include "tests/analysis/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,8 +78,9 @@ BENCHMARK(BM_Server_PlainRead300Packages)->Unit(benchmark::kMillisecond);
 
 // One check as the dialog runs it, through the same code: the rows of a package, each name
 // looked up in a new round of the dialog's locator.
-std::size_t DialogCheck(lintara::PackageLocator& locator, const Server& server) {
-    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(server.thousand, server.dir, false, locator);
+std::size_t DialogCheck(lintara::ListingStore& store, const Server& server) {
+    lintara::PackageLocator locator(store, server.dir);
+    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(server.thousand, locator, false);
     benchmark::DoNotOptimize(rows.data());
     return rows.size();
 }
@@ -88,8 +89,8 @@ std::size_t DialogCheck(lintara::PackageLocator& locator, const Server& server) 
 void BM_Server_DialogFirstCheck1000Imports(benchmark::State& state) {
     const Server& server = TheServer();
     for (auto _ : state) {
-        lintara::PackageLocator locator;
-        if (DialogCheck(locator, server) != 1000) throw std::logic_error("wrong row count");
+        lintara::ListingStore store;
+        if (DialogCheck(store, server) != 1000) throw std::logic_error("wrong row count");
     }
 }
 BENCHMARK(BM_Server_DialogFirstCheck1000Imports)->Unit(benchmark::kMillisecond);
@@ -97,10 +98,10 @@ BENCHMARK(BM_Server_DialogFirstCheck1000Imports)->Unit(benchmark::kMillisecond);
 // A later check, which finds the folders unchanged.
 void BM_Server_DialogLaterCheck1000Imports(benchmark::State& state) {
     const Server& server = TheServer();
-    lintara::PackageLocator locator;
-    DialogCheck(locator, server);
+    lintara::ListingStore store;
+    DialogCheck(store, server);
     for (auto _ : state)
-        if (DialogCheck(locator, server) != 1000) throw std::logic_error("wrong row count");
+        if (DialogCheck(store, server) != 1000) throw std::logic_error("wrong row count");
 }
 BENCHMARK(BM_Server_DialogLaterCheck1000Imports)->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,7 @@
 
 #include "bench/folder_times.h"
 #include "bench/package_layout.h"
-#include "tests/analysis/package_writer.h"
+#include "tests/support/package_writer.h"
 
 #include <cmath>
 #include <filesystem>

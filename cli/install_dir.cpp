@@ -2,7 +2,7 @@
 
 #include "cli/display_text.h"
 #include "cli/run.h"
-#include "platform/file_search.h"
+#include "install/listing_store.h"
 #include "settings/dialog_services.h"
 #include "settings/load_install_dir.h"
 
@@ -47,7 +47,7 @@ std::string SourceText(const FoundInstallDir& found) {
 std::string Problem(const FoundInstallDir& found) {
     const std::string named = "the install directory " + EscapeForLine(found.dir) + " " + SourceText(found);
     if (found.dir.empty()) return "the install directory " + SourceText(found) + " is an empty path";
-    const FolderState state = ProbeFolder(found.dir);
+    const FolderState state = ListingStore().Probe(found.dir);
     switch (state.kind) {
     case FolderState::Kind::Folder: return {};
     case FolderState::Kind::EmptyFolder: return named + " is an empty folder";

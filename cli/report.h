@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
-#include "cli/package_check.h"
+#include "install/package_check.h"
 
 #include <string>
 

@@ -1,13 +1,17 @@
 #include "cli/run.h"
 
 #include "cli/display_text.h"
-#include "cli/game_lookup.h"
 #include "cli/install_dir.h"
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/report.h"
 
-#include "platform/file_search.h"
+#include "install/game_lookup.h"
+#include "install/package_check.h"
+#include "install/package_locator.h"
+#include "platform/game_places.h"
+
+#include <memory>
 
 #include <new>
 
@@ -47,30 +51,26 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         return kExitCannotCheck;
     }
 
-    // With --as-game, where the game looks: its ini and its caches' cache.ini.
-    std::optional<GameLookup> game;
-    std::vector<std::string> searched;
+    // Where the packages are looked for: with --as-game as the game looks, through its ini and
+    // its caches' cache.ini; otherwise in the content folders. The folders' listings are kept from
+    // one package to the next.
+    ListingStore listings;
+    std::unique_ptr<PackageLookup> lookup;
     if (options.asGame) {
-        GameSearch search;
-        if (!LoadGameSearch(*installDir, GameUserFolder(), search, &whyNot)) {
+        std::optional<GameSearch> search = LoadGameSearch(listings, *installDir, GameUserFolder(), &whyNot);
+        if (!search) {
             err << kProgram << ": " << EscapeForLine(whyNot) << "\n";
             return kExitCannotCheck;
         }
-        for (const GameSearch::Folder& folder : search.folders) searched.push_back(folder.path);
-        for (const GameSearch::Cache& cache : search.caches) searched.push_back(cache.path);
-        game.emplace(std::move(search));
+        lookup = std::make_unique<GameLookup>(listings, std::move(*search));
     } else {
-        searched = ContentFolderPaths(*installDir);
+        lookup = std::make_unique<PackageLocator>(listings, *installDir);
     }
     // A folder that is there but cannot be read would make every package it holds look missing.
-    bool unreadable = false;
-    for (const std::string& folder : searched) {
-        const FolderState state = ProbeFolder(folder);
-        if (state.kind != FolderState::Kind::Unreadable) continue;
-        err << kProgram << ": cannot read the folder " << EscapeForLine(folder) << ": " << EscapeForLine(state.reason) << "\n";
-        unreadable = true;
-    }
-    if (unreadable) return kExitCannotCheck;
+    const auto unreadable = UnreadableFolders(*lookup, listings);
+    for (const auto& [folder, reason] : unreadable)
+        err << kProgram << ": cannot read the folder " << EscapeForLine(folder) << ": " << EscapeForLine(reason) << "\n";
+    if (!unreadable.empty()) return kExitCannotCheck;
 
     ReportStyle style;
     style.missingOnly = options.missingOnly;
@@ -80,7 +80,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     bool missing = false;
     bool failed = false;
     bool tablePrinted = false;
-    PackageLocator locator; // keeps the folders' listings from one package to the next
+    const CheckOptions check{options.recursive, options.asGame};
     Progress progress(err, showProgress, options.packages.size());
     if (options.format == OutputFormat::Json) out << "[\n";
     for (std::size_t i = 0; i < options.packages.size(); ++i) {
@@ -88,7 +88,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         const std::string& path = options.packages[i];
         PackageReport report;
         try {
-            report = CheckPackage(path, *installDir, options.recursive, locator, game ? &*game : nullptr);
+            report = CheckPackage(path, *lookup, check);
         } catch (const std::bad_alloc&) {
             report = PackageReport{path, false, {}, {"out of memory while checking"}, {}};
         }

@@ -6,8 +6,8 @@
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_format.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/cli/uz2_writer.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/uz2_writer.h"
 
 #include <cctype>
 #include <cstdint>
@@ -71,8 +71,8 @@ void PackageSeeds(const fs::path& out) {
     PackageWriter plain;
     for (const char* name : {"Engine", "Core", "XGame", "MyTextures", "engine"}) plain.AddPackageImport(name);
     Write(out, "plain.u", plain.Bytes());
-    Write(out, "plain.uz2", lintara::clitest::Compressed(plain.Bytes(), 32768));
-    Write(out, "plain-small-blocks.uz2", lintara::clitest::Compressed(plain.Bytes(), 16));
+    Write(out, "plain.uz2", lintara::fixtures::Compressed(plain.Bytes(), 32768));
+    Write(out, "plain-small-blocks.uz2", lintara::fixtures::Compressed(plain.Bytes(), 16));
 
     PackageWriter old = plain;
     old.version = 63; // names that end in a zero byte
@@ -134,7 +134,7 @@ void CorpusSeeds(const fs::path& corpus, const fs::path& packages, const fs::pat
         const std::string tag = std::to_string(++count) + "-" + it->path().filename().string();
         if (const std::string cut = CutDown(bytes); !cut.empty()) {
             Write(packages, tag, cut);
-            if (count % 4 == 0) Write(packages, tag + ".uz2", lintara::clitest::Compressed(cut, 4096));
+            if (count % 4 == 0) Write(packages, tag + ".uz2", lintara::fixtures::Compressed(cut, 4096));
         }
 
         // The names it depends on, each with the file an installation would hold.

@@ -11,7 +11,7 @@
 #include "fuzz/scratch.h"
 #include "platform/code_page.h"
 #include "platform/file_error.h"
-#include "tests/analysis/test_support.h"
+#include "tests/support/test_support.h"
 
 #include <zlib.h>
 

@@ -16,6 +16,10 @@ void LowerCaseAnsi(std::string& text);
 // Windows.
 std::string AnsiToFileName(std::string_view text);
 
+// A file name as the system gives it, converted to UTF-8 for matching: unchanged on POSIX, where
+// names are taken as UTF-8; from the ANSI code page on Windows.
+std::string FileNameToUtf8(std::string_view name);
+
 // The text converted to UTF-8 for display. The five bytes that code page 1252 leaves undefined
 // become the control characters of the same number.
 std::string AnsiToUtf8(std::string_view text);

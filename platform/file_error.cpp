@@ -12,10 +12,7 @@ std::string Describe(FileError::Operation operation, const std::string& osMessag
 
 } // namespace
 
-FileError::FileError(Operation operation, int osError, std::string osMessage)
-    : std::runtime_error(Describe(operation, osMessage)),
-      operation_(operation),
-      osError_(osError),
-      osMessage_(std::move(osMessage)) {}
+FileError::FileError(Operation operation, std::string osMessage)
+    : std::runtime_error(Describe(operation, osMessage)), operation_(operation), osMessage_(std::move(osMessage)) {}
 
 } // namespace lintara

@@ -7,20 +7,14 @@
 
 namespace lintara {
 
-// Why a file could not be opened for reading.
-struct OpenFailure {
-    enum class Kind { NotFound, AccessDenied, IsDirectory, InUse, Other };
-    Kind kind = Kind::Other;
-    int osError = 0;
-    std::string message; // the operating system's text, e.g. "No such file or directory"
-};
-
 // An existing file opened for reading only, shared with no other opener where the platform
 // supports that. Closed when destroyed.
 class ReadOnlyFile {
 public:
-    // The path is used unchanged; a relative one resolves against the current directory.
-    static std::optional<ReadOnlyFile> Open(const std::string& path, OpenFailure* whyNot = nullptr);
+    // The path is used unchanged; a relative one resolves against the current directory. Empty
+    // when the file cannot be opened; *whyNot then gets the operating system's text, e.g. "No such
+    // file or directory". A folder, a device or a pipe is not opened.
+    static std::optional<ReadOnlyFile> Open(const std::string& path, std::string* whyNot = nullptr);
 
     ReadOnlyFile(ReadOnlyFile&& other) noexcept;
     ReadOnlyFile& operator=(ReadOnlyFile&& other) noexcept;

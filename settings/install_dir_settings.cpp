@@ -1,11 +1,9 @@
 #include "settings/install_dir_settings.h"
 
 #include "platform/atomic_file.h"
-#include "platform/file_error.h"
-#include "platform/file_presence.h"
-#include "platform/read_only_file.h"
+#include "platform/file_system.h"
+#include "platform/text.h"
 
-#include <new>
 #include <string_view>
 
 namespace lintara {
@@ -51,22 +49,12 @@ bool InstallDirSettings::ReadGameKey() {
 
 bool InstallDirSettings::ReadSettingsFile() {
     installDir_.clear();
-    auto file = ReadOnlyFile::Open(kSettingsFileName);
-    if (!file || file->Size() == 0) return false;
-    std::string buffer;
-    try {
-        if (file->Size() > buffer.max_size()) return false;
-        buffer.resize(static_cast<std::size_t>(file->Size()));
-        if (file->Read(reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()) != buffer.size())
-            return false;
-    } catch (const FileError&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    // A settings file holds a line or two; a larger file is none of this program's.
+    const std::optional<std::string> buffer = ReadSmallFile(kSettingsFileName, 16 * 1024 * 1024);
+    if (!buffer || buffer->empty()) return false;
 
     // A zero byte ends the text. Only lines ended by CR LF are read; each must hold an "=".
-    std::string_view text(buffer);
+    std::string_view text(*buffer);
     text = text.substr(0, text.find('\0'));
     std::size_t position = 0;
     for (std::size_t end = text.find("\r\n"); end != std::string_view::npos; end = text.find("\r\n", position)) {

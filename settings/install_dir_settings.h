@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/default_install_dirs.h"
+#include "platform/game_places.h"
 #include "platform/settings_store.h"
 #include "settings/dialog_services.h"
 

@@ -4,16 +4,15 @@
 
 namespace lintara {
 
-std::vector<CheckRow> CheckRows(const std::string& fileName, const std::string& installDir, bool missingOnly,
-                                PackageLocator& locator) {
-    locator.Revalidate();
+std::vector<CheckRow> CheckRows(const std::string& fileName, PackageLookup& lookup, bool missingOnly) {
+    lookup.Revalidate();
     DependencySet dependencies;
     CollectDependencies(fileName, dependencies);
 
     std::vector<CheckRow> rows;
     int position = 0;
     for (const std::string& name : dependencies) {
-        std::string status = locator.Locate(installDir, name);
+        std::string status = lookup.Locate(name).status;
         if (!missingOnly || status == kMissing) rows.push_back({name, std::move(status), position});
         ++position;
     }

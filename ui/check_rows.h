@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/package_locator.h"
+#include "install/package_lookup.h"
 
 #include <string>
 #include <vector>
@@ -16,15 +16,14 @@ struct CheckRow {
 };
 
 // The check that Go! runs: reads the package and gives its rows, one per dependency in the set's
-// order, each with its status word in the installation, looked up through the dialog's locator
-// (revalidated first, so that the check sees the installation as it is now). With `missingOnly`, only the names whose
+// order, each with its status word in the installation, found by the lookup (revalidated first, so
+// that the check sees the installation as it is now). With `missingOnly`, only the names whose
 // status is "Missing" get a row. A row's position is the name's place in the whole set, so it
 // lies beyond the end of the list once a name has been left out; the list then adds the row at
 // its end.
 //
 // A file that cannot be opened or is no package gives no rows. The reader's errors (a refused
 // seek, a failed read, exhausted memory) pass through, before the dialog has touched its list.
-std::vector<CheckRow> CheckRows(const std::string& fileName, const std::string& installDir, bool missingOnly,
-                                PackageLocator& locator);
+std::vector<CheckRow> CheckRows(const std::string& fileName, PackageLookup& lookup, bool missingOnly);
 
 } // namespace lintara

@@ -12,4 +12,6 @@ std::string AnsiToFileName(std::string_view text) { return cp1252::ToUtf8(text);
 
 std::string AnsiToUtf8(std::string_view text) { return cp1252::ToUtf8(text); }
 
+std::string FileNameToUtf8(std::string_view name) { return std::string(name); }
+
 } // namespace lintara

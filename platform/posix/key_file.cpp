@@ -1,25 +1,12 @@
 #include "platform/posix/key_file.h"
 
+#include "platform/text.h"
+
 namespace lintara::key_file {
 
 namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
 
 // One line of the text: its bytes without the line end, and where it lies.
 struct Line {
@@ -47,7 +34,7 @@ std::optional<Line> FindLine(std::string_view text, std::string_view name) {
         next = next == std::string_view::npos ? text.size() : next + 1;
         if (end > begin && text[end - 1] == '\r') --end;
         const std::string_view content = text.substr(begin, end - begin);
-        if (const auto lineName = NameOf(content); lineName && SameName(*lineName, name))
+        if (const auto lineName = NameOf(content); lineName && SameIgnoringAsciiCase(*lineName, name))
             found = Line{content, begin, end};
         begin = next;
     }

@@ -1,13 +1,11 @@
 #include "platform/settings_store.h"
 
 #include "platform/atomic_file.h"
-#include "platform/file_error.h"
 #include "platform/posix/home_folder.h"
 #include "platform/posix/key_file.h"
-#include "platform/read_only_file.h"
+#include "platform/text.h"
 
 #include <cerrno>
-#include <new>
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -15,43 +13,21 @@ namespace lintara {
 
 namespace {
 
-std::string Join(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
-}
+std::string Join(const std::string& folder, const std::string& name) { return JoinPath(folder, name); }
 
-bool SameAsciiText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
+// A key file is a few lines written by hand or by this program; anything larger is no key file.
+constexpr std::uint64_t kLargestKeyFile = 16 * 1024 * 1024;
 
 // The file, relative to a root folder, that holds a key: "SOFTWARE\Korvel\Lintara" is held by
 // "Korvel/Lintara.conf", since the root folders already hold software settings only. Empty for
 // a path that names no key, or that would lead out of the root.
 std::string KeyFile(const std::string& keyPath) {
-    std::string file;
-    std::size_t start = 0;
-    bool first = true;
-    while (start <= keyPath.size()) {
-        std::size_t end = keyPath.find('\\', start);
-        if (end == std::string::npos) end = keyPath.size();
-        const std::string component = keyPath.substr(start, end - start);
-        start = end + 1;
-        if (component.empty() || component == "." || component == ".." ||
-            component.find('/') != std::string::npos)
+    std::vector<std::string_view> components = Split(keyPath, "\\");
+    for (const std::string_view component : components)
+        if (component.empty() || component == "." || component == ".." || component.find('/') != std::string_view::npos)
             return {};
-        if (first && SameAsciiText(component, "SOFTWARE") && end < keyPath.size()) {
-            first = false;
-            continue;
-        }
-        first = false;
-        file = file.empty() ? component : file + "/" + component;
-    }
-    return file.empty() ? file : file + ".conf";
+    if (components.size() > 1 && SameIgnoringAsciiCase(components.front(), "SOFTWARE")) components.erase(components.begin());
+    return Joined(std::vector<std::string>(components.begin(), components.end()), "/") + ".conf";
 }
 
 bool Exists(const std::string& path) {
@@ -60,20 +36,7 @@ bool Exists(const std::string& path) {
 }
 
 // The whole content of an existing file; empty when it cannot be read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-    auto file = ReadOnlyFile::Open(path);
-    if (!file) return std::nullopt;
-    try {
-        std::string text(static_cast<std::size_t>(file->Size()), '\0');
-        const std::size_t read = file->Read(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
-        text.resize(read);
-        return text;
-    } catch (const FileError&) {
-        return std::nullopt;
-    } catch (const std::bad_alloc&) {
-        return std::nullopt;
-    }
-}
+std::optional<std::string> ReadWhole(const std::string& path) { return ReadSmallFile(path, kLargestKeyFile); }
 
 // Creates the folder and the folders above it that are absent.
 bool MakeFolders(const std::string& folder) {
@@ -117,13 +80,8 @@ SettingsStore SettingsStore::ForThisUser() {
         if (!home.empty()) roots.user = Join(home, ".config");
     }
     if (const char* dirs = ::getenv("XDG_CONFIG_DIRS")) {
-        const std::string list = dirs;
-        std::size_t start = 0;
-        while (start <= list.size()) {
-            std::size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            std::string folder = list.substr(start, end - start);
-            start = end + 1;
+        for (const std::string_view listed : Split(dirs, ":")) {
+            std::string folder(listed);
             while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
             if (folder.starts_with('/')) roots.machine.push_back(folder);
         }

@@ -69,4 +69,6 @@ std::string AnsiToUtf8(std::string_view text) {
     return utf8;
 }
 
+std::string FileNameToUtf8(std::string_view name) { return AnsiToUtf8(name); }
+
 } // namespace lintara

@@ -14,28 +14,9 @@ namespace {
 
 HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
-OpenFailure FailureOf(DWORD error) {
-    OpenFailure failure;
-    failure.osError = static_cast<int>(error);
-    failure.message = WindowsErrorText(error);
-    switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_PATHNAME:
-    case ERROR_DIRECTORY: failure.kind = OpenFailure::Kind::NotFound; break;
-    case ERROR_ACCESS_DENIED: failure.kind = OpenFailure::Kind::AccessDenied; break;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: failure.kind = OpenFailure::Kind::InUse; break;
-    default: failure.kind = OpenFailure::Kind::Other; break;
-    }
-    return failure;
-}
-
 } // namespace
 
-std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, OpenFailure* whyNot) {
+std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, std::string* whyNot) {
     // Read access only, and no sharing: while the file is open nobody else may open it, and a
     // file that another program holds open cannot be opened here.
     const HANDLE handle = path.empty() ? INVALID_HANDLE_VALUE
@@ -44,14 +25,11 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, OpenFail
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = path.empty() ? ERROR_FILE_NOT_FOUND : ::GetLastError();
         if (whyNot) {
-            *whyNot = FailureOf(error);
+            *whyNot = WindowsErrorText(error);
             // A folder cannot be opened as a file; the system says only "access denied".
             const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
-            if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
-                (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                whyNot->kind = OpenFailure::Kind::IsDirectory;
-                whyNot->message = "Is a folder";
-            }
+            if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                *whyNot = "Is a folder";
         }
         return std::nullopt;
     }
@@ -61,10 +39,7 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, OpenFail
         const DWORD error = ::GetLastError();
         const bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
         ::CloseHandle(handle);
-        if (whyNot) {
-            *whyNot = FailureOf(onDisk ? error : ERROR_INVALID_FUNCTION);
-            if (!onDisk) whyNot->message = "Not a regular file";
-        }
+        if (whyNot) *whyNot = onDisk ? WindowsErrorText(error) : "Not a regular file";
         return std::nullopt;
     }
     return ReadOnlyFile(reinterpret_cast<std::intptr_t>(handle), static_cast<std::uint64_t>(size.QuadPart));
@@ -92,7 +67,7 @@ void ReadOnlyFile::Close() noexcept {
 }
 
 FileError RefusedNegativeSeek() {
-    return FileError(FileError::Operation::Seek, ERROR_NEGATIVE_SEEK, WindowsErrorText(ERROR_NEGATIVE_SEEK));
+    return FileError(FileError::Operation::Seek, WindowsErrorText(ERROR_NEGATIVE_SEEK));
 }
 
 void ReadOnlyFile::Seek(std::int32_t position) {
@@ -103,7 +78,7 @@ void ReadOnlyFile::Seek(std::int32_t position) {
     distance.QuadPart = position;
     if (!::SetFilePointerEx(AsHandle(handle_), distance, nullptr, FILE_BEGIN)) {
         const DWORD error = ::GetLastError();
-        throw FileError(FileError::Operation::Seek, static_cast<int>(error), WindowsErrorText(error));
+        throw FileError(FileError::Operation::Seek, WindowsErrorText(error));
     }
 }
 
@@ -115,7 +90,7 @@ std::size_t ReadOnlyFile::Read(std::uint8_t* buffer, std::size_t size) {
         if (!::ReadFile(AsHandle(handle_), buffer + done, ask, &got, nullptr)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_HANDLE_EOF) break;
-            throw FileError(FileError::Operation::Read, static_cast<int>(error), WindowsErrorText(error));
+            throw FileError(FileError::Operation::Read, WindowsErrorText(error));
         }
         if (got == 0) break;
         done += got;

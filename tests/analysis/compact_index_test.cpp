@@ -1,6 +1,6 @@
 #include "analysis/package_reader.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/test_support.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "analysis/dependency_extractor.h"
 #include "platform/code_page.h"
-#include "tests/analysis/test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

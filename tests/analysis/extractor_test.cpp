@@ -1,6 +1,6 @@
 #include "analysis/dependency_extractor.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/temp_tree.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/temp_tree.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 #include "analysis/package_reader.h"
 #include "platform/file_error.h"
 #include "tests/analysis/failure_injection.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/temp_tree.h"
-#include "tests/analysis/test_support.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,6 @@ TEST(ReadFailures, AReadErrorRaisesAFileErrorWithTheOsError) {
         ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.operation(), FileError::Operation::Read);
-        EXPECT_EQ(error.osError(), EIO);
         EXPECT_EQ(error.osMessage(), std::strerror(EIO));
         EXPECT_EQ(std::string(error.what()), std::string("read failed: ") + std::strerror(EIO));
     }
@@ -88,7 +87,7 @@ public:
     std::uint64_t Size() const override { return inner_.Size(); }
     void Seek(std::int32_t position) override { inner_.Seek(position); }
     std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
-        if (read_ >= failAt_) throw FileError(FileError::Operation::Read, 5, "Input/output error");
+        if (read_ >= failAt_) throw FileError(FileError::Operation::Read, "Input/output error");
         const std::size_t n = inner_.Read(buffer, std::min(size, failAt_ - read_));
         read_ += n;
         return n;

@@ -1,7 +1,7 @@
 // Inputs that once failed a fuzz target, each with the result the package format gives it.
 #include "analysis/dependency_extractor.h"
-#include "tests/analysis/temp_tree.h"
-#include "tests/analysis/test_support.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 

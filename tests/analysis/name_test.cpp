@@ -1,6 +1,6 @@
 #include "analysis/package_reader.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/test_support.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -38,14 +38,12 @@ NameTable ReadTable(std::uint32_t version, std::uint32_t count, const std::strin
 
 class NameReading : public ::testing::TestWithParam<NameCase> {};
 
-// The flags follow the text, so they show where the reader took the text to end; the quick
-// emptiness test agrees with the text.
+// The flags follow the text, so they show where the reader took the text to end.
 TEST_P(NameReading, ReadsTheTextInTheEncodingTheVersionChooses) {
     const NameCase& c = GetParam();
     const NameTable names = ReadTable(c.version, 1, c.bytes);
     EXPECT_EQ(names.Text(0), c.text);
-    EXPECT_EQ(names.IsEmpty(0), c.text.empty());
-    EXPECT_TRUE(names.IsEmpty(1));
+    EXPECT_TRUE(names.Text(1).empty());
     std::string flags = c.bytes.size() > c.consumed ? c.bytes.substr(c.consumed, 4) : "";
     flags.resize(4, '\0');
     EXPECT_EQ(fixtures::EncodeUInt32(names.Flags(0)), flags);

@@ -1,8 +1,8 @@
 #include "analysis/package_reader.h"
 #include "platform/file_error.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/temp_tree.h"
-#include "tests/analysis/test_support.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +137,31 @@ struct OpenCase {
     const char* what;
     std::string path; // relative to a fresh tree holding "folder/" and, on POSIX, "pipe" (on Windows
                       // "held", which another handle holds open); "" stays empty
-    OpenFailure::Kind failure;
+    enum class Why { NotFound, NoSuchFolder, Folder, InUse, NotAFile } why;
 };
+
+// The system's text for why the file does not open, as the platform layer gives it.
+std::string ExpectedText(OpenCase::Why why) {
+    using Why = OpenCase::Why;
+#ifdef _WIN32
+    switch (why) {
+    case Why::NotFound: return fixtures::OsErrorText(ERROR_FILE_NOT_FOUND);
+    case Why::NoSuchFolder: return fixtures::OsErrorText(ERROR_PATH_NOT_FOUND);
+    case Why::Folder: return "Is a folder";
+    case Why::InUse: return fixtures::OsErrorText(ERROR_SHARING_VIOLATION);
+    case Why::NotAFile: return "Not a regular file";
+    }
+#else
+    switch (why) {
+    case Why::NotFound:
+    case Why::NoSuchFolder: return fixtures::OsErrorText(ENOENT);
+    case Why::Folder: return fixtures::OsErrorText(EISDIR);
+    case Why::InUse: return fixtures::OsErrorText(EBUSY);
+    case Why::NotAFile: return "Not a regular file";
+    }
+#endif
+    return {};
+}
 
 class CannotOpenTest : public ::testing::TestWithParam<OpenCase> {};
 
@@ -163,22 +186,22 @@ TEST_P(CannotOpenTest, ReadsNothingAndSaysWhy) {
     EXPECT_FALSE(called);
     EXPECT_EQ(outcome.kind, Kind::CannotOpen);
     EXPECT_FALSE(outcome.IsPackage());
-    EXPECT_EQ(outcome.openFailure.kind, GetParam().failure);
-    EXPECT_FALSE(outcome.openFailure.message.empty());
-    EXPECT_EQ(Describe(outcome), "cannot open: " + outcome.openFailure.message);
+    EXPECT_EQ(outcome.message, ExpectedText(GetParam().why));
+    EXPECT_EQ(Describe(outcome), "cannot open: " + outcome.message);
 }
 
+using Why = OpenCase::Why;
 const OpenCase kOpenCases[] = {
-    {"Missing", "nothing.u", OpenFailure::Kind::NotFound},
-    {"MissingFolder", "nothing/p.u", OpenFailure::Kind::NotFound},
-    {"EmptyName", "", OpenFailure::Kind::NotFound},
-    {"Folder", "folder", OpenFailure::Kind::IsDirectory},
-    {"FolderWithSlash", "folder/", OpenFailure::Kind::IsDirectory},
+    {"Missing", "nothing.u", Why::NotFound},
+    {"MissingFolder", "nothing/p.u", Why::NoSuchFolder},
+    {"EmptyName", "", Why::NotFound},
+    {"Folder", "folder", Why::Folder},
+    {"FolderWithSlash", "folder/", Why::Folder},
 #ifdef _WIN32
-    {"HeldOpenByAnotherHandle", "held", OpenFailure::Kind::InUse},
-    {"Device", "NUL", OpenFailure::Kind::Other},
+    {"HeldOpenByAnotherHandle", "held", Why::InUse},
+    {"Device", "NUL", Why::NotAFile},
 #else
-    {"NamedPipe", "pipe", OpenFailure::Kind::Other},
+    {"NamedPipe", "pipe", Why::NotAFile},
 #endif
 };
 
@@ -219,9 +242,10 @@ TEST_P(RefusedSeek, RaisesAFileErrorAndHandsOnNothing) {
     const std::string bytes = WithField(kSmall, GetParam().field, GetParam().offset);
     const auto path = tree.AddFile("p.u", bytes);
     BytesInput input(bytes);
-    const std::function<ReadOutcome(const ImportConsumer&)> reads[] = {
-        [&](const ImportConsumer& consumer) { return ReadPackage(path, consumer); },
-        [&](const ImportConsumer& consumer) { return ReadPackage(input, consumer); },
+    using Consumer = std::function<void(const ImportEntry&, std::uint32_t, const NameTable&)>;
+    const std::function<ReadOutcome(const Consumer&)> reads[] = {
+        [&](const Consumer& consumer) { return ReadPackage(path, consumer); },
+        [&](const Consumer& consumer) { return ReadPackage(input, consumer); },
     };
     for (const auto& read : reads) {
         bool called = false;
@@ -230,7 +254,6 @@ TEST_P(RefusedSeek, RaisesAFileErrorAndHandsOnNothing) {
             ADD_FAILURE() << "no error";
         } catch (const FileError& error) {
             EXPECT_EQ(error.operation(), FileError::Operation::Seek);
-            EXPECT_EQ(error.osError(), fixtures::NegativeSeekError());
             EXPECT_EQ(error.osMessage(), fixtures::OsErrorText(fixtures::NegativeSeekError()));
             EXPECT_EQ(std::string(error.what()), "seek failed: " + error.osMessage());
         }

@@ -1,11 +1,12 @@
 // --as-game: each package looked up as the game loads a package by name, through its ini's search
 // paths and its caches, in real folders.
-#include "cli/game_ini.h"
+#include "install/game_ini.h"
 #include "cli/run.h"
 
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/tree_snapshot.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/test_support.h"
 #include "tests/cli/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 
 namespace lintara::clitest {
 namespace {
+
+using namespace fixtures;
 
 // The game's user folder (~/.ut2004 on POSIX) lies in the tree while a test runs.
 class ScopedHome {
@@ -295,12 +298,12 @@ TEST_F(AsGameTest, APackageOfALaterEngineGenerationCannotBeChecked) {
 }
 
 TEST(GameIni, ReadsTheSectionAsTheGameWritesIt) {
-    using cli::ReadGameSearchSettings;
+    using lintara::ReadGameSearchSettings;
     // No ini, no section, or no Paths= lines: the defaults.
     for (const char* text : {"", "[Core.System]\r\nCacheExt=.uxx\r\n", "Paths=../A/*.u\n[Engine]\nPaths=../B/*.u\n"})
-        EXPECT_EQ(ReadGameSearchSettings(text).paths, cli::kDefaultGamePaths) << text;
+        EXPECT_EQ(ReadGameSearchSettings(text).paths, lintara::kDefaultGamePaths) << text;
 
-    const cli::GameSearchSettings read = ReadGameSearchSettings(
+    const lintara::GameSearchSettings read = ReadGameSearchSettings(
         "Paths=../Before/*.u\n"
         "[CORE.SYSTEM]\r\n"
         "  PATHS = ../One/*.u  \r\n"

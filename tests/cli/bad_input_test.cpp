@@ -1,9 +1,10 @@
 // The checker on each kind of bad package of the README's bad-input table, run as a user runs it:
 // what it prints, what it says on standard error and its exit status. A check changes nothing:
 // neither the package nor the installation.
-#include "tests/analysis/bad_packages.h"
-#include "tests/analysis/tree_snapshot.h"
+#include "tests/support/bad_packages.h"
+#include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/test_support.h"
 #include "tests/cli/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 namespace lintara::clitest {
 namespace {
+
+using namespace fixtures;
 
 using fixtures::BadPackages;
 

@@ -1,7 +1,7 @@
 #include "tests/cli/cli_test_support.h"
 
 #include "cli/run.h"
-#include "tests/analysis/package_writer.h"
+#include "tests/support/package_writer.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -16,33 +16,6 @@
 #endif
 
 namespace lintara::clitest {
-
-std::string PackageImporting(const std::vector<std::string>& names) {
-    fixtures::PackageWriter writer;
-    for (const std::string& name : names) writer.AddPackageImport(name);
-    return writer.Bytes();
-}
-
-std::string AddPackage(const fixtures::TempTree& tree, std::string_view relative, const std::vector<std::string>& names) {
-    return tree.AddFile(relative, PackageImporting(names)).string();
-}
-
-#ifdef _WIN32
-std::string NoSuchFileText() { return WindowsErrorText(ERROR_FILE_NOT_FOUND); }
-std::string IsAFolderText() { return "Is a folder"; }
-std::string SeekRefusedText() { return WindowsErrorText(ERROR_NEGATIVE_SEEK); }
-std::string Below(const std::string& folder, std::string_view relative) {
-    std::string path = folder + std::string(relative);
-    for (char& c : path)
-        if (c == '/') c = '\\';
-    return path;
-}
-#else
-std::string NoSuchFileText() { return "No such file or directory"; }
-std::string IsAFolderText() { return "Is a directory"; }
-std::string SeekRefusedText() { return "Invalid argument"; }
-std::string Below(const std::string& folder, std::string_view relative) { return folder + std::string(relative); }
-#endif
 
 RunResult RunChecker(const std::vector<std::string>& arguments) {
     std::ostringstream out;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tests/analysis/temp_tree.h"
-#include "tests/cli/uz2_writer.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/uz2_writer.h"
 
 #include <cstdint>
 #include <string>
@@ -9,22 +9,6 @@
 #include <vector>
 
 namespace lintara::clitest {
-
-// The bytes of a package that imports these packages (names as stored: any case, code page
-// 1252), in this order. No names at all give a package without imports.
-std::string PackageImporting(const std::vector<std::string>& names);
-
-// Writes a package that imports these packages at the tree-relative path; returns its full path.
-std::string AddPackage(const fixtures::TempTree& tree, std::string_view relative, const std::vector<std::string>& names);
-
-// The reasons that this platform gives for a file that cannot be read, as the checker shows them:
-// on POSIX "No such file or directory", "Is a directory" and "Invalid argument".
-std::string NoSuchFileText();
-std::string IsAFolderText();
-std::string SeekRefusedText();
-
-// A path below a folder, written with "/" and given with this platform's separator.
-std::string Below(const std::string& folder, std::string_view relative);
 
 // What one run of the checker gave.
 struct RunResult {

@@ -1,5 +1,6 @@
 // The built lintara-check program, run as a user runs it.
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/test_support.h"
 #include "tests/cli/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 namespace lintara::clitest {
 namespace {
+
+using namespace fixtures;
 
 class ProgramTest : public ::testing::Test {
 protected:

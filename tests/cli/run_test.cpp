@@ -2,8 +2,9 @@
 #include "cli/display_text.h"
 #include "cli/run.h"
 
-#include "tests/analysis/package_writer.h"
+#include "tests/support/package_writer.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/test_support.h"
 #include "tests/cli/json_reader.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 
 namespace lintara::clitest {
 namespace {
+
+using namespace fixtures;
 
 constexpr const char* kTryHelp = "Try 'lintara-check --help' for more information.\n";
 

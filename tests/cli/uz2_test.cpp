@@ -1,10 +1,11 @@
 // Packages compressed for a redirect server (.uz2), read as the packages they hold.
-#include "cli/package_check.h"
+#include "analysis/package_file.h"
 
 #include "analysis/dependency_extractor.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/tree_snapshot.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,12 @@
 namespace lintara::cli {
 namespace {
 
-using clitest::Compressed;
-using clitest::PackageImporting;
+using namespace fixtures;
+
+using fixtures::Compressed;
+using fixtures::PackageImporting;
 using clitest::RunChecker;
-using clitest::Uz2Block;
+using fixtures::Uz2Block;
 
 std::string FileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -27,8 +30,8 @@ std::string FileBytes(const std::filesystem::path& path) {
 
 // The dependencies of a file, or the error that reading it gave.
 std::string Read(const std::string& path, DependencySet& set) {
-    const ReadResult result = ReadDependencies(path, set);
-    return result.read ? std::string() : result.error;
+    const ReadOutcome outcome = ReadDependencies(path, set);
+    return outcome.IsPackage() ? std::string() : Describe(outcome);
 }
 
 TEST(Uz2Test, CorpusPackagesReadAsThePackagesTheyHold) {
@@ -134,7 +137,7 @@ TEST(Uz2Test, BrokenFilesCannotBeCheckedAndSayWhy) {
 TEST(Uz2Test, TheCheckerReadsThemAsPackages) {
     fixtures::TempTree tree;
     const std::string ut = tree.AddInstall("ut").string();
-    clitest::AddPackage(tree, "ut/System/Core.u", {});
+    fixtures::AddPackage(tree, "ut/System/Core.u", {});
     const std::string map = tree.AddFile("redirect/Map.ut2.uz2", Compressed(PackageImporting({"Core", "Engine"}))).string();
     const std::string broken = tree.AddFile("redirect/Broken.ut2.uz2", Uz2Block(10, 100, "0123456789")).string();
     const fixtures::TreeSnapshot before(tree.Root());

@@ -1,5 +1,5 @@
 // Where this machine's store and default places lie, as the environment gives them.
-#include "platform/default_install_dirs.h"
+#include "platform/game_places.h"
 #include "platform/settings_store.h"
 
 #include "tests/settings/sandbox.h"

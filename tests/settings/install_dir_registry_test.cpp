@@ -1,5 +1,5 @@
 // Finding and saving the install directory on Windows, with the store in the real registry.
-#include "platform/default_install_dirs.h"
+#include "platform/game_places.h"
 #include "platform/file_presence.h"
 #include "tests/settings/install_dir_fixture.h"
 

@@ -1,8 +1,8 @@
 // The dialog on each kind of bad package of the README's bad-input table: what the list shows and
 // whether a box comes up. A check changes neither the package nor the installation.
 #include "lintara_dlg.h"
-#include "tests/analysis/bad_packages.h"
-#include "tests/analysis/tree_snapshot.h"
+#include "tests/support/bad_packages.h"
+#include "tests/support/tree_snapshot.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 // reader, against the real dialog, packages written here and the corpus.
 #include "lintara_dlg.h"
 #include "analysis/dependency_extractor.h"
-#include "analysis/package_locator.h"
+#include "install/package_locator.h"
 #include "tests/analysis/failure_injection.h"
-#include "tests/analysis/package_writer.h"
+#include "tests/support/package_writer.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QCheckBox>
@@ -163,8 +163,9 @@ void CheckTest::goListsEveryOneOfManyDependencies() {
     lintara::CollectDependencies(package.string(), set);
     QVERIFY(set.size() >= 50);
     QStringList expected;
-    for (const std::string& name : set)
-        expected << QString::fromStdString(name + "|" + lintara::Locate(install_.string(), name));
+    lintara::ListingStore store;
+    lintara::PackageLocator locator(store, install_.string());
+    for (const std::string& name : set) expected << QString::fromStdString(name + "|" + locator.Locate(name).status);
 
     auto dialog = OpenDialog();
     RunCheck(*dialog, uitest::DisplayPath(package));

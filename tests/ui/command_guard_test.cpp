@@ -58,8 +58,8 @@ void CommandGuardTest::reportsEachErrorInTheFrameworkBox() {
     bool handlerRan = false;
     lintara::RunCommand(&window, [&] {
         handlerRan = true;
-        if (error == 0) throw lintara::FileError(lintara::FileError::Operation::Seek, EINVAL, "Invalid argument");
-        if (error == 1) throw lintara::FileError(lintara::FileError::Operation::Read, EIO, "Input/output error");
+        if (error == 0) throw lintara::FileError(lintara::FileError::Operation::Seek, "Invalid argument");
+        if (error == 1) throw lintara::FileError(lintara::FileError::Operation::Read, "Input/output error");
         throw std::bad_alloc();
     });
 

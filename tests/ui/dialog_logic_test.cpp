@@ -1,13 +1,14 @@
 // What the dialog's two faces share: the rows of a check, the open-file filters, where the about
 // text and the minimised icon go, the about item of the system menu, and the error box's texts.
+#include "install/package_locator.h"
 #include "ui/about_text.h"
 #include "ui/check_rows.h"
 #include "ui/command_error.h"
 #include "ui/minimised_icon.h"
 #include "ui/open_file_filter.h"
 #include "ui/system_menu.h"
-#include "tests/analysis/package_writer.h"
-#include "tests/analysis/temp_tree.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -45,24 +46,29 @@ protected:
     TempTree tree;
     std::string install = tree / "ut";
     std::string package;
-    PackageLocator locator;
+    ListingStore store; // kept from one check to the next, as the dialog keeps it
+
+    std::vector<CheckRow> Rows(const std::string& fileName, const std::string& installDir, bool missingOnly) {
+        PackageLocator locator(store, installDir);
+        return CheckRows(fileName, locator, missingOnly);
+    }
 };
 
 TEST_F(CheckRowsTest, OneRowPerNameInSetOrderAtItsPlaceInTheSet) {
-    EXPECT_EQ(Show(CheckRows(package, install, false, locator)),
+    EXPECT_EQ(Show(Rows(package, install, false)),
               (std::vector<std::string>{"core|System@0", "engine|System@1", "mytextures|Textures@2", "xgame|Missing@3",
                                         "zeta|Missing@4", "\xE9" "clair|Missing@5"}));
     // Missing only: the positions stay those of the whole set, so they run past the list's end.
-    EXPECT_EQ(Show(CheckRows(package, install, true, locator)),
+    EXPECT_EQ(Show(Rows(package, install, true)),
               (std::vector<std::string>{"xgame|Missing@3", "zeta|Missing@4", "\xE9" "clair|Missing@5"}));
     // A wrong install directory: every name is missing and gets its row, filter or not.
-    EXPECT_EQ(CheckRows(package, (tree / "nowhere").string(), true, locator).size(), 6u);
+    EXPECT_EQ(Rows(package, (tree / "nowhere").string(), true).size(), 6u);
 }
 
 TEST_F(CheckRowsTest, EachCheckSeesTheInstallationAsItIsNow) {
-    EXPECT_EQ(CheckRows(package, install, true, locator).size(), 3u);
+    EXPECT_EQ(Rows(package, install, true).size(), 3u);
     tree.AddFile("ut/System/XGame.u");
-    EXPECT_EQ(Show(CheckRows(package, install, true, locator)),
+    EXPECT_EQ(Show(Rows(package, install, true)),
               (std::vector<std::string>{"zeta|Missing@4", "\xE9" "clair|Missing@5"}));
 }
 
@@ -75,7 +81,7 @@ TEST_F(CheckRowsTest, InputsWithoutDependenciesGiveNoRows) {
 #ifndef _WIN32
     inputs.push_back(package + " "); // the text is taken as it is (Windows drops a trailing blank itself)
 #endif
-    for (const std::string& input : inputs) EXPECT_TRUE(CheckRows(input, install, false, locator).empty()) << input;
+    for (const std::string& input : inputs) EXPECT_TRUE(Rows(input, install, false).empty()) << input;
 }
 
 TEST_F(CheckRowsTest, ARefusedSeekPassesThrough) {
@@ -84,7 +90,7 @@ TEST_F(CheckRowsTest, ARefusedSeekPassesThrough) {
     unseekable.nameOffset = 0x80000000u;
     const std::string path = unseekable.WriteTo(tree / "Unseekable.u");
     try {
-        CheckRows(path, install, false, locator);
+        Rows(path, install, false);
         ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(CommandErrorText(error), "Seek failed on an unnamed file.");
@@ -96,17 +102,18 @@ TEST(CheckRowsCorpusTest, ARealMapAgainstASmallInstallation) {
         std::filesystem::path(LINTARA_CORPUS_DIR) / "GrantSorenson__LumpysInvasionServer-1.0/Maps/ParticleExamples.ut2";
     if (!std::filesystem::exists(map)) GTEST_SKIP() << "the corpus is not there: " LINTARA_CORPUS_DIR;
     TempTree tree;
-    PackageLocator locator;
+    ListingStore store;
+    PackageLocator locator(store, tree / "");
     tree.AddInstall();
     tree.AddFile("System/Engine.u");
     tree.AddFile("Textures/EpicParticles.utx");
-    EXPECT_EQ(Show(CheckRows(fixtures::TreePath(map), tree / "", false, locator)),
+    EXPECT_EQ(Show(CheckRows(fixtures::TreePath(map), locator, false)),
               (std::vector<std::string>{"aw-2004particles|Missing@0", "engine|System@1", "epicparticles|Textures@2",
                                         "onslaught|Missing@3"}));
 }
 
 TEST(CommandErrorTest, AReadErrorGivesTheSystemsText) {
-    EXPECT_EQ(CommandErrorText(FileError(FileError::Operation::Read, 5, "Input/output error")),
+    EXPECT_EQ(CommandErrorText(FileError(FileError::Operation::Read, "Input/output error")),
               "Input/output error while reading an unnamed file.");
 }
 

@@ -2,7 +2,7 @@
 // prompt and message boxes, with this machine's settings layer pointed at a sandbox.
 #include "lintara_dlg.h"
 #include "settings/install_dir_settings.h"
-#include "tests/analysis/package_writer.h"
+#include "tests/support/package_writer.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QFileDialog>

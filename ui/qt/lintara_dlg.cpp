@@ -7,6 +7,7 @@
 
 #include "platform/code_page.h"
 #include "settings/load_install_dir.h"
+#include "install/package_locator.h"
 #include "ui/check_rows.h"
 #include "ui/minimised_icon.h"
 #include "ui/open_file_filter.h"
@@ -199,7 +200,8 @@ void CLintaraDlg::OnInitDialog() {
 
 void CLintaraDlg::OnGo() {
     const bool missingOnly = m_missingOnly->checkState() == Qt::Checked;
-    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(ToFileName(m_fileName->text()), m_installDir, missingOnly, m_locator);
+    lintara::PackageLocator locator(m_listings, m_installDir);
+    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(ToFileName(m_fileName->text()), locator, missingOnly);
 
     // Only now that reading is over: an error above leaves the previous rows in place.
     m_resultList->clear();

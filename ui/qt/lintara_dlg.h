@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/package_locator.h"
+#include "install/listing_store.h"
 #include "settings/dialog_services.h"
 
 #include <QDialog>
@@ -67,7 +67,7 @@ private:
     void Command(void (CLintaraDlg::*handler)());
 
     std::string m_installDir;
-    lintara::PackageLocator m_locator; // keeps the content folders' listings between checks
+    lintara::ListingStore m_listings; // keeps the content folders' listings between checks
     QCheckBox* m_missingOnly = nullptr;
     QTreeWidget* m_resultList = nullptr;
     QLineEdit* m_fileName = nullptr;

@@ -4,6 +4,7 @@
 #include "resource.h"
 
 #include "settings/load_install_dir.h"
+#include "install/package_locator.h"
 #include "ui/check_rows.h"
 #include "ui/minimised_icon.h"
 #include "ui/open_file_filter.h"
@@ -133,7 +134,8 @@ bool CLintaraDlg::OnPaint() {
 
 void CLintaraDlg::OnGo() {
     const bool missingOnly = SendMessageA(m_missingOnly, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(WindowText(m_fileName), m_installDir, missingOnly, m_locator);
+    lintara::PackageLocator locator(m_listings, m_installDir);
+    const std::vector<lintara::CheckRow> rows = lintara::CheckRows(WindowText(m_fileName), locator, missingOnly);
 
     // Only now that reading is over: an error above leaves the previous rows in place.
     SendMessageA(m_resultList, LVM_DELETEALLITEMS, 0, 0);

@@ -2,7 +2,7 @@
 
 #include "modal_dialog.h"
 
-#include "analysis/package_locator.h"
+#include "install/listing_store.h"
 #include "settings/dialog_services.h"
 
 #include <string>
@@ -41,7 +41,7 @@ protected:
 
 private:
     std::string m_installDir;
-    lintara::PackageLocator m_locator; // keeps the content folders' listings between checks
+    lintara::ListingStore m_listings; // keeps the content folders' listings between checks
     HWND m_missingOnly = nullptr;
     HWND m_resultList = nullptr;
     HWND m_fileName = nullptr;

@@ -3,7 +3,7 @@
 // and the corpus.
 #include "dialog_fixture.h"
 
-#include "tests/analysis/package_writer.h"
+#include "tests/support/package_writer.h"
 
 #include <filesystem>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "machine_settings.h"
 
 #include "lintara_dlg.h"
-#include "tests/analysis/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/analysis/temp_tree.h"
+#include "tests/support/temp_tree.h"
 
 #include <filesystem>
 #include <optional>

@@ -3,7 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "settings/install_dir_settings.h"
-#include "tests/analysis/package_writer.h"
+#include "tests/support/package_writer.h"
 
 #include <shlobj.h>
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lintara {
+
+// The entries of one folder as they were when it was listed, in the order the system gave them,
+// with their names folded (letter case as the lookups ignore it) and indexed by those folded
+// names.
+class FolderListing {
+public:
+    using Kind = FolderEntry::Kind;
+    struct Entry {
+        std::uint32_t nameAt = 0, nameSize = 0;     // in the listing's names
+        std::uint32_t foldedAt = 0, foldedSize = 0; // in the listing's folded names
+        Kind kind = Kind::Unknown;
+    };
+
+    explicit FolderListing(const FolderContents& contents);
+
+    const FolderStamp& Stamp() const { return stamp_; }
+    // When it was listed, on the stamp's clock.
+    std::int64_t ListedAt() const { return listedAt_; }
+
+    const std::vector<Entry>& Entries() const { return entries_; }
+    // The name as the system gave it, for paths.
+    std::string_view Name(const Entry& entry) const { return {names_.data() + entry.nameAt, entry.nameSize}; }
+    std::u32string_view Folded(const Entry& entry) const { return {folded_.data() + entry.foldedAt, entry.foldedSize}; }
+
+    // The entries whose folded name is `stem`, or `stem` followed by a dot and anything, in
+    // listing order.
+    std::vector<const Entry*> WithStem(std::u32string_view stem) const;
+
+private:
+    // Each entry is indexed under its folded name up to each of its dots, and whole: a slot of an
+    // open-addressing table holds the hash of one such stem and the entry.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t entry = kEmpty;
+        std::uint32_t stemSize = 0;
+    };
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    void Index();
+
+    FolderStamp stamp_;
+    std::int64_t listedAt_ = 0;
+    std::vector<Entry> entries_;
+    std::string names_;
+    std::u32string folded_;
+    std::vector<Slot> slots_; // a power of two in size, at most half full
+};
+
+} // namespace lintara

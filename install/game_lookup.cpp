@@ -1,0 +1,140 @@
+#include "install/game_lookup.h"
+
+#include "platform/code_page.h"
+#include "platform/text.h"
+
+#include <optional>
+
+namespace lintara {
+
+namespace {
+
+constexpr std::uint64_t kLargestIni = 16 * 1024 * 1024;
+
+bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+// A name that may stand for one file in one folder: no separator, no wildcard, and no climbing.
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos && !HasWildcards(name) &&
+           StaysInsideContentFolder(name) && name != ".";
+}
+
+// The first file of the folder named `fileName` (a plain UTF-8 name), as the lookup compares names.
+std::optional<std::string> FindFile(ListingStore& store, const ListingStore::Folder* folder, const std::string& fileName) {
+    if (!folder) return std::nullopt;
+    std::optional<std::string> found;
+    store.Search(*folder, NamePattern(fileName), [&](const FoundEntry& entry) {
+        if (entry.isDirectory) return false;
+        found = entry.path;
+        return true;
+    });
+    return found;
+}
+
+// The whole of an ini; empty with *whyNot ("PATH: cannot be read: REASON").
+std::optional<std::string> ReadIni(const std::string& path, std::string* whyNot) {
+    std::string why;
+    std::optional<std::string> text = ReadSmallFile(path, kLargestIni, &why);
+    if (!text && whyNot) *whyNot = path + ": " + why;
+    return text;
+}
+
+// A folder that the ini names relative to System, as components relative to the install
+// directory: "../Addons/Textures" gives Addons, Textures. Empty when it is absolute.
+std::optional<std::vector<std::string>> FromInstallDir(std::string_view folder) {
+    if (folder.starts_with('/') || folder.starts_with('\\') || (folder.size() >= 2 && folder[1] == ':')) return std::nullopt;
+    std::vector<std::string> parts = {"System"};
+    for (const std::string_view part : Split(folder, "\\/")) {
+        if (part.empty() || part == ".") continue;
+        if (part == ".." && !parts.empty() && parts.back() != "..") {
+            parts.pop_back();
+        } else {
+            parts.emplace_back(part);
+        }
+    }
+    return parts;
+}
+
+std::optional<GameSearch::Folder> SearchFolder(const std::string& installDir, std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+    const std::string_view pattern = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (!pattern.starts_with('*') || HasWildcards(pattern.substr(1))) return std::nullopt;
+    const auto parts = FromInstallDir(folder);
+    if (!parts) return std::nullopt;
+    const std::string relative = Joined(*parts, "/");
+    return GameSearch::Folder{JoinPath(installDir, relative), relative.empty() ? "." : relative, std::string(pattern.substr(1))};
+}
+
+} // namespace
+
+std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string& installDir, const std::string& userFolder,
+                                         std::string* whyNot) {
+    GameSearch search;
+    std::optional<std::string> ini;
+    if (!userFolder.empty()) ini = FindFile(store, store.Open(JoinPath(userFolder, "System")), "UT2004.ini");
+    if (!ini) ini = FindFile(store, store.Open(JoinPath(installDir, "System")), "UT2004.ini");
+    std::string text;
+    if (ini) {
+        std::optional<std::string> read = ReadIni(*ini, whyNot);
+        if (!read) return std::nullopt;
+        text = std::move(*read);
+        search.iniPath = *ini;
+    }
+    const GameSearchSettings settings = ReadGameSearchSettings(text);
+    for (const std::string& path : settings.paths)
+        if (auto folder = SearchFolder(installDir, path)) search.folders.push_back(std::move(*folder));
+
+    search.cacheExt = settings.cacheExt;
+    std::vector<std::string> cacheFolders;
+    if (const auto parts = FromInstallDir(settings.cachePath)) cacheFolders.push_back(JoinPath(installDir, Joined(*parts, "/")));
+    if (!userFolder.empty()) cacheFolders.push_back(JoinPath(userFolder, "Cache"));
+    for (const std::string& folder : cacheFolders) {
+        GameSearch::Cache cache{folder, {}};
+        if (const auto cacheIni = FindFile(store, store.Open(folder), "cache.ini")) {
+            std::optional<std::string> cacheText = ReadIni(*cacheIni, whyNot);
+            if (!cacheText) return std::nullopt;
+            cache.entries = ReadIniSection(*cacheText, "Cache");
+        }
+        search.caches.push_back(std::move(cache));
+    }
+    return search;
+}
+
+std::vector<std::string> GameLookup::SearchedFolders() const {
+    std::vector<std::string> folders;
+    for (const GameSearch::Folder& folder : search_.folders) folders.push_back(folder.path);
+    for (const GameSearch::Cache& cache : search_.caches) folders.push_back(cache.path);
+    return folders;
+}
+
+PackageLocation GameLookup::Locate(const std::string& packageName) {
+    if (!StaysInsideContentFolder(packageName) || HasWildcards(packageName)) return {kMissing, {}};
+    const std::string name = AnsiToUtf8(packageName);
+    const std::size_t separator = name.find_last_of("\\/");
+    const std::string below = separator == std::string::npos ? std::string() : name.substr(0, separator);
+    const std::string base = separator == std::string::npos ? name : name.substr(separator + 1);
+    for (const GameSearch::Folder& folder : search_.folders) {
+        const ListingStore::Folder* opened = store_.Open(folder.path);
+        if (opened && !below.empty()) opened = store_.OpenBelow(*opened, below);
+        if (auto found = FindFile(store_, opened, base + FileNameToUtf8(folder.extension))) return {folder.status, std::move(*found)};
+    }
+    std::string stem;
+    for (const GameSearch::Cache& cache : search_.caches) {
+        for (const IniEntry& entry : cache.entries) {
+            stem = entry.value.substr(0, entry.value.find('.'));
+            LowerCaseAnsi(stem);
+            const std::string cacheFile = entry.key + search_.cacheExt;
+            if (stem != packageName || !IsPlainFileName(cacheFile)) continue;
+            if (auto found = FindFile(store_, store_.Open(cache.path), AnsiToUtf8(cacheFile))) return {kCache, std::move(*found)};
+        }
+    }
+    return {kMissing, {}};
+}
+
+std::vector<std::string> GameLookup::FilesFor(const std::string&, const PackageLocation& location) {
+    if (location.IsMissing()) return {};
+    return {location.path};
+}
+
+} // namespace lintara

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "install/game_ini.h"
+#include "install/listing_store.h"
+#include "install/package_lookup.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lintara {
+
+// The status of a package that only the game's cache holds.
+inline constexpr const char* kCache = "Cache";
+
+// Where the game looks for a package by name: the folders of its search paths in their order,
+// then its cache folders.
+struct GameSearch {
+    struct Folder {
+        std::string path;      // on disk, below the install directory unless the ini climbs out of it
+        std::string status;    // as the ini names it, relative to the install directory, with "/"
+        std::string extension; // the pattern's, with its dot: a package is the file name + extension
+    };
+    struct Cache {
+        std::string path;
+        std::vector<IniEntry> entries; // the GUID=FileName lines of its cache.ini
+    };
+    std::string iniPath; // the ini that gave them; empty: the game's defaults
+    std::vector<Folder> folders;
+    std::vector<Cache> caches;
+    std::string cacheExt;
+};
+
+// Reads where the game looks for packages: the [Core.System] section of System/UT2004.ini under
+// the user's game folder (GameUserFolder) when that exists, else under the install directory, and
+// each cache folder's cache.ini. A Paths= line whose pattern is not "*" and an extension, or whose
+// folder is absolute, is passed over; so is an absolute CachePath. Empty when an ini or a
+// cache.ini is there but cannot be read or is over 16 MiB; then *whyNot names it and tells why.
+std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string& installDir, const std::string& userFolder,
+                                         std::string* whyNot);
+
+// Finds packages as the game finds them by name: the first search path whose folder holds the
+// file named as the package with the path's extension (names and folders without regard to letter
+// case), else a cache folder whose cache.ini names a file of the package's name (up to its first
+// dot, without regard to case) under a GUID whose file GUID + CacheExt it holds, else "Missing".
+// A name that would climb out of a folder, or that holds "*" or "?", is missing; so is a cache
+// entry whose GUID and CacheExt do not make a plain file name.
+class GameLookup final : public PackageLookup {
+public:
+    GameLookup(ListingStore& store, GameSearch search) : store_(store), search_(std::move(search)) {}
+
+    void Revalidate() override { store_.Revalidate(); }
+    PackageLocation Locate(const std::string& packageName) override;
+    // The file the game would load, alone.
+    std::vector<std::string> FilesFor(const std::string& packageName, const PackageLocation& location) override;
+    std::vector<std::string> SearchedFolders() const override;
+
+private:
+    ListingStore& store_;
+    GameSearch search_;
+};
+
+} // namespace lintara

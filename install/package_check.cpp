@@ -1,0 +1,109 @@
+#include "install/package_check.h"
+
+#include "analysis/package_file.h"
+#include "install/listing_store.h"
+#include "platform/code_page.h"
+
+#include <set>
+
+namespace lintara {
+
+bool PackageReport::HasMissing() const {
+    for (const DependencyRow& row : rows)
+        if (row.status == kMissing) return true;
+    return false;
+}
+
+namespace {
+
+// What reading one package file gave besides its dependencies.
+struct ReadResult {
+    bool read = false;   // it is a package (with or without imports): its dependencies are in the set
+    std::string error;   // why not, when not
+    std::string warning; // e.g. of a later engine generation, when read
+};
+
+ReadResult Read(const std::string& path, DependencySet& dependencies, const CheckOptions& options) {
+    ReadResult result;
+    const ReadOutcome outcome = ReadDependencies(path, dependencies);
+    if (!outcome.IsPackage()) {
+        result.error = Describe(outcome);
+        return result;
+    }
+    result.read = true;
+    const std::uint32_t version = outcome.header.version & 0xFFFF;
+    if (version >= kFirstLaterGenerationVersion) {
+        const std::string text = "version " + std::to_string(version) + " is of a later engine generation";
+        result.read = !options.laterGenerationIsError;
+        (options.laterGenerationIsError ? result.error : result.warning) = text;
+        if (!result.read) dependencies.clear();
+    }
+    return result;
+}
+
+// Reads the dependencies of a package that the lookup found: the files it gives, in turn, until
+// one is a package. When none is, the error names the file found and why it could not be read.
+ReadResult ReadFound(const std::string& name, const PackageLocation& location, PackageLookup& lookup,
+                     DependencySet& dependencies, const CheckOptions& options) {
+    ReadResult first;
+    bool tried = false;
+    for (const std::string& path : lookup.FilesFor(name, location)) {
+        ReadResult result = Read(path, dependencies, options);
+        if (result.read) return result;
+        if (!tried) first = std::move(result);
+        tried = true;
+    }
+    if (!tried) first = Read(location.path, dependencies, options);
+    first.error = location.path + ": " + first.error;
+    return first;
+}
+
+} // namespace
+
+PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const CheckOptions& options) {
+    PackageReport report;
+    report.path = path;
+
+    DependencySet dependencies;
+    const ReadResult own = Read(path, dependencies, options);
+    if (!own.warning.empty()) report.warnings.push_back(own.warning);
+    if (!own.read) {
+        report.errors.push_back(own.error);
+        return report;
+    }
+    report.read = true;
+
+    lookup.Revalidate();
+    std::set<std::string> seen;
+    for (const std::string& name : dependencies) {
+        seen.insert(name);
+        report.rows.push_back({name, {}, {}});
+    }
+    // The rows grow while they are walked: each followed package appends the names it brings in.
+    for (std::size_t i = 0; i < report.rows.size(); ++i) {
+        const std::string name = report.rows[i].name;
+        const PackageLocation location = lookup.Locate(name);
+        report.rows[i].status = location.status;
+        if (!options.recursive || location.IsMissing()) continue;
+        const ReadResult followed = ReadFound(name, location, lookup, dependencies, options);
+        if (!followed.warning.empty()) report.warnings.push_back(AnsiToUtf8(name) + " (" + location.path + "): " + followed.warning);
+        if (!followed.read) {
+            report.errors.push_back("cannot follow " + AnsiToUtf8(name) + ": " + followed.error);
+            continue;
+        }
+        for (const std::string& needed : dependencies)
+            if (seen.insert(needed).second) report.rows.push_back({needed, {}, name});
+    }
+    return report;
+}
+
+std::vector<std::pair<std::string, std::string>> UnreadableFolders(const PackageLookup& lookup, ListingStore& store) {
+    std::vector<std::pair<std::string, std::string>> unreadable;
+    for (const std::string& folder : lookup.SearchedFolders()) {
+        const FolderState state = store.Probe(folder);
+        if (state.kind == FolderState::Kind::Unreadable) unreadable.emplace_back(folder, state.reason);
+    }
+    return unreadable;
+}
+
+} // namespace lintara

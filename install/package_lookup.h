@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lintara {
+
+// Where a package lies: the status word (the folder that holds it, or "Missing") and, unless
+// missing, the file that was found.
+struct PackageLocation {
+    std::string status;
+    std::string path;
+
+    bool IsMissing() const { return path.empty(); }
+};
+
+inline constexpr const char* kMissing = "Missing";
+
+// Finds packages by name in a game installation. The dialog's lookup searches the seven content
+// folders for a file of the name with any extension (PackageLocator); the game's own searches
+// the folders of its ini's search paths and its caches (GameLookup).
+class PackageLookup {
+public:
+    virtual ~PackageLookup() = default;
+
+    // Starts a new check, which sees the folders as they are now.
+    virtual void Revalidate() = 0;
+    // Where the package of this name (lower-cased, in the ANSI code page) lies.
+    virtual PackageLocation Locate(const std::string& packageName) = 0;
+    // The files to try, in order, when a found package is read: the file found first, then the
+    // others that the lookup would accept in its place, if any.
+    virtual std::vector<std::string> FilesFor(const std::string& packageName, const PackageLocation& location) = 0;
+    // The folders it searches, in its order, for messages.
+    virtual std::vector<std::string> SearchedFolders() const = 0;
+};
+
+// Whether a package name stays below the folder it is looked up in: none of its components
+// (split at "\" and "/") climbs to the parent, as "..", and on Windows also "...", ".. " and the
+// like, do. A name that climbs is missing everywhere.
+bool StaysInsideContentFolder(std::string_view packageName);
+
+} // namespace lintara

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lintara {
+
+// What the operating system tells of files and folders, for the lookups that keep folder
+// listings. Paths are used as given; on Windows "/" and "\" both separate folders.
+
+// What lies at a path, links followed.
+struct PathKind {
+    enum class Kind { Absent, File, Folder, Unreadable };
+    Kind kind = Kind::Absent;
+    std::string reason; // the system's text, for Unreadable
+};
+PathKind KindOfPath(const std::string& path);
+
+// Whether the path names something that exists, a file or a folder. A path that ends in a
+// separator names a folder only.
+bool PathExists(const std::string& path);
+
+// What identifies a folder and moves whenever an entry is added, removed or renamed in it: its
+// device (volume) and inode (file index), its last modification and its last status change, in
+// nanoseconds on the system's own clock. A user can set the modification time back; the status
+// change time moves with that too.
+struct FolderStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+
+    friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
+};
+
+// The folder's stamp; empty when it is no folder or cannot be looked at.
+std::optional<FolderStamp> StampOfFolder(const std::string& path);
+
+// One entry of a folder, as the listing tells it. A link, or an entry whose type the listing
+// does not tell, is Unknown: look at its path when it matters.
+struct FolderEntry {
+    enum class Kind : std::uint8_t { File, Folder, Unknown };
+    std::string name;
+    Kind kind = Kind::Unknown;
+};
+
+// A folder's entries, "." and ".." left out, in the order the system gives them, with its stamp
+// taken before the first entry was read and the clock's time then (on the stamp's clock).
+struct FolderContents {
+    FolderStamp stamp;
+    std::int64_t listedAt = 0;
+    std::vector<FolderEntry> entries;
+};
+
+// Lists the folder; empty, with *whyNot the system's text, when it is no folder or cannot be
+// listed.
+std::optional<FolderContents> ListFolder(const std::string& path, std::string* whyNot = nullptr);
+
+} // namespace lintara

@@ -1,0 +1,80 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace lintara {
+
+namespace {
+
+const char* Where(const std::string& path) { return path.empty() ? "." : path.c_str(); }
+
+std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
+
+FolderStamp StampOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), Nanoseconds(info.st_mtim),
+            Nanoseconds(info.st_ctim)};
+}
+
+FolderEntry::Kind KindOf(unsigned char type) {
+    switch (type) {
+    case DT_REG: return FolderEntry::Kind::File;
+    case DT_DIR: return FolderEntry::Kind::Folder;
+    case DT_LNK:
+    case DT_UNKNOWN: return FolderEntry::Kind::Unknown;
+    default: return FolderEntry::Kind::File; // pipes, devices, sockets: not folders
+    }
+}
+
+} // namespace
+
+PathKind KindOfPath(const std::string& path) {
+    struct stat info {};
+    if (::stat(Where(path), &info) == 0) return {S_ISDIR(info.st_mode) ? PathKind::Kind::Folder : PathKind::Kind::File, {}};
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return {PathKind::Kind::Unreadable, std::strerror(errno)};
+}
+
+bool PathExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<FolderStamp> StampOfFolder(const std::string& path) {
+    struct stat info {};
+    if (::stat(Where(path), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+    return StampOf(info);
+}
+
+std::optional<FolderContents> ListFolder(const std::string& path, std::string* whyNot) {
+    const auto fail = [&](int error) -> std::optional<FolderContents> {
+        if (whyNot) *whyNot = std::strerror(error);
+        return std::nullopt;
+    };
+    // The stamp before the entries: a change while they are read moves the stamp past this one.
+    struct stat info {};
+    if (::stat(Where(path), &info) != 0) return fail(errno);
+    if (!S_ISDIR(info.st_mode)) return fail(ENOTDIR);
+    FolderContents contents;
+    contents.stamp = StampOf(info);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    contents.listedAt = Nanoseconds(now);
+    DIR* dir = ::opendir(Where(path));
+    if (!dir) return fail(errno);
+    errno = 0;
+    while (const dirent* found = ::readdir(dir)) {
+        const std::string_view name = found->d_name;
+        if (name != "." && name != "..") contents.entries.push_back({std::string(name), KindOf(found->d_type)});
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) return fail(error);
+    return contents;
+}
+
+} // namespace lintara

@@ -1,0 +1,106 @@
+#include "platform/file_system.h"
+
+#include "platform/win32/windows_error.h"
+
+#include <windows.h>
+
+namespace lintara {
+
+namespace {
+
+// A FILETIME counts 100-nanosecond ticks.
+std::int64_t Nanoseconds(LARGE_INTEGER ticks) { return ticks.QuadPart * 100; }
+std::int64_t Nanoseconds(FILETIME time) {
+    LARGE_INTEGER ticks;
+    ticks.LowPart = time.dwLowDateTime;
+    ticks.HighPart = static_cast<LONG>(time.dwHighDateTime);
+    return Nanoseconds(ticks);
+}
+
+bool EndsInSeparator(const std::string& path) { return !path.empty() && (path.back() == '\\' || path.back() == '/'); }
+
+} // namespace
+
+PathKind KindOfPath(const std::string& path) {
+    if (path.empty()) return {};
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_INVALID_DRIVE: return {};
+        default: return {PathKind::Kind::Unreadable, WindowsErrorText(error)};
+        }
+    }
+    return {(attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Kind::Folder : PathKind::Kind::File, {}};
+}
+
+bool PathExists(const std::string& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    // Some versions of the system accept "file.txt\" for the file; a separator names a folder.
+    if (EndsInSeparator(path) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    return true;
+}
+
+std::optional<FolderStamp> StampOfFolder(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    // A folder is opened as itself (backup semantics), for nothing but its information, and shared
+    // with everybody while it is.
+    const HANDLE folder = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    const bool ok = ::GetFileInformationByHandle(folder, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                    ::GetFileInformationByHandleEx(folder, FileBasicInfo, &basic, sizeof basic);
+    ::CloseHandle(folder);
+    if (!ok) return std::nullopt;
+    FolderStamp stamp;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    stamp.modified = Nanoseconds(basic.LastWriteTime);
+    stamp.changed = Nanoseconds(basic.ChangeTime);
+    return stamp;
+}
+
+std::optional<FolderContents> ListFolder(const std::string& path, std::string* whyNot) {
+    const auto fail = [&](DWORD error) -> std::optional<FolderContents> {
+        if (whyNot) *whyNot = WindowsErrorText(error);
+        return std::nullopt;
+    };
+    const std::optional<FolderStamp> stamp = StampOfFolder(path);
+    if (!stamp) return fail(path.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
+    FolderContents contents;
+    contents.stamp = *stamp;
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    contents.listedAt = Nanoseconds(now);
+    const std::string pattern = path + (EndsInSeparator(path) ? "*" : "\\*");
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = ::FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return contents;
+        return fail(error);
+    }
+    do {
+        const std::string_view name = data.cFileName;
+        if (name == "." || name == "..") continue;
+        FolderEntry::Kind kind = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FolderEntry::Kind::Folder : FolderEntry::Kind::File;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) kind = FolderEntry::Kind::Unknown;
+        contents.entries.push_back({std::string(name), kind});
+    } while (::FindNextFileA(search, &data));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) return fail(error);
+    return contents;
+}
+
+} // namespace lintara
