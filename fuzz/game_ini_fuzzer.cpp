@@ -4,8 +4,9 @@
 // Besides surviving the input, a lookup must never find a package outside the folders that the
 // ini names: a cached package lies in its cache folder, and a package found on a search path lies
 // in that path's folder.
-#include "cli/game_ini.h"
-#include "cli/game_lookup.h"
+#include "install/game_ini.h"
+#include "install/game_lookup.h"
+#include "platform/text.h"
 #include "fuzz/scratch.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ using lintara::fuzz::Fail;
 // as the lookup finds it; the path names it as it lies on disk.
 bool Below(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() &&
-           lintara::cli::SameIgnoringCase(std::string_view(path).substr(0, folder.size()), folder) &&
+           lintara::SameIgnoringAsciiCase(std::string_view(path).substr(0, folder.size()), folder) &&
            (path[folder.size()] == '/' || path[folder.size()] == '\\');
 }
 
@@ -39,33 +40,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const lintara::fuzz::SplitInput input = lintara::fuzz::SplitAtZero(data, size);
 
     // The parse alone: every line of the section gives at most one entry.
-    const lintara::cli::GameSearchSettings settings = lintara::cli::ReadGameSearchSettings(input.first);
+    const lintara::GameSearchSettings settings = lintara::ReadGameSearchSettings(input.first);
     if (settings.paths.empty()) Fail("no search paths, not even the defaults");
     std::size_t lines = 1;
     for (char c : input.first) lines += c == '\n';
-    if (lintara::cli::ReadIniSection(input.first, "Core.System").size() > lines) Fail("more entries than lines");
+    if (lintara::ReadIniSection(input.first, "Core.System").size() > lines) Fail("more entries than lines");
 
     lintara::fuzz::WriteWholeFile(install + "/System/UT2004.ini", input.first);
     lintara::fuzz::WriteWholeFile(install + "/Cache/cache.ini", input.second);
-    lintara::cli::GameSearch search;
+    lintara::ListingStore store;
     std::string whyNot;
-    if (!lintara::cli::LoadGameSearch(install, "", search, &whyNot)) Fail("the scratch ini files could not be read");
-    lintara::cli::GameLookup lookup(search);
+    const std::optional<lintara::GameSearch> search = lintara::LoadGameSearch(store, install, "", &whyNot);
+    if (!search) Fail("the scratch ini files could not be read");
+    lintara::GameLookup lookup(store, *search);
     std::vector<std::string> names = {"core", "map", "outside", "secret", "..", "../outside"};
-    for (const lintara::cli::GameSearch::Cache& cache : search.caches)
+    for (const lintara::GameSearch::Cache& cache : search->caches)
         for (std::size_t i = 0; i < cache.entries.size() && i < 8; ++i) {
             std::string name = cache.entries[i].value.substr(0, cache.entries[i].value.find('.'));
             for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
             if (!name.empty()) names.push_back(name);
         }
     for (const std::string& name : names) {
-        const lintara::PackageLocation found = lookup.Find(name);
+        const lintara::PackageLocation found = lookup.Locate(name);
         if (found.IsMissing()) continue;
         bool inside = false;
-        if (found.status == lintara::cli::kCache) {
-            for (const auto& cache : search.caches) inside = inside || Below(found.path, cache.path);
+        if (found.status == lintara::kCache) {
+            for (const auto& cache : search->caches) inside = inside || Below(found.path, cache.path);
         } else {
-            for (const auto& folder : search.folders)
+            for (const auto& folder : search->folders)
                 inside = inside || (folder.status == found.status && Below(found.path, folder.path));
         }
         if (!inside) Fail("a package was found outside the folders the ini names");

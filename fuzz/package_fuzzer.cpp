@@ -7,7 +7,7 @@
 // .uz2 must give what its blocks, inflated by zlib one by one, give as a plain package.
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_reader.h"
-#include "cli/uz2_input.h"
+#include "analysis/uz2_input.h"
 #include "fuzz/scratch.h"
 #include "platform/code_page.h"
 #include "platform/file_error.h"
@@ -94,9 +94,9 @@ std::optional<std::string> Inflated(std::string_view file, std::size_t limit) {
 // The input read as a .uz2: it opens exactly when its blocks are sound, and then reads as the
 // package they hold reads from a file of its own.
 void CheckAsCompressed(const std::string& path, std::string_view bytes) {
-    lintara::OpenFailure failure;
+    std::string failure;
     std::string whyNot;
-    std::unique_ptr<lintara::cli::Uz2Input> input = lintara::cli::Uz2Input::Open(path, &failure, &whyNot);
+    std::unique_ptr<lintara::Uz2Input> input = lintara::Uz2Input::Open(path, &failure, &whyNot);
     constexpr std::size_t kModelLimit = 4 * 1024 * 1024;
     const std::optional<std::string> model = Inflated(bytes, kModelLimit);
     if (!input) {

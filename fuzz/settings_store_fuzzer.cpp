@@ -5,7 +5,7 @@
 // hold no zero byte). A value read is the one that the key-file rules give, within the store's
 // capacity; a value stored reads back as itself, and every other value of the file stays.
 #include "fuzz/scratch.h"
-#include "platform/posix/key_file.h"
+#include "platform/key_file.h"
 #include "platform/settings_store.h"
 #include "settings/install_dir_settings.h"
 

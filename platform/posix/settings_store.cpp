@@ -2,7 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/posix/home_folder.h"
-#include "platform/posix/key_file.h"
+#include "platform/key_file.h"
 #include "platform/text.h"
 
 #include <cerrno>

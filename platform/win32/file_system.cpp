@@ -1,6 +1,6 @@
 #include "platform/file_system.h"
 
-#include "platform/win32/windows_error.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 
@@ -34,7 +34,7 @@ PathKind KindOfPath(const std::string& path) {
         case ERROR_BAD_PATHNAME:
         case ERROR_FILENAME_EXCED_RANGE:
         case ERROR_INVALID_DRIVE: return {};
-        default: return {PathKind::Kind::Unreadable, WindowsErrorText(error)};
+        default: return {PathKind::Kind::Unreadable, SystemErrorText(error)};
         }
     }
     return {(attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Kind::Folder : PathKind::Kind::File, {}};
@@ -72,7 +72,7 @@ std::optional<FolderStamp> StampOfFolder(const std::string& path) {
 
 std::optional<FolderContents> ListFolder(const std::string& path, std::string* whyNot) {
     const auto fail = [&](DWORD error) -> std::optional<FolderContents> {
-        if (whyNot) *whyNot = WindowsErrorText(error);
+        if (whyNot) *whyNot = SystemErrorText(error);
         return std::nullopt;
     };
     const std::optional<FolderStamp> stamp = StampOfFolder(path);

@@ -1,7 +1,7 @@
 #include "platform/read_only_file.h"
 
 #include "platform/file_error.h"
-#include "platform/win32/windows_error.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 
@@ -25,7 +25,7 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, std::str
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = path.empty() ? ERROR_FILE_NOT_FOUND : ::GetLastError();
         if (whyNot) {
-            *whyNot = WindowsErrorText(error);
+            *whyNot = SystemErrorText(error);
             // A folder cannot be opened as a file; the system says only "access denied".
             const DWORD attributes = path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
             if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
@@ -39,7 +39,7 @@ std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, std::str
         const DWORD error = ::GetLastError();
         const bool onDisk = ::GetFileType(handle) == FILE_TYPE_DISK;
         ::CloseHandle(handle);
-        if (whyNot) *whyNot = onDisk ? WindowsErrorText(error) : "Not a regular file";
+        if (whyNot) *whyNot = onDisk ? SystemErrorText(error) : "Not a regular file";
         return std::nullopt;
     }
     return ReadOnlyFile(reinterpret_cast<std::intptr_t>(handle), static_cast<std::uint64_t>(size.QuadPart));
@@ -67,7 +67,7 @@ void ReadOnlyFile::Close() noexcept {
 }
 
 FileError RefusedNegativeSeek() {
-    return FileError(FileError::Operation::Seek, WindowsErrorText(ERROR_NEGATIVE_SEEK));
+    return FileError(FileError::Operation::Seek, SystemErrorText(ERROR_NEGATIVE_SEEK));
 }
 
 void ReadOnlyFile::Seek(std::int32_t position) {
@@ -78,7 +78,7 @@ void ReadOnlyFile::Seek(std::int32_t position) {
     distance.QuadPart = position;
     if (!::SetFilePointerEx(AsHandle(handle_), distance, nullptr, FILE_BEGIN)) {
         const DWORD error = ::GetLastError();
-        throw FileError(FileError::Operation::Seek, WindowsErrorText(error));
+        throw FileError(FileError::Operation::Seek, SystemErrorText(error));
     }
 }
 
@@ -90,7 +90,7 @@ std::size_t ReadOnlyFile::Read(std::uint8_t* buffer, std::size_t size) {
         if (!::ReadFile(AsHandle(handle_), buffer + done, ask, &got, nullptr)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_HANDLE_EOF) break;
-            throw FileError(FileError::Operation::Read, WindowsErrorText(error));
+            throw FileError(FileError::Operation::Read, SystemErrorText(error));
         }
         if (got == 0) break;
         done += got;

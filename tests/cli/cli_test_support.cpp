@@ -8,7 +8,7 @@
 #include <sstream>
 
 #ifdef _WIN32
-#include "platform/win32/windows_error.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 #else

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #ifdef _WIN32
-#include "platform/win32/windows_error.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 #else
@@ -167,7 +167,7 @@ ReadLog ModelRead(std::string_view file) {
 
 #ifdef _WIN32
 
-std::string OsErrorText(int error) { return WindowsErrorText(static_cast<unsigned long>(error)); }
+std::string OsErrorText(int error) { return SystemErrorText(static_cast<unsigned long>(error)); }
 
 int NegativeSeekError() { return ERROR_NEGATIVE_SEEK; }
 
@@ -214,9 +214,9 @@ std::string AddPackage(const TempTree& tree, std::string_view relative, const st
 }
 
 #ifdef _WIN32
-std::string NoSuchFileText() { return WindowsErrorText(ERROR_FILE_NOT_FOUND); }
+std::string NoSuchFileText() { return SystemErrorText(ERROR_FILE_NOT_FOUND); }
 std::string IsAFolderText() { return "Is a folder"; }
-std::string SeekRefusedText() { return WindowsErrorText(ERROR_NEGATIVE_SEEK); }
+std::string SeekRefusedText() { return SystemErrorText(ERROR_NEGATIVE_SEEK); }
 #else
 std::string NoSuchFileText() { return "No such file or directory"; }
 std::string IsAFolderText() { return "Is a directory"; }

@@ -1,10 +1,10 @@
-#include "platform/win32/windows_error.h"
+#include "platform/system_error.h"
 
 #include <windows.h>
 
 namespace lintara {
 
-std::string WindowsErrorText(unsigned long error) {
+std::string SystemErrorText(unsigned long error) {
     char* text = nullptr;
     const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                               FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK,

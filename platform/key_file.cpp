@@ -1,4 +1,4 @@
-#include "platform/posix/key_file.h"
+#include "platform/key_file.h"
 
 #include "platform/text.h"
 
