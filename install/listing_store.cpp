@@ -35,8 +35,8 @@ void ListingStore::Revalidate() {
 }
 
 const ListingStore::Folder* ListingStore::Open(const std::string& path) {
-    const std::string written = WithSlashes(path);
-    Opened& entry = opened_[written];
+    const std::string written = SystemPath(path);
+    Opened& entry = opened_[WithSlashes(path)];
     if (entry.openedInRound != round_) {
         entry.openedInRound = round_;
         if (!StillHolds(written, entry)) Find(written, entry);
@@ -84,8 +84,8 @@ void ListingStore::Find(const std::string& written, Opened& entry) {
 std::optional<std::string> ListingStore::Resolve(const std::string& written) {
     if (IsFolder(written)) return written;
     std::string path = written;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    const std::size_t slash = path.rfind('/');
+    while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    const std::size_t slash = path.find_last_of("/\\");
     const std::string parentPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string component = slash == std::string::npos ? path : path.substr(slash + 1);
     if (component.empty()) return std::nullopt;
@@ -167,7 +167,7 @@ FolderState ListingStore::Probe(const std::string& path) {
         return {folder->listing->Entries().empty() ? FolderState::Kind::EmptyFolder : FolderState::Kind::Folder, {}};
     const Opened& opened = opened_[WithSlashes(path)];
     if (!opened.whyNot.empty()) return {FolderState::Kind::Unreadable, opened.whyNot};
-    const PathKind kind = KindOfPath(path);
+    const PathKind kind = KindOfPath(SystemPath(path));
     switch (kind.kind) {
     case PathKind::Kind::Absent: return {FolderState::Kind::Absent, {}};
     case PathKind::Kind::File: return {FolderState::Kind::NotAFolder, {}};

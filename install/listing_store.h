@@ -101,7 +101,7 @@ private:
     std::uint64_t round_ = 1;
     std::uint64_t listingsRead_ = 0;
     std::map<std::string, Kept> kept_;                  // by the path found on disk
-    std::unordered_map<std::string, Opened> opened_;    // by the path as written, with "/"
+    std::unordered_map<std::string, Opened> opened_;    // by the path as written, each "\\" made "/"
 };
 
 } // namespace lintara

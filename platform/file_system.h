@@ -10,6 +10,10 @@ namespace lintara {
 // What the operating system tells of files and folders, for the lookups that keep folder
 // listings. Paths are used as given; on Windows "/" and "\" both separate folders.
 
+// The path as this system's file functions take it, where the lookups let "\" and "/" both
+// separate folders: on POSIX each "\" becomes "/"; on Windows, which takes both, it stays as it is.
+std::string SystemPath(std::string path);
+
 // What lies at a path, links followed.
 struct PathKind {
     enum class Kind { Absent, File, Folder, Unreadable };

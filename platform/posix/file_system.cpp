@@ -32,6 +32,12 @@ FolderEntry::Kind KindOf(unsigned char type) {
 
 } // namespace
 
+std::string SystemPath(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
 PathKind KindOfPath(const std::string& path) {
     struct stat info {};
     if (::stat(Where(path), &info) == 0) return {S_ISDIR(info.st_mode) ? PathKind::Kind::Folder : PathKind::Kind::File, {}};

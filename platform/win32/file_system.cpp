@@ -21,6 +21,8 @@ bool EndsInSeparator(const std::string& path) { return !path.empty() && (path.ba
 
 } // namespace
 
+std::string SystemPath(std::string path) { return path; }
+
 PathKind KindOfPath(const std::string& path) {
     if (path.empty()) return {};
     const DWORD attributes = ::GetFileAttributesA(path.c_str());

@@ -359,7 +359,7 @@ TEST(MatchingFileExists, CountsFilesOnly) {
     EXPECT_TRUE(MatchingFileExists((tree / "hidden").string() + "/.abc.*"));
     std::string found;
     EXPECT_TRUE(MatchingFileExists((tree / "mixed").string() + "\\A.*", &found));
-    EXPECT_EQ(found, (tree / "mixed/a.u").string());
+    EXPECT_EQ(WithNativeSeparators(found), (tree / "mixed/a.u").string());
 }
 
 TEST(MatchingFileExists, PatternsThatCannotBeSearchedFindNothing) {

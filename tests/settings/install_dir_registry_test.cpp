@@ -1,6 +1,6 @@
 // Finding and saving the install directory on Windows, with the store in the real registry.
 #include "platform/game_places.h"
-#include "platform/file_presence.h"
+#include "platform/file_system.h"
 #include "tests/settings/install_dir_fixture.h"
 
 #include <windows.h>

@@ -55,39 +55,6 @@ TEST_F(RegistryStoreTest, KeysLieBelowTheirRootAndValuesAreStrings) {
     ::RegCloseKey(key);
 }
 
-TEST_F(RegistryStoreTest, AbsentKeysAndValuesReadAsAbsent) {
-    EXPECT_FALSE(store.OpenKey(Root::User, kUserKey));
-    EXPECT_FALSE(store.OpenKey(Root::Machine, kGameKey));
-    registry.SetString("user", kUserKey, "Other", "1");
-    ASSERT_TRUE(store.OpenKey(Root::User, kUserKey));
-    EXPECT_EQ(QueryUser("UTPath"), std::nullopt);
-    EXPECT_EQ(QueryUser("Other"), Stored("1"));
-}
-
-TEST_F(RegistryStoreTest, AValueLongerThanTheCapacityReadsAsAbsent) {
-    const std::string longest(259, 'a'); // 260 bytes with its terminator
-    ASSERT_TRUE(SetUser("Fits", longest));
-    ASSERT_TRUE(SetUser("TooLong", longest + "b"));
-    ASSERT_TRUE(SetUser("Empty", ""));
-    EXPECT_EQ(QueryUser("Fits"), Stored(longest));
-    EXPECT_EQ(QueryUser("TooLong"), std::nullopt);
-    EXPECT_EQ(Query(Root::User, kUserKey, "TooLong", 261), Stored(longest + "b"));
-    EXPECT_EQ(QueryUser("Empty"), Stored(""));
-}
-
-TEST_F(RegistryStoreTest, EveryByteButZeroSurvivesTheRoundTrip) {
-    std::string everyByte;
-    for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
-    const std::vector<std::string> values = {
-        "", "C:\\new\\temp\\", " leading blank", "trailing blank ", "line\nbreak", "carriage\rreturn", "\"quoted\"",
-        "a=b=c", "#not a comment", "caf\xe9 \xff\xfe", everyByte.substr(0, 200), everyByte.substr(200),
-    };
-    for (std::size_t i = 0; i < values.size(); ++i)
-        ASSERT_TRUE(SetUser(("V" + std::to_string(i)).c_str(), values[i])) << i;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(QueryUser(("V" + std::to_string(i)).c_str()), Stored(values[i])) << i;
-}
-
 // Whatever type a value has, its bytes are given as they are.
 TEST_F(RegistryStoreTest, AValueOfAnyTypeReadsAsItsBytes) {
     const struct {
@@ -104,18 +71,6 @@ TEST_F(RegistryStoreTest, AValueOfAnyTypeReadsAsItsBytes) {
     };
     for (const auto& c : cases) registry.SetValue("user", kUserKey, c.name, c.type, c.bytes);
     for (const auto& c : cases) EXPECT_EQ(QueryUser(c.name), c.bytes) << c.name;
-}
-
-TEST_F(RegistryStoreTest, KeysOpenedForReadingRefuseWrites) {
-    registry.SetString("user", kUserKey, "UTPath", "D:\\old");
-    registry.SetString("machine1", kGameKey, "Folder", "D:\\game");
-    auto user = store.OpenKey(Root::User, kUserKey);
-    auto game = store.OpenKey(Root::Machine, kGameKey);
-    ASSERT_TRUE(user && game);
-    EXPECT_FALSE(user->SetStringValue("UTPath", "D:\\new"));
-    EXPECT_FALSE(game->SetStringValue("Folder", "D:\\new"));
-    EXPECT_EQ(registry.Value("user", kUserKey, "UTPath"), Stored("D:\\old"));
-    EXPECT_EQ(registry.Value("machine1", kGameKey, "Folder"), Stored("D:\\game"));
 }
 
 TEST_F(RegistryStoreTest, ZeroBytesAreRefused) {

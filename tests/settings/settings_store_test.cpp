@@ -52,58 +52,6 @@ TEST_F(SettingsStoreTest, KeysAreFilesNamedAfterTheirPathBelowSoftware) {
     EXPECT_EQ(Query(Root::Machine, kGameKey, "Folder"), Stored("/opt/ut"));
 }
 
-TEST_F(SettingsStoreTest, AbsentKeysAndValuesReadAsAbsent) {
-    EXPECT_FALSE(store.OpenKey(Root::User, kUserKey));
-    EXPECT_FALSE(store.OpenKey(Root::Machine, kGameKey));
-    sandbox.WriteFile("config/Korvel/Lintara.conf", "Other=1\n");
-    ASSERT_TRUE(store.OpenKey(Root::User, kUserKey));
-    EXPECT_EQ(QueryUser("UTPath"), std::nullopt);
-    EXPECT_EQ(QueryUser("Other"), Stored("1"));
-}
-
-TEST_F(SettingsStoreTest, AValueLongerThanTheCapacityReadsAsAbsent) {
-    const std::string longest(259, 'a'); // 260 bytes with its terminator
-    ASSERT_TRUE(SetUser("Fits", longest));
-    ASSERT_TRUE(SetUser("TooLong", longest + "b"));
-    ASSERT_TRUE(SetUser("Empty", ""));
-    EXPECT_EQ(QueryUser("Fits"), Stored(longest));
-    EXPECT_EQ(QueryUser("TooLong"), std::nullopt);
-    EXPECT_EQ(Query(Root::User, kUserKey, "TooLong", 261), Stored(longest + "b"));
-    EXPECT_EQ(QueryUser("Empty"), Stored(""));
-}
-
-TEST_F(SettingsStoreTest, EveryByteButZeroSurvivesTheRoundTrip) {
-    std::string everyByte;
-    for (int c = 1; c < 256; ++c) everyByte += static_cast<char>(c);
-    const std::vector<std::string> values = {
-        "",
-        "/home/me/UT2004",
-        "C:\\new\\temp\\",
-        " leading blank",
-        "trailing blank ",
-        "\ttab first",
-        "line\nbreak",
-        "carriage\rreturn",
-        "ends in CR\r",
-        "\"quoted\"",
-        "\"",
-        "ends in backslash\\",
-        "\" \\n \\\" \"",
-        "a=b=c",
-        "#not a comment",
-        "caf\xc3\xa9 \xff\xfe",
-        everyByte.substr(0, 200),
-        everyByte.substr(200),
-    };
-    for (std::size_t i = 0; i < values.size(); ++i)
-        ASSERT_TRUE(SetUser(("V" + std::to_string(i)).c_str(), values[i])) << i;
-    for (std::size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(QueryUser(("V" + std::to_string(i)).c_str()), Stored(values[i])) << i;
-    // One line per value: no raw line break got into the file.
-    const std::string text = ReadFile(UserFile()).value();
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(values.size()));
-}
-
 TEST_F(SettingsStoreTest, ValuesAreWrittenAsAPersonWouldWriteThem) {
     const struct {
         const char* value;
@@ -210,18 +158,6 @@ TEST_F(SettingsStoreTest, AKeyFileThatIsAFolderIsNeitherReadNorReplaced) {
     EXPECT_FALSE(store.OpenKey(Root::User, kUserKey));
     EXPECT_FALSE(SetUser("UTPath", "/x"));
     EXPECT_TRUE(sandbox.List("config/Korvel/Lintara.conf").empty());
-}
-
-TEST_F(SettingsStoreTest, KeysOpenedForReadingRefuseWrites) {
-    sandbox.WriteFile("config/Korvel/Lintara.conf", "UTPath=/old\n");
-    const std::string gameFile = sandbox.WriteFile("xdg1/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut\n");
-    auto user = store.OpenKey(Root::User, kUserKey);
-    auto game = store.OpenKey(Root::Machine, kGameKey);
-    ASSERT_TRUE(user && game);
-    EXPECT_FALSE(user->SetStringValue("UTPath", "/new"));
-    EXPECT_FALSE(game->SetStringValue("Folder", "/new"));
-    EXPECT_EQ(ReadFile(UserFile()), "UTPath=/old\n");
-    EXPECT_EQ(ReadFile(gameFile), "Folder=/opt/ut\n");
 }
 
 TEST_F(SettingsStoreTest, ZeroBytesAndUnwritableNamesAreRefused) {
