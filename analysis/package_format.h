@@ -39,10 +39,13 @@ struct ImportEntry {
 
 // The name table of one package: Count() entries, each a byte string without zero bytes and its
 // flags. The entries that start at or beyond the end of the file are all the empty text with
-// flags 0; the table stores only the ones before them, so its memory is bounded by the file's
-// size however large the count. The texts lie one after another in one buffer.
+// flags 0; the table stores only the ones before them, and never more than kLargest bytes of
+// them (a real package's table takes a few hundred KB), so its memory is bounded however large
+// the count and the file. The texts lie one after another in one buffer.
 class NameTable {
 public:
+    static constexpr std::size_t kLargest = 16 * 1024 * 1024;
+
     explicit NameTable(std::uint32_t count) : count_(count) {}
 
     std::uint32_t Count() const { return count_; }
@@ -53,10 +56,13 @@ public:
     }
     std::uint32_t Flags(std::uint32_t index) const { return index < StoredCount() ? entries_[index].flags : 0; }
 
-    // Appends the next entry.
-    void Append(std::string_view text, std::uint32_t flags) {
+    // Appends the next entry; false, appending nothing, when the table would then take more than
+    // kLargest bytes.
+    bool Append(std::string_view text, std::uint32_t flags) {
+        if ((entries_.size() + 1) * sizeof(Entry) + texts_.size() + text.size() > kLargest) return false;
         entries_.push_back({texts_.size(), static_cast<std::uint32_t>(text.size()), flags});
         texts_ += text;
+        return true;
     }
 
 private:

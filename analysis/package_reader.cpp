@@ -10,6 +10,8 @@ std::string Describe(const ReadOutcome& outcome) {
     case ReadOutcome::Kind::TooShort: return "not a package: shorter than the 36-byte header";
     case ReadOutcome::Kind::WrongTag: return "not a package: wrong tag";
     case ReadOutcome::Kind::BadCompressed: return "bad compressed package: " + outcome.message;
+    case ReadOutcome::Kind::TooLarge:
+        return "not read: its tables are larger than " + std::to_string(NameTable::kLargest / (1024 * 1024)) + " MiB";
     case ReadOutcome::Kind::Failed: return outcome.message;
     }
     return {};
@@ -27,15 +29,20 @@ PackageHeader ReadHeader(ByteCursor& cursor) {
 
 // One name text at the cursor, in the encoding that the version chooses: a length byte and that
 // many bytes, the text ending at the first zero byte among them; or, before version 64, the bytes
-// up to a zero byte, which the zeros after the end of the file provide at the latest.
-void ReadName(ByteCursor& cursor, std::uint32_t version, std::string& text) {
+// up to a zero byte, which the zeros after the end of the file provide at the latest. False when
+// the text is longer than a name table may be.
+bool ReadName(ByteCursor& cursor, std::uint32_t version, std::string& text) {
     text.clear();
     if ((version & 0xFFFF) >= kFirstLengthPrefixedVersion) {
         cursor.ReadBytes(cursor.ReadByte(), text);
         text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
-        return;
+        return true;
     }
-    while (const std::uint8_t byte = cursor.ReadByte()) text += static_cast<char>(byte);
+    while (const std::uint8_t byte = cursor.ReadByte()) {
+        if (text.size() == NameTable::kLargest) return false;
+        text += static_cast<char>(byte);
+    }
+    return true;
 }
 
 } // namespace
@@ -64,8 +71,11 @@ ReadOutcome ReadHeaderAndNames(ByteCursor& cursor, NameTable& names) {
     // are all the empty text and are not stored.
     std::string text;
     for (std::uint32_t i = 0; i < header.nameCount && !cursor.AtEnd(); ++i) {
-        ReadName(cursor, header.version, text);
-        names.Append(text, cursor.ReadUInt32());
+        if (!ReadName(cursor, header.version, text) || !names.Append(text, cursor.ReadUInt32())) {
+            names = NameTable(0);
+            outcome.kind = ReadOutcome::Kind::TooLarge;
+            return outcome;
+        }
     }
     cursor.Seek(static_cast<std::int32_t>(header.importOffset));
     return outcome;

@@ -21,6 +21,7 @@ struct ReadOutcome {
         TooShort,      // shorter than the header: not a package
         WrongTag,      // not a package
         BadCompressed, // a .uz2 whose blocks are broken; see message
+        TooLarge,      // its name table would take more memory than NameTable::kLargest
         Failed,        // a seek or read failed, or memory ran out; see message
     };
     Kind kind = Kind::Read;
@@ -58,8 +59,8 @@ inline ImportEntry ReadImport(ByteCursor& cursor) {
 // rest of the count, once, for the entries that start at or beyond the end of the file, which are
 // all alike (every field 0).
 //
-// A package that is not one, or whose name or import count is 0, gives no consumer call; the
-// outcome says which. A refused seek (an offset of 0x80000000 or more) or a failed read throws
+// A package that is not one, whose name or import count is 0, or whose name table is larger than
+// the reader keeps, gives no consumer call; the outcome says which. A refused seek (an offset of 0x80000000 or more) or a failed read throws
 // FileError; exhausted memory throws std::bad_alloc.
 //
 // Time and memory are bounded by the size of the package, whatever its counts: the entries that

@@ -60,7 +60,7 @@ struct Install {
             for (int i = 0; i < present[f]; ++i) names.push_back(Lower(stems[f][(i * 37) % stems[f].size()]));
         for (int i = 0; i < 30; ++i) names.push_back("missingpack" + std::to_string(i));
 
-        for (const char* folder : kContentFolderNames) lintara::bench::SetChangedAnHourAgo(dir + "/" + folder);
+        lintara::bench::WaitUntilSettled();
         lintara::ListingStore store;
         lintara::PackageLocator locator(store, dir);
         for (const auto& name : names) {

@@ -76,7 +76,6 @@ ServerTree WriteServerTree(const std::string& rootText) {
             ++server.files;
         }
     }
-    for (const ServerFolder& folder : kServerFolders) SetChangedAnHourAgo(server.dir + "/" + folder.name);
     for (int i = 0; i < 2000; ++i) server.missing.push_back("MissingPack" + std::to_string(i));
 
     std::mt19937 random(2004);
@@ -93,6 +92,7 @@ ServerTree WriteServerTree(const std::string& rootText) {
     for (int i = 0; i < 1000; ++i)
         imports.push_back(i % 2 ? server.present[(i * 37) % server.present.size()] : server.missing[i]);
     server.thousand = AddFile(root, "Packages/Thousand.ut2", RealLikePackage(imports, random));
+    WaitUntilSettled();
     return server;
 }
 

@@ -19,8 +19,8 @@ struct ServerTree {
     std::size_t packageBytes = 0;              // of the 300 packages
 };
 
-// Writes the tree under `root`, which must exist, and dates its content folders' last change an
-// hour back, as on a server that nobody is changing.
+// Writes the tree under `root`, which must exist, and waits until its folders have settled, as on
+// a server that nobody is changing.
 ServerTree WriteServerTree(const std::string& root);
 
 } // namespace lintara::bench

@@ -57,14 +57,13 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     ListingStore listings;
     std::unique_ptr<PackageLookup> lookup;
     if (options.asGame) {
-        std::optional<GameSearch> search = LoadGameSearch(listings, *installDir, GameUserFolder(), &whyNot);
-        if (!search) {
-            err << kProgram << ": " << EscapeForLine(whyNot) << "\n";
-            return kExitCannotCheck;
-        }
-        lookup = std::make_unique<GameLookup>(listings, std::move(*search));
+        lookup = std::make_unique<GameLookup>(listings, *installDir, GameUserFolder());
     } else {
         lookup = std::make_unique<PackageLocator>(listings, *installDir);
+    }
+    if (!lookup->Revalidate(&whyNot)) {
+        err << kProgram << ": " << EscapeForLine(whyNot) << "\n";
+        return kExitCannotCheck;
     }
     // A folder that is there but cannot be read would make every package it holds look missing.
     const auto unreadable = UnreadableFolders(*lookup, listings);

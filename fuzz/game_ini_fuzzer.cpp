@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string whyNot;
     const std::optional<lintara::GameSearch> search = lintara::LoadGameSearch(store, install, "", &whyNot);
     if (!search) Fail("the scratch ini files could not be read");
-    lintara::GameLookup lookup(store, *search);
+    lintara::GameLookup lookup(store, install, "");
+    if (!lookup.Revalidate(&whyNot)) Fail("the scratch ini files could not be read");
     std::vector<std::string> names = {"core", "map", "outside", "secret", "..", "../outside"};
     for (const lintara::GameSearch::Cache& cache : search->caches)
         for (std::size_t i = 0; i < cache.entries.size() && i < 8; ++i) {

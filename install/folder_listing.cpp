@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace lintara {
 
@@ -14,9 +15,19 @@ namespace {
 constexpr std::uint64_t kHashStart = 14695981039346656037ull;
 std::uint64_t HashOn(std::uint64_t hash, char32_t c) { return (hash ^ c) * 1099511628211ull; }
 
+// The bucket of a pair of characters.
+std::size_t PairBucket(char32_t first, char32_t second) {
+    const std::uint32_t hash = static_cast<std::uint32_t>(first) * 0x9E3779B1u ^ static_cast<std::uint32_t>(second) * 0x85EBCA77u;
+    return (hash ^ hash >> 16) & 0xFFFF;
+}
+
+// Below this many entries a listing is matched whole: indexing it would cost more.
+constexpr std::size_t kFewestEntriesIndexed = 256;
+
 } // namespace
 
-FolderListing::FolderListing(const FolderContents& contents) : stamp_(contents.stamp), listedAt_(contents.listedAt) {
+FolderListing::FolderListing(const FolderContents& contents, std::int64_t listedAt)
+    : stamp_(contents.stamp), listedAt_(listedAt) {
     entries_.reserve(contents.entries.size());
     for (const FolderEntry& found : contents.entries) {
         Entry entry;
@@ -55,6 +66,45 @@ void FolderListing::Index() {
         }
         insert(hash, i, folded.size());
     }
+}
+
+void FolderListing::IndexPairs() const {
+    pairsIndexed_ = true;
+    // The buckets of each entry's pairs, each bucket once an entry; then a counting sort of them.
+    std::vector<std::uint16_t> buckets;
+    std::vector<std::uint32_t> entryEnd(entries_.size());
+    std::vector<std::uint32_t> lastEntry(kPairBuckets, UINT32_MAX);
+    pairStart_.assign(kPairBuckets + 1, 0);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        const std::u32string_view folded = Folded(entries_[i]);
+        for (std::size_t at = 1; at < folded.size(); ++at) {
+            const std::size_t bucket = PairBucket(folded[at - 1], folded[at]);
+            if (lastEntry[bucket] == i) continue;
+            lastEntry[bucket] = i;
+            buckets.push_back(static_cast<std::uint16_t>(bucket));
+            ++pairStart_[bucket + 1];
+        }
+        entryEnd[i] = static_cast<std::uint32_t>(buckets.size());
+    }
+    for (std::size_t b = 0; b < kPairBuckets; ++b) pairStart_[b + 1] += pairStart_[b];
+    pairs_.resize(buckets.size());
+    std::vector<std::uint32_t> next(pairStart_.begin(), pairStart_.end() - 1);
+    for (std::uint32_t i = 0, at = 0; i < entries_.size(); ++i)
+        for (; at < entryEnd[i]; ++at) pairs_[next[buckets[at]]++] = i;
+}
+
+std::optional<std::span<const std::uint32_t>> FolderListing::EntriesHolding(const std::vector<std::u32string_view>& runs) const {
+    std::optional<std::span<const std::uint32_t>> rarest;
+    if (entries_.size() < kFewestEntriesIndexed) return rarest;
+    for (const std::u32string_view run : runs) {
+        for (std::size_t at = 1; at < run.size(); ++at) {
+            if (!pairsIndexed_) IndexPairs();
+            const std::size_t bucket = PairBucket(run[at - 1], run[at]);
+            const auto entries = std::span<const std::uint32_t>(pairs_).subspan(pairStart_[bucket], pairStart_[bucket + 1] - pairStart_[bucket]);
+            if (!rarest || entries.size() < rarest->size()) rarest = entries;
+        }
+    }
+    return rarest;
 }
 
 std::vector<const FolderListing::Entry*> FolderListing::WithStem(std::u32string_view stem) const {

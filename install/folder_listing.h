@@ -3,6 +3,8 @@
 #include "platform/file_system.h"
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +23,10 @@ public:
         Kind kind = Kind::Unknown;
     };
 
-    explicit FolderListing(const FolderContents& contents);
+    // The contents as listed, no later than `listedAt` on the stamp's clock.
+    FolderListing(const FolderContents& contents, std::int64_t listedAt);
 
-    const FolderStamp& Stamp() const { return stamp_; }
+    const FileStamp& Stamp() const { return stamp_; }
     // When it was listed, on the stamp's clock.
     std::int64_t ListedAt() const { return listedAt_; }
 
@@ -36,6 +39,12 @@ public:
     // listing order.
     std::vector<const Entry*> WithStem(std::u32string_view stem) const;
 
+    // The indexes of the entries that can hold every one of these runs of folded characters, in
+    // listing order: those that hold the rarest pair of characters among them; empty (meaning
+    // every entry) when no run is two characters long, or the listing is short. A superset: each
+    // must still be matched. The index behind it is built on first use.
+    std::optional<std::span<const std::uint32_t>> EntriesHolding(const std::vector<std::u32string_view>& runs) const;
+
 private:
     // Each entry is indexed under its folded name up to each of its dots, and whole: a slot of an
     // open-addressing table holds the hash of one such stem and the entry.
@@ -47,12 +56,20 @@ private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
     void Index();
 
-    FolderStamp stamp_;
+    // Every pair of adjacent folded characters of each entry's name, hashed into one of
+    // kPairBuckets buckets: the entries of bucket b, in listing order, are pairs_[pairStart_[b]]
+    // up to pairs_[pairStart_[b + 1]]. Pairs that share a bucket share its entries.
+    static constexpr std::size_t kPairBuckets = 1 << 16;
+    void IndexPairs() const;
+
+    FileStamp stamp_;
     std::int64_t listedAt_ = 0;
     std::vector<Entry> entries_;
     std::string names_;
     std::u32string folded_;
     std::vector<Slot> slots_; // a power of two in size, at most half full
+    mutable bool pairsIndexed_ = false;
+    mutable std::vector<std::uint32_t> pairStart_, pairs_;
 };
 
 } // namespace lintara

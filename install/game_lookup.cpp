@@ -31,12 +31,24 @@ std::optional<std::string> FindFile(ListingStore& store, const ListingStore::Fol
     return found;
 }
 
-// The whole of an ini; empty with *whyNot ("PATH: cannot be read: REASON").
-std::optional<std::string> ReadIni(const std::string& path, std::string* whyNot) {
+// The whole of an ini, recorded among the files read; empty with *whyNot ("PATH: REASON").
+std::optional<std::string> ReadIni(ListingStore& store, const std::string& path, GameSearch& search, std::string* whyNot) {
+    GameSearch::ReadFile read{path, {}, store.Now()};
+    read.stamp = StampOfFile(path).value_or(FileStamp{});
     std::string why;
     std::optional<std::string> text = ReadSmallFile(path, kLargestIni, &why);
     if (!text && whyNot) *whyNot = path + ": " + why;
+    if (text) search.read.push_back(std::move(read));
     return text;
+}
+
+// The game's ini: System/UT2004.ini of the user's game folder when there is one, else the
+// install directory's.
+std::optional<std::string> FindIni(ListingStore& store, const std::string& installDir, const std::string& userFolder) {
+    std::optional<std::string> ini;
+    if (!userFolder.empty()) ini = FindFile(store, store.Open(JoinPath(userFolder, "System")), "UT2004.ini");
+    if (!ini) ini = FindFile(store, store.Open(JoinPath(installDir, "System")), "UT2004.ini");
+    return ini;
 }
 
 // A folder that the ini names relative to System, as components relative to the install
@@ -71,12 +83,10 @@ std::optional<GameSearch::Folder> SearchFolder(const std::string& installDir, st
 std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string& installDir, const std::string& userFolder,
                                          std::string* whyNot) {
     GameSearch search;
-    std::optional<std::string> ini;
-    if (!userFolder.empty()) ini = FindFile(store, store.Open(JoinPath(userFolder, "System")), "UT2004.ini");
-    if (!ini) ini = FindFile(store, store.Open(JoinPath(installDir, "System")), "UT2004.ini");
+    const std::optional<std::string> ini = FindIni(store, installDir, userFolder);
     std::string text;
     if (ini) {
-        std::optional<std::string> read = ReadIni(*ini, whyNot);
+        std::optional<std::string> read = ReadIni(store, *ini, search, whyNot);
         if (!read) return std::nullopt;
         text = std::move(*read);
         search.iniPath = *ini;
@@ -90,15 +100,37 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
     if (const auto parts = FromInstallDir(settings.cachePath)) cacheFolders.push_back(JoinPath(installDir, Joined(*parts, "/")));
     if (!userFolder.empty()) cacheFolders.push_back(JoinPath(userFolder, "Cache"));
     for (const std::string& folder : cacheFolders) {
-        GameSearch::Cache cache{folder, {}};
+        GameSearch::Cache cache{folder, {}, {}};
         if (const auto cacheIni = FindFile(store, store.Open(folder), "cache.ini")) {
-            std::optional<std::string> cacheText = ReadIni(*cacheIni, whyNot);
+            std::optional<std::string> cacheText = ReadIni(store, *cacheIni, search, whyNot);
             if (!cacheText) return std::nullopt;
+            cache.iniPath = *cacheIni;
             cache.entries = ReadIniSection(*cacheText, "Cache");
         }
         search.caches.push_back(std::move(cache));
     }
     return search;
+}
+
+bool GameLookup::StillCurrent() {
+    if (FindIni(store_, installDir_, userFolder_).value_or("") != search_.iniPath) return false;
+    for (const GameSearch::Cache& cache : search_.caches)
+        if (FindFile(store_, store_.Open(cache.path), "cache.ini").value_or("") != cache.iniPath) return false;
+    for (const GameSearch::ReadFile& file : search_.read) {
+        const std::optional<FileStamp> stamp = StampOfFile(file.path);
+        if (!stamp || !(*stamp == file.stamp) || !ListingStore::Settled(file.stamp, file.readAt)) return false;
+    }
+    return true;
+}
+
+bool GameLookup::Revalidate(std::string* whyNot) {
+    store_.Revalidate();
+    if (loaded_ && StillCurrent()) return true;
+    std::optional<GameSearch> search = LoadGameSearch(store_, installDir_, userFolder_, whyNot);
+    loaded_ = search.has_value();
+    if (!search) return false;
+    search_ = std::move(*search);
+    return true;
 }
 
 std::vector<std::string> GameLookup::SearchedFolders() const {

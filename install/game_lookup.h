@@ -23,12 +23,20 @@ struct GameSearch {
     };
     struct Cache {
         std::string path;
+        std::string iniPath;           // its cache.ini; empty when it has none
         std::vector<IniEntry> entries; // the GUID=FileName lines of its cache.ini
+    };
+    // A file that was read, as it was when it was read.
+    struct ReadFile {
+        std::string path;
+        FileStamp stamp;
+        std::int64_t readAt = 0;
     };
     std::string iniPath; // the ini that gave them; empty: the game's defaults
     std::vector<Folder> folders;
     std::vector<Cache> caches;
     std::string cacheExt;
+    std::vector<ReadFile> read; // the ini and the cache.ini files
 };
 
 // Reads where the game looks for packages: the [Core.System] section of System/UT2004.ini under
@@ -45,19 +53,32 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
 // dot, without regard to case) under a GUID whose file GUID + CacheExt it holds, else "Missing".
 // A name that would climb out of a folder, or that holds "*" or "?", is missing; so is a cache
 // entry whose GUID and CacheExt do not make a plain file name.
+//
+// The ini and the cache.ini files are read by the first Revalidate() and read again by a later
+// one when one of them changed, came or went, by the rule of the kept listings: its stamp moved,
+// or it was read less than two seconds after it last changed.
 class GameLookup final : public PackageLookup {
 public:
-    GameLookup(ListingStore& store, GameSearch search) : store_(store), search_(std::move(search)) {}
+    // The game under the install directory, with the user's own game folder beside it (empty for
+    // none).
+    GameLookup(ListingStore& store, std::string installDir, std::string userFolder)
+        : store_(store), installDir_(std::move(installDir)), userFolder_(std::move(userFolder)) {}
 
-    void Revalidate() override { store_.Revalidate(); }
+    bool Revalidate(std::string* whyNot = nullptr) override;
     PackageLocation Locate(const std::string& packageName) override;
     // The file the game would load, alone.
     std::vector<std::string> FilesFor(const std::string& packageName, const PackageLocation& location) override;
     std::vector<std::string> SearchedFolders() const override;
 
 private:
+    // Whether the files that the search was read from are still those, as they were.
+    bool StillCurrent();
+
     ListingStore& store_;
+    std::string installDir_;
+    std::string userFolder_;
     GameSearch search_;
+    bool loaded_ = false;
 };
 
 } // namespace lintara

@@ -14,10 +14,7 @@ namespace {
 // leaves the stamp as it was.
 constexpr std::int64_t kRacyNanoseconds = 2'000'000'000;
 
-bool Settled(const FolderListing& listing) {
-    const FolderStamp& stamp = listing.Stamp();
-    return listing.ListedAt() - std::max(stamp.modified, stamp.changed) >= kRacyNanoseconds;
-}
+bool Trusted(const FolderListing& listing) { return ListingStore::Settled(listing.Stamp(), listing.ListedAt()); }
 
 std::string WithSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -27,6 +24,10 @@ std::string WithSlashes(std::string path) {
 bool IsFolder(const std::string& path) { return KindOfPath(path).kind == PathKind::Kind::Folder; }
 
 } // namespace
+
+bool ListingStore::Settled(const FileStamp& stamp, std::int64_t readAt) {
+    return readAt - std::max(stamp.modified, stamp.changed) >= kRacyNanoseconds;
+}
 
 void ListingStore::Revalidate() {
     std::erase_if(opened_, [&](const auto& opened) { return opened.second.openedInRound != round_; });
@@ -49,7 +50,7 @@ const ListingStore::Folder* ListingStore::Open(const std::string& path) {
 bool ListingStore::StillHolds(const std::string& written, const Opened& opened) const {
     if (!opened.folder.listing) return false;
     const auto kept = kept_.find(opened.folder.path);
-    if (kept == kept_.end() || !Settled(kept->second.listing)) return false;
+    if (kept == kept_.end() || !Trusted(kept->second.listing)) return false;
     const auto stamp = StampOfFolder(opened.folder.path);
     if (!stamp || !(*stamp == kept->second.listing.Stamp())) return false;
     if (!opened.exact && IsFolder(written)) return false;
@@ -66,14 +67,16 @@ void ListingStore::Find(const std::string& written, Opened& entry) {
     if (kept == kept_.end() || kept->second.usedInRound != round_) {
         // Not yet looked at in this round: listed again unless the kept listing still holds.
         const auto stamp = StampOfFolder(*resolved);
-        if (kept == kept_.end() || !stamp || !(*stamp == kept->second.listing.Stamp()) || !Settled(kept->second.listing)) {
+        if (kept == kept_.end() || !stamp || !(*stamp == kept->second.listing.Stamp()) || !Trusted(kept->second.listing)) {
+            // The time first: a listing counts as taken no later than its stamp was read.
+            const std::int64_t listedAt = clock_();
             const std::optional<FolderContents> contents = ListFolder(*resolved, &entry.whyNot);
             if (!contents) {
                 if (kept != kept_.end()) kept_.erase(kept);
                 return;
             }
             ++listingsRead_;
-            kept = kept_.insert_or_assign(*resolved, Kept{FolderListing(*contents), round_}).first;
+            kept = kept_.insert_or_assign(*resolved, Kept{FolderListing(*contents, listedAt), round_}).first;
         }
     }
     kept->second.usedInRound = round_;
@@ -153,9 +156,19 @@ bool ListingStore::Search(const Folder& folder, const NamePattern& name, const s
             if (name.MatchesFolded(listing.Folded(*entry)) && offer(*entry)) return true;
         return false;
     case NamePattern::Form::Wildcards: {
-        const WildcardPattern wildcard(name.Text());
+        // Only the entries that hold the pattern's rarest run of characters can match; without
+        // such a run, every entry is matched.
+        const WildcardPattern& wildcard = name.Wildcard();
+        const auto matches = [&](const FolderListing::Entry& entry) {
+            return wildcard.MatchesFolded(listing.Folded(entry)) && offer(entry);
+        };
+        if (const auto candidates = listing.EntriesHolding(wildcard.RequiredRuns())) {
+            for (const std::uint32_t i : *candidates)
+                if (matches(listing.Entries()[i])) return true;
+            return false;
+        }
         for (const FolderListing::Entry& entry : listing.Entries())
-            if (wildcard.MatchesFolded(listing.Folded(entry)) && offer(entry)) return true;
+            if (matches(entry)) return true;
         return false;
     }
     }

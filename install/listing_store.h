@@ -47,6 +47,10 @@ struct FolderState {
 // the path they were found at.
 class ListingStore {
 public:
+    // The clock tells when a folder is listed, on the clock of the folders' stamps.
+    using Clock = std::int64_t (*)();
+    explicit ListingStore(Clock clock = FileSystemClockNow) : clock_(clock) {}
+
     // A folder opened for the searches of one round.
     struct Folder {
         std::string path; // as it was found on disk
@@ -59,6 +63,12 @@ public:
     void Revalidate();
     // The round's number, which Revalidate() moves on.
     std::uint64_t Round() const { return round_; }
+    // The time now on the store's clock, for the files that lookups keep beside the listings.
+    std::int64_t Now() const { return clock_(); }
+    // Whether something last changed at this stamp and read at that time may stand for it as long
+    // as the stamp stays: it was read at least two seconds after the change (a change within the
+    // same tick of a coarse clock leaves the stamp as it was).
+    static bool Settled(const FileStamp& stamp, std::int64_t readAt);
 
     // The folder that the path names, for searches until the next round; null when it cannot be
     // searched (it is absent, no folder, or not accessible).
@@ -98,6 +108,7 @@ private:
     // The entry of the listing that a component names: a folder, or a link that leads to one.
     std::optional<std::string> ChildFolder(const Folder& parent, std::string_view component);
 
+    Clock clock_;
     std::uint64_t round_ = 1;
     std::uint64_t listingsRead_ = 0;
     std::map<std::string, Kept> kept_;                  // by the path found on disk

@@ -9,7 +9,10 @@ NamePattern::NamePattern(std::string text) : text_(std::move(text)) {
     std::string_view name = text_;
     const bool anyExtension = name.size() >= 2 && name.ends_with(".*");
     if (anyExtension) name.remove_suffix(2);
-    if (name.find_first_of("*?") != std::string_view::npos) return;
+    if (name.find_first_of("*?") != std::string_view::npos) {
+        wildcard_.emplace(text_);
+        return;
+    }
     form_ = anyExtension ? Form::PlainAnyExtension : Form::Plain;
     AppendFoldedName(name, folded_);
 }

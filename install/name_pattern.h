@@ -1,6 +1,9 @@
 #pragma once
 
+#include "install/wildcard_match.h"
+
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,11 +26,14 @@ public:
     const std::u32string& Folded() const { return folded_; }
     // For the plain forms: whether an entry whose folded name is `folded` matches.
     bool MatchesFolded(std::u32string_view folded) const;
+    // For the wildcard form: the pattern, compiled.
+    const WildcardPattern& Wildcard() const { return *wildcard_; }
 
 private:
     std::string text_;
     Form form_ = Form::Wildcards;
     std::u32string folded_;
+    std::optional<WildcardPattern> wildcard_;
 };
 
 } // namespace lintara

@@ -71,9 +71,13 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         report.errors.push_back(own.error);
         return report;
     }
+    std::string whyNot;
+    if (!lookup.Revalidate(&whyNot)) {
+        report.errors.push_back(whyNot);
+        return report;
+    }
     report.read = true;
 
-    lookup.Revalidate();
     std::set<std::string> seen;
     for (const std::string& name : dependencies) {
         seen.insert(name);

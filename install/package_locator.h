@@ -19,7 +19,10 @@ public:
     // The install directory is used as it stands; it may be empty or end in a separator.
     PackageLocator(ListingStore& store, std::string installDir) : store_(store), installDir_(std::move(installDir)) {}
 
-    void Revalidate() override { store_.Revalidate(); }
+    bool Revalidate(std::string* = nullptr) override {
+        store_.Revalidate();
+        return true;
+    }
     PackageLocation Locate(const std::string& packageName) override;
     // Every file that the lookup accepts in the content folder where it found the package, in
     // listing order: the found file first.

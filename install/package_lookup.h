@@ -24,8 +24,9 @@ class PackageLookup {
 public:
     virtual ~PackageLookup() = default;
 
-    // Starts a new check, which sees the folders as they are now.
-    virtual void Revalidate() = 0;
+    // Starts a new check, which sees the folders (and the files that say where to look) as they
+    // are now. False, with *whyNot, when what says where to look cannot be read.
+    virtual bool Revalidate(std::string* whyNot = nullptr) = 0;
     // Where the package of this name (lower-cased, in the ANSI code page) lies.
     virtual PackageLocation Locate(const std::string& packageName) = 0;
     // The files to try, in order, when a found package is read: the file found first, then the

@@ -73,6 +73,19 @@ bool WildcardPattern::MatchesFolded(std::u32string_view folded) const {
     return anyExtension_ && MatchFolded(std::u32string_view(pattern_).substr(0, pattern_.size() - 2), folded);
 }
 
+std::vector<std::u32string_view> WildcardPattern::RequiredRuns() const {
+    std::u32string_view pattern = pattern_;
+    if (anyExtension_) pattern.remove_suffix(2);
+    std::vector<std::u32string_view> runs;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= pattern.size(); ++i) {
+        if (i < pattern.size() && pattern[i] != U'*' && pattern[i] != U'?') continue;
+        if (i > start) runs.push_back(pattern.substr(start, i - start));
+        start = i + 1;
+    }
+    return runs;
+}
+
 bool WildcardMatch(std::string_view pattern, std::string_view name) { return WildcardPattern(pattern).Matches(name); }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lintara {
 
@@ -20,6 +21,10 @@ public:
     bool Matches(std::string_view name) const;
     // The same for a name already folded (AppendFoldedName).
     bool MatchesFolded(std::u32string_view folded) const;
+
+    // The runs of characters between the wildcards that every matching name holds, folded: for
+    // "*q17.*" the run "q17" (the ".*" that may match nothing holds nothing certain).
+    std::vector<std::u32string_view> RequiredRuns() const;
 
 private:
     std::u32string pattern_;     // folded

@@ -22,25 +22,35 @@ struct PathKind {
 };
 PathKind KindOfPath(const std::string& path);
 
+// Whether the path names the folder or something below it, links followed (and on Windows
+// without regard to letter case). False when either cannot be found.
+bool IsSameOrBelow(const std::string& path, const std::string& folder);
+
 // Whether the path names something that exists, a file or a folder. A path that ends in a
 // separator names a folder only.
 bool PathExists(const std::string& path);
 
-// What identifies a folder and moves whenever an entry is added, removed or renamed in it: its
-// device (volume) and inode (file index), its last modification and its last status change, in
-// nanoseconds on the system's own clock. A user can set the modification time back; the status
-// change time moves with that too.
-struct FolderStamp {
+// What identifies a file or folder and moves whenever it changes (for a folder: whenever an
+// entry is added, removed or renamed in it): its device (volume) and inode (file index), its
+// size, its last modification and its last status change, in nanoseconds on the file system's
+// clock. A user can set the modification time back; the status-change time moves with that too.
+struct FileStamp {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t size = 0;
     std::int64_t modified = 0;
     std::int64_t changed = 0;
 
-    friend bool operator==(const FolderStamp&, const FolderStamp&) = default;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The folder's stamp; empty when it is no folder or cannot be looked at.
-std::optional<FolderStamp> StampOfFolder(const std::string& path);
+// The stamp of a folder, or of a file; empty when the path names no such thing or it cannot be
+// looked at.
+std::optional<FileStamp> StampOfFolder(const std::string& path);
+std::optional<FileStamp> StampOfFile(const std::string& path);
+
+// The time now, on the clock of the stamps.
+std::int64_t FileSystemClockNow();
 
 // One entry of a folder, as the listing tells it. A link, or an entry whose type the listing
 // does not tell, is Unknown: look at its path when it matters.
@@ -51,10 +61,9 @@ struct FolderEntry {
 };
 
 // A folder's entries, "." and ".." left out, in the order the system gives them, with its stamp
-// taken before the first entry was read and the clock's time then (on the stamp's clock).
+// taken before the first entry was read.
 struct FolderContents {
-    FolderStamp stamp;
-    std::int64_t listedAt = 0;
+    FileStamp stamp;
     std::vector<FolderEntry> entries;
 };
 

@@ -36,7 +36,8 @@ public:
     std::optional<SettingsKey> OpenKey(Root root, const std::string& keyPath) const;
 
     // Opens a key of the user root for writing, creating it and every key above it that is
-    // absent. Empty when that fails.
+    // absent. Empty when that fails. On POSIX the user root's folder is made when absent, but
+    // never the folder that would hold it (a home folder that does not exist stays absent).
     std::optional<SettingsKey> CreateUserKey(const std::string& keyPath) const;
 
     // Where the key lies, for messages: on POSIX the file that holds it or would hold it.

@@ -106,6 +106,8 @@ bool InstallDirSettings::WriteUserKey() {
 }
 
 bool InstallDirSettings::WriteSettingsFile() {
+    // The game's folder is never written: not where the program runs from inside it.
+    if (!installDir_.empty() && IsSameOrBelow(".", installDir_)) return false;
     const std::string content = std::string(kSettingsFileKey) + "=" + installDir_ + "\r\n";
     return ReplaceFileContent(kSettingsFileName, content);
 }

@@ -74,7 +74,9 @@ public:
     // Stores the install directory as UTPath of the user key. False for a directory too long to be
     // read back, which the settings file then takes.
     bool WriteUserKey();
-    // Replaces the settings file with the single line "ut_dir=" + install directory + CR LF.
+    // Replaces the settings file with the single line "ut_dir=" + install directory + CR LF. False,
+    // writing nothing, when the current directory lies inside the install directory: the game's
+    // folder is never written.
     bool WriteSettingsFile();
 
 private:

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -15,9 +16,9 @@ const char* Where(const std::string& path) { return path.empty() ? "." : path.c_
 
 std::int64_t Nanoseconds(const timespec& t) { return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec; }
 
-FolderStamp StampOf(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), Nanoseconds(info.st_mtim),
-            Nanoseconds(info.st_ctim)};
+FileStamp StampOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+            static_cast<std::uint64_t>(info.st_size), Nanoseconds(info.st_mtim), Nanoseconds(info.st_ctim)};
 }
 
 FolderEntry::Kind KindOf(unsigned char type) {
@@ -45,15 +46,40 @@ PathKind KindOfPath(const std::string& path) {
     return {PathKind::Kind::Unreadable, std::strerror(errno)};
 }
 
+bool IsSameOrBelow(const std::string& path, const std::string& folder) {
+    char* const resolvedPath = ::realpath(Where(path), nullptr);
+    char* const resolvedFolder = ::realpath(Where(folder), nullptr);
+    bool below = false;
+    if (resolvedPath && resolvedFolder) {
+        const std::string_view p = resolvedPath, f = resolvedFolder;
+        below = p.starts_with(f) && (p.size() == f.size() || p[f.size()] == '/' || f == "/");
+    }
+    std::free(resolvedPath);
+    std::free(resolvedFolder);
+    return below;
+}
+
 bool PathExists(const std::string& path) {
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
-std::optional<FolderStamp> StampOfFolder(const std::string& path) {
+std::optional<FileStamp> StampOfFolder(const std::string& path) {
     struct stat info {};
     if (::stat(Where(path), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
     return StampOf(info);
+}
+
+std::optional<FileStamp> StampOfFile(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return std::nullopt;
+    return StampOf(info);
+}
+
+std::int64_t FileSystemClockNow() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return Nanoseconds(now);
 }
 
 std::optional<FolderContents> ListFolder(const std::string& path, std::string* whyNot) {
@@ -67,9 +93,6 @@ std::optional<FolderContents> ListFolder(const std::string& path, std::string* w
     if (!S_ISDIR(info.st_mode)) return fail(ENOTDIR);
     FolderContents contents;
     contents.stamp = StampOf(info);
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    contents.listedAt = Nanoseconds(now);
     DIR* dir = ::opendir(Where(path));
     if (!dir) return fail(errno);
     errno = 0;

@@ -113,7 +113,12 @@ std::optional<SettingsKey> SettingsStore::CreateUserKey(const std::string& keyPa
     const std::string file = KeyFile(keyPath);
     if (file.empty() || roots_.user.empty()) return std::nullopt;
     const std::string path = Join(roots_.user, file);
-    if (!MakeFolders(path.substr(0, path.rfind('/')))) return std::nullopt;
+    // The user root and the folders below it may be made, never the folder that holds the root,
+    // such as a home folder that does not exist.
+    const std::size_t rootEnd = roots_.user.find_last_not_of('/');
+    const std::size_t parentEnd = rootEnd == std::string::npos ? 0 : roots_.user.rfind('/', rootEnd);
+    const std::string rootParent = parentEnd == std::string::npos || parentEnd == 0 ? "/" : roots_.user.substr(0, parentEnd);
+    if (!Exists(rootParent) || !MakeFolders(path.substr(0, path.rfind('/')))) return std::nullopt;
     auto state = std::make_unique<SettingsKey::State>();
     state->path = path;
     state->writable = true;

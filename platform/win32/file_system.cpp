@@ -42,6 +42,25 @@ PathKind KindOfPath(const std::string& path) {
     return {(attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Kind::Folder : PathKind::Kind::File, {}};
 }
 
+bool IsSameOrBelow(const std::string& path, const std::string& folder) {
+    // The final paths, links followed, as the system names them.
+    const auto final = [](const std::string& name) -> std::string {
+        const HANDLE handle = ::CreateFileA(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return {};
+        char buffer[MAX_PATH * 4] = "";
+        const DWORD length = ::GetFinalPathNameByHandleA(handle, buffer, sizeof buffer, FILE_NAME_NORMALIZED);
+        ::CloseHandle(handle);
+        return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
+    };
+    std::string p = final(path.empty() ? "." : path), f = final(folder.empty() ? "." : folder);
+    if (p.empty() || f.empty()) return false;
+    ::CharLowerBuffA(p.data(), static_cast<DWORD>(p.size()));
+    ::CharLowerBuffA(f.data(), static_cast<DWORD>(f.size()));
+    while (f.size() > 1 && (f.back() == '\\' || f.back() == '/')) f.pop_back();
+    return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == '\\' || p[f.size()] == '/');
+}
+
 bool PathExists(const std::string& path) {
     if (path.empty()) return false;
     const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -51,22 +70,25 @@ bool PathExists(const std::string& path) {
     return true;
 }
 
-std::optional<FolderStamp> StampOfFolder(const std::string& path) {
+// The stamp of a file or folder (`folder` says which it must be).
+std::optional<FileStamp> StampOf(const std::string& path, bool folder) {
     if (path.empty()) return std::nullopt;
-    // A folder is opened as itself (backup semantics), for nothing but its information, and shared
-    // with everybody while it is.
-    const HANDLE folder = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    // Opened as itself (backup semantics, for a folder), for nothing but its information, and
+    // shared with everybody while it is.
+    const HANDLE handle = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (folder == INVALID_HANDLE_VALUE) return std::nullopt;
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
     FILE_BASIC_INFO basic{};
-    const bool ok = ::GetFileInformationByHandle(folder, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                    ::GetFileInformationByHandleEx(folder, FileBasicInfo, &basic, sizeof basic);
-    ::CloseHandle(folder);
+    const bool ok = ::GetFileInformationByHandle(handle, &info) &&
+                    ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder &&
+                    ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
+    ::CloseHandle(handle);
     if (!ok) return std::nullopt;
-    FolderStamp stamp;
+    FileStamp stamp;
     stamp.device = info.dwVolumeSerialNumber;
     stamp.inode = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    stamp.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
     stamp.modified = Nanoseconds(basic.LastWriteTime);
     stamp.changed = Nanoseconds(basic.ChangeTime);
     return stamp;
@@ -77,13 +99,10 @@ std::optional<FolderContents> ListFolder(const std::string& path, std::string* w
         if (whyNot) *whyNot = SystemErrorText(error);
         return std::nullopt;
     };
-    const std::optional<FolderStamp> stamp = StampOfFolder(path);
+    const std::optional<FileStamp> stamp = StampOfFolder(path);
     if (!stamp) return fail(path.empty() ? ERROR_PATH_NOT_FOUND : ::GetLastError());
     FolderContents contents;
     contents.stamp = *stamp;
-    FILETIME now{};
-    ::GetSystemTimePreciseAsFileTime(&now);
-    contents.listedAt = Nanoseconds(now);
     const std::string pattern = path + (EndsInSeparator(path) ? "*" : "\\*");
     WIN32_FIND_DATAA data{};
     const HANDLE search = ::FindFirstFileA(pattern.c_str(), &data);

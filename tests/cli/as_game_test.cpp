@@ -153,6 +153,7 @@ TEST_F(AsGameTest, TheCacheHoldsWhatNoPathHolds) {
     AddPackage(tree, "ut/System/Both.u", {});
     AddPackage(tree, "ut/MyCache/AAAA0000.uxx", {"Core", "Engine"});
     AddPackage(tree, "ut/MyCache/BBBB0000.uxx", {});
+    AddPackage(tree, "ut/MyCache/EEEE0000.uxx", {});
     AddPackage(tree, "ut/Cache/CCCC0000.uxx", {}); // the default cache, which the ini replaced
     tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nCCCC0000=Default.u\r\n");
     AddPackage(tree, "ut/Outside.uxx", {});
@@ -160,16 +161,20 @@ TEST_F(AsGameTest, TheCacheHoldsWhatNoPathHolds) {
                                          "AAAA0000=Cached.u\r\n"
                                          "DDDD0000=Gone.utx\r\n"
                                          "BBBB0000=Both.u\r\n"
+                                         "EEEE0000=Dotted.v2.u\r\n" // the name runs up to the first dot
                                          "..\\Outside=Climbing.u\r\n"
                                          "../Outside=Climbing.u\r\n"
                                          "[Other]\r\nBBBB0000=Elsewhere.u\r\n");
-    const std::string map = AddPackage(tree, "Test.ut2", {"Cached", "Gone", "Both", "Climbing", "Default", "Elsewhere"});
+    const std::string map =
+        AddPackage(tree, "Test.ut2", {"Cached", "Gone", "Both", "Climbing", "Default", "Elsewhere", "Dotted", "Dotted.v2"});
 
     RunResult r = Check({map});
     EXPECT_EQ(r.out, "both\tSystem\n"
                      "cached\tCache\n"
                      "climbing\tMissing\n"
                      "default\tMissing\n"
+                     "dotted\tCache\n"
+                     "dotted.v2\tMissing\n"
                      "elsewhere\tMissing\n"
                      "gone\tMissing\n");
     EXPECT_EQ(r.err, "");
@@ -177,6 +182,7 @@ TEST_F(AsGameTest, TheCacheHoldsWhatNoPathHolds) {
     r = Check({map}, {"--recursive", "--missing-only"});
     EXPECT_EQ(r.out, "climbing\tMissing\t\n"
                      "default\tMissing\t\n"
+                     "dotted.v2\tMissing\t\n"
                      "elsewhere\tMissing\t\n"
                      "gone\tMissing\t\n"
                      "engine\tMissing\tcached\n");

@@ -50,6 +50,7 @@ std::vector<BadInputCase> Cases() {
         {"import offset 0xFFFFFFFF", 2, "", seekFailed},
         // Entries past the end read as zeros; here name 0 is "Package", so they import "package".
         {"huge counts", 1, "package\tMissing\nrocks\tTextures\n", ""},
+        {"names beyond the table's limit", 2, "", "not read: its tables are larger than 16 MiB"},
         // "?" matches any one letter, the backslash separates folders, and 0xC9 is É in code page
         // 1252, lower-cased to é and matched to the file whatever its case.
         {"odd names", 1, "co?e\tSystem\nsub" + kShownBackslash + "core\tMissing\n\xC3\xA9" "clair\tTextures\n", ""},

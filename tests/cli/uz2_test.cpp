@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <zlib.h>
+
 namespace lintara::cli {
 namespace {
 
@@ -90,6 +92,55 @@ TEST(Uz2Test, BlocksOfAnySizeAndTablesInAnyOrder) {
         EXPECT_EQ(Read(tree.AddFile(c.name, c.file).string(), set), "");
         EXPECT_EQ(set, expected);
     }
+}
+
+// A zlib stream of stored blocks: the data in `blocks` pieces, each as it stands after a five-byte
+// header, so that its length is exactly the data's plus 6 + 5 * blocks.
+std::string StoredZlib(const std::string& data, std::size_t blocks) {
+    std::string stream = "\x78\x01";
+    const std::size_t piece = data.size() / blocks;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        const std::string part = data.substr(i * piece, i + 1 == blocks ? std::string::npos : piece);
+        const auto length = static_cast<std::uint16_t>(part.size());
+        stream += static_cast<char>(i + 1 == blocks ? 1 : 0);
+        for (const std::uint16_t field : {length, static_cast<std::uint16_t>(~length)}) {
+            stream += static_cast<char>(field & 0xFF);
+            stream += static_cast<char>(field >> 8);
+        }
+        stream += part;
+    }
+    const uLong adler = ::adler32(::adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>((adler >> shift) & 0xFF);
+    return stream;
+}
+
+// The largest block there may be: 33,096 bytes of zlib data that inflate to a package.
+TEST(Uz2Test, ABlockOfTheLargestSizeIsRead) {
+    fixtures::TempTree tree;
+    std::string package = PackageImporting({"Engine", "Core"});
+    package.resize(33090 - 5 * 65, 'x'); // the file goes on past the tables
+    const std::string data = StoredZlib(package, 65);
+    ASSERT_EQ(data.size(), 33096u);
+    DependencySet set;
+    EXPECT_EQ(Read(tree.AddFile("Largest.uz2", Uz2Block(33096, static_cast<std::uint32_t>(package.size()), data)).string(), set), "");
+    EXPECT_EQ(set, (DependencySet{"core", "engine"}));
+}
+
+// A small file of blocks that each inflate to 32,768 zero bytes, the first holding a header that
+// claims 0xFFFFFFFF names: the inflated zeros are that many empty names. The reader keeps no more
+// than its table's limit of them, and says so.
+TEST(Uz2Test, ATableThatInflatesPastTheReadersLimitCannotBeChecked) {
+    fixtures::TempTree tree;
+    std::string first = PackageImporting({"Engine"}).substr(0, kPackageHeaderSize);
+    first.replace(12, 4, fixtures::EncodeUInt32(0xFFFFFFFF));
+    first.resize(32768, '\0');
+    std::string file = Compressed(first);
+    const std::string zeros = Compressed(std::string(32768, '\0'));
+    for (int i = 0; i < 1000; ++i) file += zeros; // 32 MB inflated, in a file of about 50 KB
+    ASSERT_LT(file.size(), 100'000u);
+    DependencySet set;
+    EXPECT_EQ(Read(tree.AddFile("Bomb.uz2", file).string(), set), "not read: its tables are larger than 16 MiB");
+    EXPECT_TRUE(set.empty());
 }
 
 TEST(Uz2Test, BrokenFilesCannotBeCheckedAndSayWhy) {

@@ -329,6 +329,32 @@ TEST(PackageLocator, ALinkIsFollowedWhenItIsLookedAt) {
 }
 #endif
 
+// Names with separators and wildcards are answered from the listings a check keeps: each folder is
+// listed at most once a check, and not again while it is unchanged, however many names a package
+// holds.
+std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
+
+TEST(PackageLocator, ListsEachFolderAtMostOnceACheck) {
+    TempTree tree;
+    const std::string install = tree.AddInstall("UT2004").string();
+    for (int i = 0; i < 300; ++i) tree.AddFile("UT2004/System/File" + std::to_string(i) + ".u");
+    tree.AddFile("UT2004/Maps/d7/x.ut2");
+    ListingStore store(SettledClock);
+    PackageLocator locator(store, install);
+    const auto check = [&] {
+        int found = 0;
+        locator.Revalidate();
+        for (int i = 0; i < 200; ++i)
+            for (const std::string& name : {"d" + std::to_string(i) + "/x", "*q" + std::to_string(i), "file" + std::to_string(i)})
+                found += !locator.Locate(name).IsMissing();
+        return found;
+    };
+    EXPECT_EQ(check(), 201); // file0 to file199, and d7/x
+    EXPECT_EQ(store.ListingsRead(), 8u); // the seven content folders and Maps/d7
+    EXPECT_EQ(check(), 201);
+    EXPECT_EQ(store.ListingsRead(), 8u);
+}
+
 // Whether a search of the pattern yields a file that a lookup counts; *found gets its path.
 // The pattern is searched as its folder and the name pattern after the last separator.
 bool MatchingFileExists(const std::string& pattern, std::string* found = nullptr) {

@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"aw-2004particles.*", "AW-2004Particles.utx", true},
                       MatchCase{"a.b.*", "a.b", true}, MatchCase{"a.b.*", "a.b.c", true},
                       MatchCase{"a.b.*", "aXb", false}, MatchCase{"abc", "ABC", true},
-                      MatchCase{"abc", "abc.u", false}));
+                      MatchCase{"abc", "abc.u", false}, MatchCase{"zed.*", "ZED.utx", true},
+                      MatchCase{"ZED.*", "zed.u", true}, MatchCase{"Zz", "zZ", true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Wildcards, WildcardTest,

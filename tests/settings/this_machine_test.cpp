@@ -177,6 +177,46 @@ TEST_F(ThisMachineTest, TheCheckerUsesWhatTheSourcesGiveAndNeverAsks) {
 // stored value too long to read, a store that cannot be read or written. Each gives way to the
 // next source; what was stored before is kept unless a save replaces it. The game key names
 // /opt/ut2004 unless a case removes it.
+// Run from inside the game's folder (its System folder, as players often do) with a user store
+// that cannot be written, neither program writes the settings file there: the game's folder is
+// never written. The dialog says that it could not save a folder it asked for.
+TEST_F(ThisMachineTest, TheGamesFolderIsNeverWritten) {
+    const std::string game = sandbox.MakeFolder("game/UT2004");
+    sandbox.MakeFolder("game/UT2004/System");
+    sandbox.WriteFile("config", "a file where the user's folder should be");
+    std::filesystem::current_path(sandbox.Path("game/UT2004/System"));
+    const std::string settingsFile = sandbox.Path("game/UT2004/System/LintaraSettings.ini");
+
+    ScriptedDialog dialog;
+    dialog.WillChoose(game);
+    std::string installDir;
+    EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::Prompt);
+    EXPECT_EQ(installDir, game);
+    ASSERT_EQ(dialog.messages.size(), 1u);
+    EXPECT_EQ(dialog.messages[0].caption, "Cannot Save Settings");
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+
+    sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + game + "\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run({"--format", "tsv", sandbox.WriteFile("Empty.u", "")}, out, err), 2);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+    // Outside the game's folder the settings file takes the directory, as before.
+    std::filesystem::current_path(sandbox.Path("work"));
+    EXPECT_EQ(cli::Run({"--format", "tsv", sandbox.Path("Empty.u")}, out, err), 2);
+    EXPECT_EQ(ReadFile(sandbox.Path("work/LintaraSettings.ini")), "ut_dir=" + game + "\r\n");
+}
+
+// A home folder that does not exist is not made to hold the user's settings.
+TEST_F(ThisMachineTest, AHomeFolderThatDoesNotExistIsNotMade) {
+    const std::string home = sandbox.Path("nobody");
+    const ScopedEnvironment noHome{"HOME", home.c_str()};
+    const ScopedEnvironment noConfig{"XDG_CONFIG_HOME", nullptr};
+    ScriptedDialog dialog;
+    EXPECT_TRUE(SaveInstallDirOnThisMachine("/opt/ut2004", dialog)); // in the settings file
+    EXPECT_FALSE(std::filesystem::exists(home));
+    EXPECT_EQ(ReadFile(sandbox.Path("work/LintaraSettings.ini")), "ut_dir=/opt/ut2004\r\n");
+}
+
 struct BadSettingsCase {
     friend void PrintTo(const BadSettingsCase& c, std::ostream* os) { *os << c.what; }
     const char* what;

@@ -39,7 +39,7 @@ const std::vector<std::string>& BadPackages::Kinds() {
     static const std::vector<std::string> kinds = {
         "missing", "denied", "folder", "shorter than the header", "wrong tag", "zero name count",
         "zero import count", "tables past the end", "name offset 0x80000000", "import offset 0xFFFFFFFF",
-        "huge counts", "odd names", "good",
+        "huge counts", "names beyond the table's limit", "odd names", "good",
     };
     return kinds;
 }
@@ -81,6 +81,15 @@ BadPackages::BadPackages() {
     importOffset.WriteTo(tree_ / FileName("import offset 0xFFFFFFFF"));
 
     HugeCountsPackage().WriteTo(tree_ / FileName("huge counts"));
+
+    // A 200 MiB file of zeros (sparse where the file system can) whose header claims 0xFFFFFFFF
+    // names: each five zero bytes an empty name, far more of them than the reader keeps.
+    PackageWriter zeros;
+    zeros.nameCount = 0xFFFFFFFFu;
+    zeros.importCount = 1;
+    zeros.importOffset = 0;
+    const TreePath manyNames = zeros.WriteTo(tree_ / FileName("names beyond the table's limit"));
+    std::filesystem::resize_file(manyNames, 200 * 1024 * 1024);
 
     PackageWriter odd;
     for (const char* name : {"Co?e", "Sub\\Core", "\xC9" "clair"}) odd.AddPackageImport(name);

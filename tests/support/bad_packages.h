@@ -14,7 +14,8 @@ namespace lintara::fixtures {
 //
 // The kinds: "missing", "denied", "folder", "shorter than the header", "wrong tag",
 // "zero name count", "zero import count", "tables past the end", "name offset 0x80000000",
-// "import offset 0xFFFFFFFF", "huge counts", "odd names" (a wildcard, a separator and a byte
+// "import offset 0xFFFFFFFF", "huge counts", "names beyond the table's limit" (a sparse 200 MiB
+// file whose header claims 0xFFFFFFFF names), "odd names" (a wildcard, a separator and a byte
 // above 0x7F: "Co?e", "Sub\Core", "\xC9clair"), and "good", a package that imports Core and
 // Engine.
 class BadPackages {

@@ -77,7 +77,7 @@ void BadInputTest::eachKindGivesItsRowsOrItsBox_data() {
     const QString seekFailed = "Seek failed on an unnamed file.";
     // Inputs that give no set: the list is emptied and nothing is said.
     for (const char* kind : {"missing", "denied", "folder", "shorter than the header", "wrong tag", "zero name count",
-                             "zero import count"})
+                             "zero import count", "names beyond the table's limit"})
         QTest::newRow(kind) << kind << QStringList{} << QString();
     QTest::newRow("tables past the end") << "tables past the end" << QStringList{"rocks|Textures"} << QString();
     // A refused seek comes up in a box, and the rows of the check before stay.

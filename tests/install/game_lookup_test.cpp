@@ -1,0 +1,73 @@
+// The game's own lookup sees what changed before each check: the cache.ini and the ini are read
+// again when they changed, came or went, also between two packages of one run.
+#include "install/game_lookup.h"
+
+#include "tests/support/package_writer.h"
+#include "tests/support/temp_tree.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace lintara {
+namespace {
+
+using fixtures::TempTree;
+
+class GameLookupTest : public ::testing::Test {
+protected:
+    GameLookupTest() {
+        tree.AddInstall("ut");
+        fixtures::AddPackage(tree, "ut/System/Core.u", {});
+        fixtures::AddPackage(tree, "ut/Cache/AAAA0000.uxx", {});
+        fixtures::AddPackage(tree, "ut/Cache/BBBB0000.uxx", {});
+        tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nAAAA0000=First.u\r\n");
+    }
+
+    std::string Check(const char* name) {
+        std::string whyNot;
+        if (!lookup.Revalidate(&whyNot)) return "cannot check: " + whyNot;
+        return lookup.Locate(name).status;
+    }
+
+    TempTree tree;
+    ListingStore store;
+    GameLookup lookup{store, (tree / "ut").string(), ""};
+};
+
+TEST_F(GameLookupTest, EachCheckSeesTheCacheAsItIsNow) {
+    EXPECT_EQ(Check("first"), "Cache");
+    EXPECT_EQ(Check("second"), "Missing");
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nAAAA0000=First.u\r\nBBBB0000=Second.u\r\n");
+    EXPECT_EQ(Check("second"), "Cache");
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nBBBB0000=Second.u\r\n");
+    EXPECT_EQ(Check("first"), "Missing");
+    std::filesystem::remove(tree / "ut/Cache/cache.ini");
+    EXPECT_EQ(Check("second"), "Missing");
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nBBBB0000=Second.u\r\n");
+    EXPECT_EQ(Check("second"), "Cache");
+}
+
+TEST_F(GameLookupTest, EachCheckSeesTheIniAsItIsNow) {
+    EXPECT_EQ(Check("core"), "System");
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../Maps/*.ut2\r\n");
+    EXPECT_EQ(Check("core"), "Missing");
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../Maps/*.ut2\r\nPaths=../System/*.u\r\nCachePath=../Elsewhere\r\n");
+    EXPECT_EQ(Check("core"), "System");
+    EXPECT_EQ(Check("first"), "Missing");
+#ifndef _WIN32
+    // An ini that can no longer be read stops the check, with its reason.
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(tree / "ut/System/UT2004.ini", std::filesystem::perms::none);
+        EXPECT_EQ(Check("core").rfind("cannot check: " + (tree / "ut/System/UT2004.ini").string() + ": cannot open: ", 0), 0u);
+    }
+#endif
+}
+
+} // namespace
+} // namespace lintara
