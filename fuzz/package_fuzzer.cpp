@@ -1,10 +1,10 @@
 // The package reader and the dependency extraction, on the input's bytes read as a package, and on
-// a file that holds them read as a package compressed for a redirect server (.uz2).
+// a file that holds them compressed for a redirect server (.uz2), in stored blocks.
 //
 // Besides surviving the input, the reader must read exactly what the plain model of the package
 // format (the unit tests' ModelRead) reads from the same bytes, fail only where the format says
-// it fails, and the dependency set must be the lower-cased package imports of what was read. A
-// .uz2 must give what its blocks, inflated by zlib one by one, give as a plain package.
+// it fails, and the dependency set must be the lower-cased package imports of what was read. The
+// .uz2 must give what the plain package gives.
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_reader.h"
 #include "analysis/uz2_input.h"
@@ -39,7 +39,10 @@ bool MustRefuseASeek(const std::uint8_t* data, std::size_t size) {
     return HeaderField(data, 4) >= 0x80000000u || HeaderField(data, 8) >= 0x80000000u;
 }
 
-void CheckAgainstTheModel(std::string_view bytes) {
+// The reader against the model, and the set against what the reader handed on: every name of the
+// set is a lower-cased top-level package import of the names that were read, and every such
+// import is in the set.
+void CheckAgainstTheModel(std::string_view bytes, const lintara::DependencySet& set) {
     using lintara::fixtures::ReadLog;
     const ReadLog read = lintara::fixtures::ReadFromBytes(bytes);
     const ReadLog model = lintara::fixtures::ModelRead(bytes);
@@ -47,19 +50,25 @@ void CheckAgainstTheModel(std::string_view bytes) {
     if (read.calls != model.calls) Fail("the import entries differ from the model's");
     if (read.nameCount != model.nameCount) Fail("the name count differs from the model's");
     if (read.names != model.names) Fail("the names differ from the model's");
-}
 
-// Every name of the set is a lower-cased top-level package import of the names that were read,
-// and every such import is in the set.
-void CheckTheSet(std::string_view bytes, const lintara::DependencySet& set) {
+    // The log holds every name when there are few enough; otherwise the set is made by another read.
     lintara::DependencySet expected;
-    lintara::BytesInput input(bytes);
-    lintara::ReadPackage(input, [&](const lintara::ImportEntry& entry, std::uint32_t, const lintara::NameTable& names) {
+    const auto expect = [&](const lintara::ImportEntry& entry, const lintara::NameTable& names) {
         if (!lintara::IsTopLevelPackageImport(entry, names)) return;
         std::string name(names.Text(static_cast<std::uint32_t>(entry.objectName)));
         lintara::LowerCaseAnsi(name);
         expected.insert(name);
-    });
+    };
+    if (read.nameCount <= ReadLog::kNamesKept) {
+        lintara::NameTable names(read.nameCount);
+        for (const std::string& text : read.names) names.Append(text, 0);
+        for (const auto& call : read.calls) expect(call.entry, names);
+    } else {
+        lintara::BytesInput input(bytes);
+        lintara::ReadPackage(input, [&](const lintara::ImportEntry& entry, std::uint32_t, const lintara::NameTable& names) {
+            expect(entry, names);
+        });
+    }
     if (set != expected) Fail("the dependency set is not the package imports read");
     for (const std::string& name : set) {
         if (name.empty() || name.find('\0') != std::string::npos) Fail("an empty name or a zero byte in the set");
@@ -69,67 +78,58 @@ void CheckTheSet(std::string_view bytes, const lintara::DependencySet& set) {
     }
 }
 
-// The package that a .uz2 holds, by the plain rules: its blocks inflated one after the other.
-// Empty when a block is cut off, over the limits or does not inflate to its size, or when the
-// package would be larger than `limit`.
-std::optional<std::string> Inflated(std::string_view file, std::size_t limit) {
-    std::string package;
-    std::size_t at = 0;
-    while (at < file.size()) {
-        if (file.size() - at < 8) return std::nullopt;
-        const auto* p = reinterpret_cast<const std::uint8_t*>(file.data() + at);
-        const std::uint32_t compressed = HeaderField(p, 0), uncompressed = HeaderField(p, 1);
-        if (compressed > 33096 || uncompressed > 32768 || file.size() - at - 8 < compressed) return std::nullopt;
-        if (package.size() + uncompressed > limit) return std::nullopt;
-        std::string block(uncompressed + 1, '\0');
-        uLongf size = static_cast<uLongf>(block.size());
-        if (::uncompress(reinterpret_cast<Bytef*>(block.data()), &size, p + 8, compressed) != Z_OK || size != uncompressed)
-            return std::nullopt;
-        package.append(block, 0, uncompressed);
-        at += 8 + compressed;
+// The bytes as a .uz2 holds them, cheaply: blocks of `blockSize` bytes, each a zlib stream of one
+// stored (uncompressed) deflate block.
+std::string StoredUz2(std::string_view bytes, std::size_t blockSize) {
+    std::string file;
+    for (std::size_t at = 0; at < bytes.size(); at += blockSize) {
+        const std::string_view block = bytes.substr(at, blockSize);
+        const auto length = static_cast<std::uint32_t>(block.size());
+        const uLong adler = ::adler32(::adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(block.data()), length);
+        std::string stream = "\x78\x01\x01";
+        for (const std::uint32_t field : {length, ~length & 0xFFFF}) {
+            stream += static_cast<char>(field & 0xFF);
+            stream += static_cast<char>(field >> 8 & 0xFF);
+        }
+        stream += block;
+        for (int shift = 24; shift >= 0; shift -= 8) stream += static_cast<char>(adler >> shift & 0xFF);
+        for (const std::uint32_t field : {static_cast<std::uint32_t>(stream.size()), length})
+            for (int shift = 0; shift < 32; shift += 8) file += static_cast<char>(field >> shift & 0xFF);
+        file += stream;
     }
-    return package;
+    return file;
 }
 
-// The input read as a .uz2: it opens exactly when its blocks are sound, and then reads as the
-// package they hold reads from a file of its own.
-void CheckAsCompressed(const std::string& path, std::string_view bytes) {
-    std::string failure;
-    std::string whyNot;
-    std::unique_ptr<lintara::Uz2Input> input = lintara::Uz2Input::Open(path, &failure, &whyNot);
-    constexpr std::size_t kModelLimit = 4 * 1024 * 1024;
-    const std::optional<std::string> model = Inflated(bytes, kModelLimit);
-    if (!input) {
-        if (whyNot.empty()) Fail("the input's file did not open as a .uz2");
-        if (model) Fail("a sound .uz2 was refused");
-        return;
-    }
-    if (!model) {
-        if (input->Size() <= kModelLimit) Fail("a broken .uz2 was taken");
-        return; // too large for the model: it only has to be survived
-    }
-    if (input->Size() != model->size()) Fail("the .uz2's size differs from its blocks'");
-    lintara::DependencySet set, expected;
-    lintara::BytesInput plain(*model);
+// The input compressed into a .uz2 reads as the input itself: the same outcome and set, or the
+// same refused seek.
+void CheckAsCompressed(std::string_view bytes, const lintara::DependencySet& plainSet, bool plainSeekRefused) {
+    static lintara::fuzz::MemoryFile file;
+    // Blocks of a size the input chooses (1 KiB to 32 KiB), so that the tables fall across their edges.
+    const std::size_t blockSize = std::size_t{1024} << (bytes.empty() ? 5 : static_cast<unsigned char>(bytes.back()) % 6);
+    const std::string packed = StoredUz2(bytes, blockSize);
+    file.Replace(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size());
+    std::string failure, whyNot;
+    const std::unique_ptr<lintara::Uz2Input> input = lintara::Uz2Input::Open(file.Path(), &failure, &whyNot);
+    if (!input) Fail("a sound .uz2 was refused");
+    if (input->Size() != bytes.size()) Fail("the .uz2's size differs from its blocks'");
+    lintara::DependencySet set;
+    lintara::BytesInput plain(bytes);
+    lintara::DependencySet unused;
     try {
         const lintara::ReadOutcome outcome = lintara::CollectDependencies(*input, set);
-        if (outcome.kind != lintara::CollectDependencies(plain, expected).kind) Fail("the .uz2's outcome differs");
+        if (plainSeekRefused) Fail("the .uz2 read on where the plain package refused a seek");
+        if (outcome.kind != lintara::CollectDependencies(plain, unused).kind) Fail("the .uz2's outcome differs");
     } catch (const lintara::FileError& error) {
-        if (error.operation() != lintara::FileError::Operation::Seek) Fail("a read failed in a sound .uz2");
+        if (error.operation() != lintara::FileError::Operation::Seek || !plainSeekRefused) Fail("a read failed in a sound .uz2");
         return;
     }
-    if (set != expected) Fail("the .uz2's dependencies differ from those of the package it holds");
+    if (set != plainSet) Fail("the .uz2's dependencies differ from those of the package it holds");
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static lintara::fuzz::MemoryFile file;
-    file.Replace(data, size);
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-
-    CheckAsCompressed(file.Path(), bytes);
-
     lintara::DependencySet set{"left from before"};
     try {
         lintara::BytesInput input(bytes);
@@ -140,9 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.operation() != lintara::FileError::Operation::Seek || !MustRefuseASeek(data, size))
             Fail("a file error where the format reads on");
         if (!set.empty()) Fail("a refused seek left names in the set");
+        CheckAsCompressed(bytes, set, true);
         return 0;
     }
-    CheckTheSet(bytes, set);
-    CheckAgainstTheModel(bytes);
+    CheckAgainstTheModel(bytes, set);
+    CheckAsCompressed(bytes, set, false);
     return 0;
 }

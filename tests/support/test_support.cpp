@@ -2,6 +2,7 @@
 
 #include "tests/support/package_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -48,6 +49,7 @@ auto Logger(ReadLog& log) {
     return [&log](const ImportEntry& entry, std::uint32_t repeat, const NameTable& names) {
         if (log.calls.empty()) {
             log.nameCount = names.Count();
+            log.names.reserve(std::min<std::uint32_t>(names.Count(), ReadLog::kNamesKept));
             for (std::uint32_t i = 0; i < names.Count() && i < ReadLog::kNamesKept; ++i)
                 log.names.emplace_back(names.Text(i));
         }

@@ -1,0 +1,86 @@
+// A .uz2 file, the input's bytes as they stand: the reader's compressed input must open exactly
+// when its blocks are sound, and then read as the package they hold reads from bytes in memory.
+// Its memory stays that of one block, whatever the sizes claim.
+#include "analysis/dependency_extractor.h"
+#include "analysis/package_reader.h"
+#include "analysis/uz2_input.h"
+#include "fuzz/scratch.h"
+#include "platform/file_error.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+using lintara::fuzz::Fail;
+
+std::uint32_t HeaderField(const std::uint8_t* data, int index) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | data[4 * index + i];
+    return value;
+}
+
+// The package that a .uz2 holds, by the plain rules: its blocks inflated one after the other.
+// Empty when a block is cut off, over the limits or does not inflate to its size, or when the
+// package would be larger than `limit`.
+std::optional<std::string> Inflated(std::string_view file, std::size_t limit) {
+    std::string package;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        if (file.size() - at < 8) return std::nullopt;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(file.data() + at);
+        const std::uint32_t compressed = HeaderField(p, 0), uncompressed = HeaderField(p, 1);
+        if (compressed > 33096 || uncompressed > 32768 || file.size() - at - 8 < compressed) return std::nullopt;
+        if (package.size() + uncompressed > limit) return std::nullopt;
+        std::string block(uncompressed + 1, '\0');
+        uLongf size = static_cast<uLongf>(block.size());
+        if (::uncompress(reinterpret_cast<Bytef*>(block.data()), &size, p + 8, compressed) != Z_OK || size != uncompressed)
+            return std::nullopt;
+        package.append(block, 0, uncompressed);
+        at += 8 + compressed;
+    }
+    return package;
+}
+
+// The input read as a .uz2: it opens exactly when its blocks are sound, and then reads as the
+// package they hold reads from a file of its own.
+void CheckAsCompressed(const std::string& path, std::string_view bytes) {
+    std::string failure;
+    std::string whyNot;
+    std::unique_ptr<lintara::Uz2Input> input = lintara::Uz2Input::Open(path, &failure, &whyNot);
+    constexpr std::size_t kModelLimit = 4 * 1024 * 1024;
+    const std::optional<std::string> model = Inflated(bytes, kModelLimit);
+    if (!input) {
+        if (whyNot.empty()) Fail("the input's file did not open as a .uz2");
+        if (model) Fail("a sound .uz2 was refused");
+        return;
+    }
+    if (!model) {
+        if (input->Size() <= kModelLimit) Fail("a broken .uz2 was taken");
+        return; // too large for the model: it only has to be survived
+    }
+    if (input->Size() != model->size()) Fail("the .uz2's size differs from its blocks'");
+    lintara::DependencySet set, expected;
+    lintara::BytesInput plain(*model);
+    try {
+        const lintara::ReadOutcome outcome = lintara::CollectDependencies(*input, set);
+        if (outcome.kind != lintara::CollectDependencies(plain, expected).kind) Fail("the .uz2's outcome differs");
+    } catch (const lintara::FileError& error) {
+        if (error.operation() != lintara::FileError::Operation::Seek) Fail("a read failed in a sound .uz2");
+        return;
+    }
+    if (set != expected) Fail("the .uz2's dependencies differ from those of the package it holds");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static lintara::fuzz::MemoryFile file;
+    file.Replace(data, size);
+    CheckAsCompressed(file.Path(), std::string_view(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
