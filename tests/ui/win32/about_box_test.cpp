@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace win32test {
@@ -81,6 +82,60 @@ TEST_F(AboutBoxTest, ThePicturesSizeCentredOverTheMainDialogTwiceAlike) {
         EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) && IsWindowEnabled(main); }));
     }
     EXPECT_EQ(shown[0].pixels, shown[1].pixels);
+}
+
+// Away from the main dialog's centre: on the work area while the main dialog is minimised, and
+// pushed inside the work area where the main dialog's centre would put part of it outside.
+TEST_F(AboutBoxTest, OnTheWorkAreaWhileTheMainDialogIsMinimisedAndAlwaysInsideIt) {
+    ASSERT_TRUE(OpenWith((tree / "ut").string()));
+    const RECT work = WorkArea();
+    RECT opened{};
+    GetWindowRect(main, &opened);
+    const LONG width = opened.right - opened.left;
+    const LONG height = opened.bottom - opened.top;
+    enum class Expect { TopLeftOfWorkArea, BottomRightOfWorkArea, CentredOnWorkArea };
+    const struct {
+        const char* mainDialog;
+        POINT mainCentre; // where the main dialog is moved, by its centre; unused when minimised
+        bool minimised;
+        Expect where;
+    } cases[] = {
+        {"centred on the work area's top-left corner", {work.left, work.top}, false, Expect::TopLeftOfWorkArea},
+        {"centred on the work area's bottom-right corner", {work.right, work.bottom}, false,
+         Expect::BottomRightOfWorkArea},
+        {"minimised", {}, true, Expect::CentredOnWorkArea},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainDialog);
+        if (c.minimised) {
+            PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }));
+        } else {
+            SetWindowPos(main, nullptr, c.mainCentre.x - width / 2, c.mainCentre.y - height / 2, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        PostMessageA(main, WM_SYSCOMMAND, 16, 0); // the system menu's item, there while minimised too
+        HWND about = thread->WaitForDialog("About Lintara!");
+        ASSERT_NE(about, nullptr);
+        RECT box{};
+        GetWindowRect(about, &box);
+        switch (c.where) {
+        case Expect::TopLeftOfWorkArea:
+            EXPECT_EQ(box.left, work.left);
+            EXPECT_EQ(box.top, work.top);
+            break;
+        case Expect::BottomRightOfWorkArea:
+            EXPECT_EQ(box.right, work.right);
+            EXPECT_EQ(box.bottom, work.bottom);
+            break;
+        case Expect::CentredOnWorkArea:
+            EXPECT_LE(std::abs((box.left + box.right) - (work.left + work.right)), 2);
+            EXPECT_LE(std::abs((box.top + box.bottom) - (work.top + work.bottom)), 2);
+            break;
+        }
+        PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) && IsWindowEnabled(main); }));
+    }
 }
 
 // The worked example: for a client area of 332 x 263, the black pass has its top-right corner at

@@ -73,8 +73,10 @@ TEST(ResourcesTest, MainDialogTemplate102) {
     ASSERT_EQ(dialog.Word(), 1);      // dlgVer: an extended template
     ASSERT_EQ(dialog.Word(), 0xFFFF); // signature
     EXPECT_EQ(dialog.Dword(), 0u);    // help context
-    EXPECT_EQ(dialog.Dword(), 0x00040000u);
-    EXPECT_EQ(dialog.Dword(), 0x90C800C0u);
+    EXPECT_EQ(dialog.Dword(), 0x00040000u); // WS_EX_APPWINDOW
+    // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER (0x800: the system opens the
+    // dialog centred on the work area) | DS_MODALFRAME | DS_SETFONT
+    EXPECT_EQ(dialog.Dword(), 0x90C808C0u);
     const WORD controls = dialog.Word();
     EXPECT_EQ(dialog.Short(), 0);
     EXPECT_EQ(dialog.Short(), 0);
