@@ -2,8 +2,10 @@
 // passes.
 #include "dialog_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace win32test {
@@ -38,6 +40,36 @@ Image PrintClient(HWND window) {
     DeleteDC(surface);
     for (auto& pixel : image.pixels) pixel &= 0xFFFFFF;
     return image;
+}
+
+// The inclusive bounds of the white ink of the text drawn alone on black, onto a surface of the
+// given size, with its top-right corner at (right, top), in the surface's default font.
+RECT InkOf(const std::string& text, int width, int height, int right, int top) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC surface = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(surface, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(surface, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(surface, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetBkMode(surface, TRANSPARENT);
+    SetTextAlign(surface, TA_RIGHT);
+    SetTextColor(surface, RGB(255, 255, 255));
+    ExtTextOutA(surface, right, top, ETO_CLIPPED, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    RECT ink{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[y * width + x] & 0xFFFFFF) == 0xFFFFFF) {
+                ink.left = std::min<LONG>(ink.left, x), ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x), ink.bottom = std::max<LONG>(ink.bottom, y);
+            }
+    SelectObject(surface, previous);
+    DeleteObject(bitmap);
+    DeleteDC(surface);
+    return ink;
 }
 
 // The about picture as the program holds it.
@@ -176,7 +208,12 @@ TEST_F(AboutBoxTest, TheVersionTextInWhiteOverABlackShadow) {
     EXPECT_GE(whites.top, 131);
     EXPECT_EQ(blacks.top, whites.top + 2);
     EXPECT_EQ(blacks.bottom, whites.bottom + 2);
-    EXPECT_GT(whites.right - whites.left, 40); // all fifteen characters
+    // The text is "Version: " and the project's version: its white ink covers what that text's does.
+    const RECT expected = InkOf("Version: " LINTARA_PROJECT_VERSION, 332, 263, 322, 131);
+    EXPECT_EQ(whites.left, expected.left);
+    EXPECT_EQ(whites.right, expected.right);
+    EXPECT_EQ(whites.top, expected.top);
+    EXPECT_EQ(whites.bottom, expected.bottom);
 }
 
 } // namespace
