@@ -16,3 +16,11 @@ install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# project_version: prints the project's version, as the top-level CMakeLists.txt gives it to
+# project(); fails when it finds none.
+project_version() {
+  local version
+  version=$(sed -n 's/^project(Lintara VERSION \([0-9.]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt")
+  [ -n "$version" ] || { echo "no project version in CMakeLists.txt" >&2; return 1; }
+  echo "$version"
+}
