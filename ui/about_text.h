@@ -5,8 +5,8 @@
 
 namespace lintara {
 
-// The about box's version text, drawn onto its picture.
-inline constexpr const char* kVersionText = "Version: 1.0.01";
+// The about box's version text, drawn onto its picture: "Version: " and the project's version.
+extern const char kVersionText[];
 
 // One drawing of the version text: the top-right corner of the text and its colour (0xRRGGBB).
 struct TextPass {

@@ -2,9 +2,8 @@
 
 namespace lintara {
 
-// The about item that the main dialog adds to its system menu, and its text.
+// The command id of the about item that the main dialog adds to its system menu.
 inline constexpr unsigned kAboutCommandId = 0x10;
-inline constexpr const char* kAboutMenuText = "&About Lintara...";
 
 // Whether a system command is the about item's: the low 16 bits with their low four bits cleared
 // (the platform keeps those for itself) are 0x10, so ids 16 to 31 all open the about box.

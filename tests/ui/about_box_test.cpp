@@ -1,6 +1,5 @@
 // The about box: its size, its picture and version text, where it opens and how it ends.
 #include "about_dlg.h"
-#include "ui/about_text.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QFile>
@@ -65,8 +64,10 @@ void AboutBoxTest::openingTwiceGivesTheSameBox() {
 }
 
 // Where the worked example puts the passes for a client area of 332 x 263: y0 = 263 / 2 = 131;
-// the black pass has its top-right corner at (324, 133), the white one at (322, 131).
+// the black pass has its top-right corner at (324, 133), the white one at (322, 131). The text is
+// "Version: " and the project's version.
 void AboutBoxTest::versionTextIsWhiteOverABlackShadowAtTheGivenCorners() {
+    const QString text = QStringLiteral("Version: " LINTARA_PROJECT_VERSION);
     CAboutDlg box;
     const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage picture = QImage(QStringLiteral(":/lintara/about.bmp")).convertToFormat(QImage::Format_RGB32);
@@ -74,7 +75,7 @@ void AboutBoxTest::versionTextIsWhiteOverABlackShadowAtTheGivenCorners() {
     QCOMPARE(shown.size(), picture.size());
 
     const QFontMetrics metrics(box.font());
-    const int width = metrics.horizontalAdvance(QString::fromLatin1(lintara::kVersionText));
+    const int width = metrics.horizontalAdvance(text);
     const int height = metrics.height();
     // Smoothing may colour one pixel left of where the text's advance begins.
     const QRect whitePass(322 - width - 1, 131, width + 1, height);
@@ -106,8 +107,7 @@ void AboutBoxTest::versionTextIsWhiteOverABlackShadowAtTheGivenCorners() {
         QPainter painter(&probe);
         painter.setFont(box.font());
         painter.setPen(Qt::white);
-        painter.drawText(QRect(0, 20, 150, height), Qt::AlignRight | Qt::AlignTop,
-                         QString::fromLatin1(lintara::kVersionText));
+        painter.drawText(QRect(0, 20, 150, height), Qt::AlignRight | Qt::AlignTop, text);
     }
     QRect probeInk;
     for (int y = 0; y < probe.height(); ++y)

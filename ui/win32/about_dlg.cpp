@@ -15,7 +15,6 @@ CAboutDlg::CAboutDlg(HWND parent)
 CAboutDlg::~CAboutDlg() { DeleteObject(m_picture); }
 
 BOOL CAboutDlg::OnInitDialog() {
-    ModalDialog::OnInitDialog();
     const LONG style = GetWindowLongA(m_hWnd, GWL_STYLE);
     RECT frame{};
     GetWindowRect(m_hWnd, &frame);

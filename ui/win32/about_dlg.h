@@ -7,8 +7,9 @@
 // the close box as Cancel (code 2).
 class CAboutDlg : public ModalDialog {
 public:
-    // Loads the picture, so each box loads it anew; it is released with the box.
-    explicit CAboutDlg(HWND parent = nullptr);
+    // Loads the picture, so each box loads it anew; it is released with the box. The box is owned
+    // by `parent` (the main dialog), and centred over it while that shows.
+    explicit CAboutDlg(HWND parent);
     ~CAboutDlg() override;
 
 protected:

@@ -10,8 +10,6 @@ bool CLintaraApp::InitInstance() {
     InitCommonControlsEx(&controls);
 
     CLintaraDlg dialog;
-    ModalDialog::SetMainWindow(&dialog);
     dialog.DoModal(); // how it ended makes no difference
-    ModalDialog::SetMainWindow(nullptr);
     return false;
 }

@@ -48,16 +48,12 @@ CLintaraDlg::CLintaraDlg(HWND parent)
     : ModalDialog(IDD_LINTARA_DIALOG, parent),
       m_hIcon(LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
 
-void CLintaraDlg::DoDataExchange() {
+BOOL CLintaraDlg::OnInitDialog() {
     m_missingOnly = GetDlgItem(IDC_MISSING_ONLY);
     m_resultList = GetDlgItem(IDC_RESULT_LIST);
     m_fileName = GetDlgItem(IDC_FILE_NAME);
     m_go = GetDlgItem(IDC_GO);
     m_browse = GetDlgItem(IDC_BROWSE);
-}
-
-BOOL CLintaraDlg::OnInitDialog() {
-    ModalDialog::OnInitDialog();
 
     if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
         const std::string aboutText = LoadResourceString(IDS_ABOUTBOX);
@@ -111,7 +107,7 @@ bool CLintaraDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 
 bool CLintaraDlg::OnSysCommand(UINT commandId, LPARAM) {
     if (!lintara::IsAboutCommand(commandId)) return false; // move, close and the rest
-    CAboutDlg about;
+    CAboutDlg about(m_hWnd);
     about.DoModal();
     return true;
 }
@@ -175,7 +171,7 @@ void CLintaraDlg::OnOnlyShowMissing() {
 }
 
 void CLintaraDlg::OnAbout() {
-    CAboutDlg about;
+    CAboutDlg about(m_hWnd);
     about.DoModal();
 }
 

@@ -9,7 +9,7 @@
 
 // The main dialog, and the whole program: a file-name box with a Browse button, a Go! button, a
 // missing-only check box and a two-column result list of the package's dependencies, on dialog
-// template 102 with menu 131.
+// template 102 with menu 131. The template's DS_CENTER opens it centred on the screen's work area.
 //
 // It ends with code 1 (OK: Enter while the focus is not on a push button), 2 (Cancel: Escape, the
 // close box) or 0 (File > Exit).
@@ -26,7 +26,6 @@ public:
     void ShowMessage(const std::string& text, const std::string& caption) override;
 
 protected:
-    void DoDataExchange() override;
     BOOL OnInitDialog() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

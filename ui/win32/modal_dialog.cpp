@@ -4,9 +4,6 @@
 
 namespace {
 
-// The styles that give a dialog a position of its own: DS_ABSALIGN, DS_CENTER, DS_CENTERMOUSE.
-constexpr LONG kOwnPositionStyles = 0x1801;
-
 // The messages whose result a dialog procedure returns itself rather than through
 // DWLP_MSGRESULT.
 bool ReturnsItsResult(UINT message) {
@@ -23,9 +20,7 @@ bool ReturnsItsResult(UINT message) {
 } // namespace
 
 INT_PTR ModalDialog::DoModal() {
-    HWND owner = m_parent;
-    if (!owner && s_mainWindow && s_mainWindow != this) owner = s_mainWindow->m_hWnd;
-    const INT_PTR code = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), owner,
+    const INT_PTR code = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(m_templateId), m_parent,
                                          &ModalDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     m_hWnd = nullptr;
     return code;
@@ -33,26 +28,12 @@ INT_PTR ModalDialog::DoModal() {
 
 void ModalDialog::EndDialog(int code) { ::EndDialog(m_hWnd, code); }
 
-BOOL ModalDialog::OnInitDialog() {
-    DoDataExchange();
-    return TRUE;
-}
-
 bool ModalDialog::OnMessage(UINT, WPARAM, LPARAM, LRESULT*) { return false; }
 
 bool ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (message == WM_INITDIALOG) {
-        RECT before{};
-        GetWindowRect(m_hWnd, &before);
         *result = TRUE;
         RunCommand(m_hWnd, [&] { *result = OnInitDialog(); });
-        RECT after{};
-        GetWindowRect(m_hWnd, &after);
-        const HWND owner = GetWindow(m_hWnd, GW_OWNER);
-        const bool unmoved = before.left == after.left && before.top == after.top;
-        if (!IsWindowVisible(m_hWnd) && unmoved && !(GetWindowLongA(m_hWnd, GWL_STYLE) & kOwnPositionStyles)
-            && (!owner || !IsWindowEnabled(owner)))
-            CenterWindow(m_hWnd);
         return true;
     }
     bool handled = false;

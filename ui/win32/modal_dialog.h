@@ -5,12 +5,7 @@
 // The little that the dialogs need of a window framework: a modal dialog run from a numbered
 // template of the program's resources, whose dialog procedure hands every message to the
 // dialog's own dispatch (OnMessage) inside the command guard, and ends it on OK (code 1) and
-// Cancel (code 2).
-//
-// A dialog built without a parent is owned by the application's main window, once there is one
-// (SetMainWindow). Like the framework it stands in for, it centres a dialog when it first shows
-// it if its initialisation left it hidden and unmoved at its template's 0,0, its style asks for no
-// position of its own, and it has no enabled owner.
+// Cancel (code 2). Where it opens is up to its template's style and its own initialisation.
 class ModalDialog {
 public:
     explicit ModalDialog(int templateId, HWND parent = nullptr) : m_templateId(templateId), m_parent(parent) {}
@@ -22,18 +17,10 @@ public:
     // ended with; -1 when the window could not be created.
     INT_PTR DoModal();
 
-    // The window while the dialog runs; null before and after.
-    HWND GetSafeHwnd() const { return m_hWnd; }
-
-    // The dialog that owns the dialogs built without a parent; null for none.
-    static void SetMainWindow(ModalDialog* dialog) { s_mainWindow = dialog; }
-
 protected:
-    // Binds the member controls to the template's controls. Run by OnInitDialog.
-    virtual void DoDataExchange() {}
-    // Runs the control binding. Overrides call it first; true gives the focus to the first
-    // tab-stop control.
-    virtual BOOL OnInitDialog();
+    // Runs once the window and its controls exist, before the dialog shows; true gives the focus
+    // to the first tab-stop control.
+    virtual BOOL OnInitDialog() { return TRUE; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
 
@@ -49,8 +36,6 @@ protected:
 private:
     static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-
-    static inline ModalDialog* s_mainWindow = nullptr;
 
     int m_templateId;
     HWND m_parent;

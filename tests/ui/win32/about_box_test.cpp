@@ -2,7 +2,10 @@
 // passes.
 #include "dialog_fixture.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace win32test {
@@ -37,6 +40,36 @@ Image PrintClient(HWND window) {
     DeleteDC(surface);
     for (auto& pixel : image.pixels) pixel &= 0xFFFFFF;
     return image;
+}
+
+// The inclusive bounds of the white ink of the text drawn alone on black, onto a surface of the
+// given size, with its top-right corner at (right, top), in the surface's default font.
+RECT InkOf(const std::string& text, int width, int height, int right, int top) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC surface = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateDIBSection(surface, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previous = SelectObject(surface, bitmap);
+    RECT all{0, 0, width, height};
+    FillRect(surface, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SetBkMode(surface, TRANSPARENT);
+    SetTextAlign(surface, TA_RIGHT);
+    SetTextColor(surface, RGB(255, 255, 255));
+    ExtTextOutA(surface, right, top, ETO_CLIPPED, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    RECT ink{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if ((pixels[y * width + x] & 0xFFFFFF) == 0xFFFFFF) {
+                ink.left = std::min<LONG>(ink.left, x), ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x), ink.bottom = std::max<LONG>(ink.bottom, y);
+            }
+    SelectObject(surface, previous);
+    DeleteObject(bitmap);
+    DeleteDC(surface);
+    return ink;
 }
 
 // The about picture as the program holds it.
@@ -83,6 +116,60 @@ TEST_F(AboutBoxTest, ThePicturesSizeCentredOverTheMainDialogTwiceAlike) {
     EXPECT_EQ(shown[0].pixels, shown[1].pixels);
 }
 
+// Away from the main dialog's centre: on the work area while the main dialog is minimised, and
+// pushed inside the work area where the main dialog's centre would put part of it outside.
+TEST_F(AboutBoxTest, OnTheWorkAreaWhileTheMainDialogIsMinimisedAndAlwaysInsideIt) {
+    ASSERT_TRUE(OpenWith((tree / "ut").string()));
+    const RECT work = WorkArea();
+    RECT opened{};
+    GetWindowRect(main, &opened);
+    const LONG width = opened.right - opened.left;
+    const LONG height = opened.bottom - opened.top;
+    enum class Expect { TopLeftOfWorkArea, BottomRightOfWorkArea, CentredOnWorkArea };
+    const struct {
+        const char* mainDialog;
+        POINT mainCentre; // where the main dialog is moved, by its centre; unused when minimised
+        bool minimised;
+        Expect where;
+    } cases[] = {
+        {"centred on the work area's top-left corner", {work.left, work.top}, false, Expect::TopLeftOfWorkArea},
+        {"centred on the work area's bottom-right corner", {work.right, work.bottom}, false,
+         Expect::BottomRightOfWorkArea},
+        {"minimised", {}, true, Expect::CentredOnWorkArea},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mainDialog);
+        if (c.minimised) {
+            PostMessageA(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            ASSERT_TRUE(WaitUntil([&] { return IsIconic(main) != FALSE; }));
+        } else {
+            SetWindowPos(main, nullptr, c.mainCentre.x - width / 2, c.mainCentre.y - height / 2, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        PostMessageA(main, WM_SYSCOMMAND, 16, 0); // the system menu's item, there while minimised too
+        HWND about = thread->WaitForDialog("About Lintara!");
+        ASSERT_NE(about, nullptr);
+        RECT box{};
+        GetWindowRect(about, &box);
+        switch (c.where) {
+        case Expect::TopLeftOfWorkArea:
+            EXPECT_EQ(box.left, work.left);
+            EXPECT_EQ(box.top, work.top);
+            break;
+        case Expect::BottomRightOfWorkArea:
+            EXPECT_EQ(box.right, work.right);
+            EXPECT_EQ(box.bottom, work.bottom);
+            break;
+        case Expect::CentredOnWorkArea:
+            EXPECT_LE(std::abs((box.left + box.right) - (work.left + work.right)), 2);
+            EXPECT_LE(std::abs((box.top + box.bottom) - (work.top + work.bottom)), 2);
+            break;
+        }
+        PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about) && IsWindowEnabled(main); }));
+    }
+}
+
 // The worked example: for a client area of 332 x 263, the black pass has its top-right corner at
 // (324, 133) and the white one at (322, 131); elsewhere the picture shows as it is.
 TEST_F(AboutBoxTest, TheVersionTextInWhiteOverABlackShadow) {
@@ -121,7 +208,12 @@ TEST_F(AboutBoxTest, TheVersionTextInWhiteOverABlackShadow) {
     EXPECT_GE(whites.top, 131);
     EXPECT_EQ(blacks.top, whites.top + 2);
     EXPECT_EQ(blacks.bottom, whites.bottom + 2);
-    EXPECT_GT(whites.right - whites.left, 40); // all fifteen characters
+    // The text is "Version: " and the project's version: its white ink covers what that text's does.
+    const RECT expected = InkOf("Version: " LINTARA_PROJECT_VERSION, 332, 263, 322, 131);
+    EXPECT_EQ(whites.left, expected.left);
+    EXPECT_EQ(whites.right, expected.right);
+    EXPECT_EQ(whites.top, expected.top);
+    EXPECT_EQ(whites.bottom, expected.bottom);
 }
 
 } // namespace

@@ -57,6 +57,12 @@ HWND DialogThread::WaitForDialog(const std::string& caption, std::chrono::millis
     return WaitForDialog([&](HWND window) { return Text(window) == caption; }, timeout);
 }
 
+RECT WorkArea() {
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
 std::string Text(HWND window) {
     char text[1024] = "";
     const int length = GetWindowTextA(window, text, sizeof text);

@@ -47,6 +47,9 @@ private:
     DWORD threadId_ = 0;
 };
 
+// The work area of the primary screen: the screen less the task bar.
+RECT WorkArea();
+
 // The window's text.
 std::string Text(HWND window);
 std::string ClassName(HWND window);

@@ -24,10 +24,7 @@ protected:
             INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
             InitCommonControlsEx(&controls);
             CLintaraDlg dialog;
-            ModalDialog::SetMainWindow(&dialog);
-            const INT_PTR code = dialog.DoModal();
-            ModalDialog::SetMainWindow(nullptr);
-            return code;
+            return dialog.DoModal();
         });
     }
     // Starts the dialog and waits until it shows; false when it does not.

@@ -1,9 +1,10 @@
-// The main dialog as it runs: its controls and their tab order, its menu and system menu, the
-// list's columns, the about box, and how it ends.
+// The main dialog as it runs: its controls and their tab order, where it opens, its menu and
+// system menu, the list's columns, the about box, and how it ends.
 #include "dialog_fixture.h"
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace win32test {
@@ -59,6 +60,18 @@ TEST_F(MainDialogTest, ControlsInTabOrderWithTheFocusOnTheList) {
     EXPECT_EQ(SendMessageA(List(), LVM_GETCOLUMNWIDTH, 1, 0), client.right / 2);
     HWND header = reinterpret_cast<HWND>(SendMessageA(List(), LVM_GETHEADER, 0, 0));
     EXPECT_EQ(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0), 2);
+}
+
+// The system opens the dialog centred on the work area (its template's DS_CENTER).
+TEST_F(MainDialogTest, OpensCentredOnTheWorkArea) {
+    ASSERT_TRUE(OpenWith((tree / "ut").string()));
+    const RECT work = WorkArea();
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    EXPECT_LE(std::abs((frame.left + frame.right) - (work.left + work.right)), 2);
+    EXPECT_LE(std::abs((frame.top + frame.bottom) - (work.top + work.bottom)), 2);
+    EXPECT_GE(frame.left, work.left);
+    EXPECT_GE(frame.top, work.top);
 }
 
 TEST_F(MainDialogTest, TheMenuAndTheSystemMenuItem) {

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -73,8 +74,10 @@ TEST(ResourcesTest, MainDialogTemplate102) {
     ASSERT_EQ(dialog.Word(), 1);      // dlgVer: an extended template
     ASSERT_EQ(dialog.Word(), 0xFFFF); // signature
     EXPECT_EQ(dialog.Dword(), 0u);    // help context
-    EXPECT_EQ(dialog.Dword(), 0x00040000u);
-    EXPECT_EQ(dialog.Dword(), 0x90C800C0u);
+    EXPECT_EQ(dialog.Dword(), 0x00040000u); // WS_EX_APPWINDOW
+    // WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_CENTER (0x800: the system opens the
+    // dialog centred on the work area) | DS_MODALFRAME | DS_SETFONT
+    EXPECT_EQ(dialog.Dword(), 0x90C808C0u);
     const WORD controls = dialog.Word();
     EXPECT_EQ(dialog.Short(), 0);
     EXPECT_EQ(dialog.Short(), 0);
@@ -185,8 +188,27 @@ TEST(ResourcesTest, MenuStringsIconPictureAndVersion) {
     const auto at = version.find(std::string("\xBD\x04\xEF\xFE", 4)); // the fixed part's signature
     ASSERT_NE(at, std::string::npos);
     std::memcpy(&fixed, version.data() + at, sizeof fixed);
-    EXPECT_EQ(fixed.dwFileVersionMS, 0x00010000u);
     EXPECT_EQ(fixed.dwFileType, static_cast<DWORD>(VFT_APP));
+    // The project's version: four numbers, 0 for those that it lacks, and its text.
+    DWORD numbers[4] = {};
+    ASSERT_GE(std::sscanf(LINTARA_PROJECT_VERSION, "%lu.%lu.%lu.%lu", &numbers[0], &numbers[1], &numbers[2], &numbers[3]), 2);
+    EXPECT_EQ(fixed.dwFileVersionMS, numbers[0] << 16 | numbers[1]);
+    EXPECT_EQ(fixed.dwFileVersionLS, numbers[2] << 16 | numbers[3]);
+    EXPECT_EQ(fixed.dwProductVersionMS, fixed.dwFileVersionMS);
+    EXPECT_EQ(fixed.dwProductVersionLS, fixed.dwFileVersionLS);
+    std::vector<char> block(version.begin(), version.end());
+    const auto text = [&](const std::wstring& name) {
+        void* value = nullptr;
+        UINT length = 0;
+        const std::wstring path = L"\\StringFileInfo\\040904b0\\" + name;
+        if (!VerQueryValueW(block.data(), path.c_str(), &value, &length) || !value) return std::string("(none)");
+        std::string narrow;
+        for (const wchar_t* c = static_cast<const wchar_t*>(value); *c; ++c) narrow += static_cast<char>(*c);
+        return narrow;
+    };
+    EXPECT_EQ(text(L"FileVersion"), LINTARA_PROJECT_VERSION);
+    EXPECT_EQ(text(L"ProductVersion"), LINTARA_PROJECT_VERSION);
+    EXPECT_EQ(text(L"ProductName"), "Lintara");
 }
 
 } // namespace
