@@ -1,7 +1,7 @@
 // Writes the seed inputs of the fuzz targets, one folder per target under the folder given:
 // packages built as the unit tests build their fixtures, the real packages of the corpus cut
-// down to their header and tables, some of each compressed as .uz2, settings files, key files,
-// name pairs and the game's ini files.
+// down to their header and tables, some of each compressed as .uz2 (the .uz2 target's), settings
+// files, key files, name pairs and the game's ini files.
 //
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
 #include "analysis/dependency_extractor.h"
@@ -67,12 +67,18 @@ void GameIniSeeds(const fs::path& out) {
     for (const auto& [name, bytes] : files) Write(out, name, bytes);
 }
 
-void PackageSeeds(const fs::path& out) {
+void PackageSeeds(const fs::path& out, const fs::path& compressed) {
     PackageWriter plain;
     for (const char* name : {"Engine", "Core", "XGame", "MyTextures", "engine"}) plain.AddPackageImport(name);
     Write(out, "plain.u", plain.Bytes());
-    Write(out, "plain.uz2", lintara::fixtures::Compressed(plain.Bytes(), 32768));
-    Write(out, "plain-small-blocks.uz2", lintara::fixtures::Compressed(plain.Bytes(), 16));
+    Write(compressed, "plain.uz2", lintara::fixtures::Compressed(plain.Bytes(), 32768));
+    Write(compressed, "plain-small-blocks.uz2", lintara::fixtures::Compressed(plain.Bytes(), 16));
+    // A small file that inflates to a large one: a header that claims 0xFFFFFFFF names, then zeros.
+    std::string header = plain.Bytes().substr(0, lintara::kPackageHeaderSize);
+    header.replace(12, 4, lintara::fixtures::EncodeUInt32(0xFFFFFFFFu));
+    std::string bomb = lintara::fixtures::Compressed(header + std::string(32768 - header.size(), '\0'));
+    for (int i = 0; i < 64; ++i) bomb += lintara::fixtures::Compressed(std::string(32768, '\0'));
+    Write(compressed, "names-inflated-from-zeros.uz2", bomb);
 
     PackageWriter old = plain;
     old.version = 63; // names that end in a zero byte
@@ -123,7 +129,7 @@ void PackageSeeds(const fs::path& out) {
     Write(out, "five-byte-indexes.u", longIndex.Bytes());
 }
 
-void CorpusSeeds(const fs::path& corpus, const fs::path& packages, const fs::path& names) {
+void CorpusSeeds(const fs::path& corpus, const fs::path& packages, const fs::path& compressed, const fs::path& names) {
     std::error_code error;
     int count = 0;
     for (auto it = fs::recursive_directory_iterator(corpus, error); !error && it != fs::recursive_directory_iterator();
@@ -134,7 +140,7 @@ void CorpusSeeds(const fs::path& corpus, const fs::path& packages, const fs::pat
         const std::string tag = std::to_string(++count) + "-" + it->path().filename().string();
         if (const std::string cut = CutDown(bytes); !cut.empty()) {
             Write(packages, tag, cut);
-            if (count % 4 == 0) Write(packages, tag + ".uz2", lintara::fixtures::Compressed(cut, 4096));
+            if (count % 4 == 0) Write(compressed, tag + ".uz2", lintara::fixtures::Compressed(cut, 4096));
         }
 
         // The names it depends on, each with the file an installation would hold.
@@ -205,11 +211,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path out = argv[1];
-    PackageSeeds(out / "package");
+    PackageSeeds(out / "package", out / "uz2");
     SettingsFileSeeds(out / "settings_file");
     StoreSeeds(out / "settings_store");
     NameSeeds(out / "name_match");
     GameIniSeeds(out / "game_ini");
-    if (argc > 2 && fs::is_directory(argv[2])) CorpusSeeds(argv[2], out / "package", out / "name_match");
+    if (argc > 2 && fs::is_directory(argv[2])) CorpusSeeds(argv[2], out / "package", out / "uz2", out / "name_match");
     return 0;
 }

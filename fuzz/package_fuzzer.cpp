@@ -49,6 +49,7 @@ void CheckAgainstTheModel(std::string_view bytes, const lintara::DependencySet& 
     if (read.kind != model.kind) Fail("the outcome differs from the model's");
     if (read.calls != model.calls) Fail("the import entries differ from the model's");
     if (read.nameCount != model.nameCount) Fail("the name count differs from the model's");
+    if (read.namesInFile != model.namesInFile) Fail("the names kept differ from the model's");
     if (read.names != model.names) Fail("the names differ from the model's");
 
     // The log holds every name when there are few enough; otherwise the set is made by another read.
@@ -59,8 +60,8 @@ void CheckAgainstTheModel(std::string_view bytes, const lintara::DependencySet& 
         lintara::LowerCaseAnsi(name);
         expected.insert(name);
     };
-    if (read.nameCount <= ReadLog::kNamesKept) {
-        lintara::NameTable names(read.nameCount);
+    if (read.namesInFile <= ReadLog::kNamesKept) {
+        lintara::NameTable names(read.nameCount); // the names after those logged are all empty
         for (const std::string& text : read.names) names.Append(text, 0);
         for (const auto& call : read.calls) expect(call.entry, names);
     } else {
@@ -103,9 +104,11 @@ std::string StoredUz2(std::string_view bytes, std::size_t blockSize) {
 // The input compressed into a .uz2 reads as the input itself: the same outcome and set, or the
 // same refused seek.
 void CheckAsCompressed(std::string_view bytes, const lintara::DependencySet& plainSet, bool plainSeekRefused) {
+    // Every other input, by its last byte: the .uz2 target fuzzes the compressed files themselves.
+    if (!bytes.empty() && (bytes.back() & 1)) return;
     static lintara::fuzz::MemoryFile file;
     // Blocks of a size the input chooses (1 KiB to 32 KiB), so that the tables fall across their edges.
-    const std::size_t blockSize = std::size_t{1024} << (bytes.empty() ? 5 : static_cast<unsigned char>(bytes.back()) % 6);
+    const std::size_t blockSize = std::size_t{1024} << (bytes.empty() ? 5 : static_cast<unsigned char>(bytes.back()) / 2 % 6);
     const std::string packed = StoredUz2(bytes, blockSize);
     file.Replace(reinterpret_cast<const std::uint8_t*>(packed.data()), packed.size());
     std::string failure, whyNot;

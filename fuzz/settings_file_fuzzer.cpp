@@ -1,8 +1,9 @@
 // The settings-file reader, on a LintaraSettings.ini that holds the input.
 //
 // The result must be what the file's rules give, worked out the plain way below, and a directory
-// that was read must be written and read back unchanged.
+// that was read must be written and read back unchanged, unless the settings file lies inside it.
 #include "fuzz/scratch.h"
+#include "platform/file_system.h"
 #include "settings/install_dir_settings.h"
 
 #include <cstdint>
@@ -67,9 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (installDir != expected.installDir) Fail("the install directory is not what the file's rules give");
     if (!result) return 0;
 
-    // What was read is written as the file's single line and reads back as itself.
+    // What was read is written as the file's single line and reads back as itself, unless the
+    // file lies inside that directory, which is never written.
     const std::string read = installDir;
-    if (!SettingsFor(installDir, dialog).WriteSettingsFile()) Fail("the directory read could not be written back");
+    const bool insideIt = lintara::IsSameOrBelow(".", installDir);
+    if (SettingsFor(installDir, dialog).WriteSettingsFile() == insideIt)
+        Fail(insideIt ? "the settings file was written inside the directory it names" : "the directory read could not be written back");
+    if (insideIt) return 0;
     installDir.clear();
     if (!SettingsFor(installDir, dialog).ReadSettingsFile() || installDir != read)
         Fail("the directory written does not read back");

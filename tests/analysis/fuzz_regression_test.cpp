@@ -44,8 +44,7 @@ TEST_P(FuzzRegression, ReadsAsTheFormatSays) {
     const fixtures::ReadLog log = fixtures::ReadAll(path);
     EXPECT_EQ(log.kind, ReadOutcome::Kind::Read);
     EXPECT_EQ(log.nameCount, input.nameCount);
-    ASSERT_EQ(log.names.size(), fixtures::ReadLog::kNamesKept);
-    for (const std::string& name : log.names) EXPECT_EQ(name, "");
+    EXPECT_TRUE(log.names.empty()); // every name is the empty text
     EXPECT_EQ(log.calls, (std::vector<fixtures::ImportCall>{{ImportEntry{}, input.importCount}}));
 
     DependencySet set{"left from before"};

@@ -49,9 +49,11 @@ auto Logger(ReadLog& log) {
     return [&log](const ImportEntry& entry, std::uint32_t repeat, const NameTable& names) {
         if (log.calls.empty()) {
             log.nameCount = names.Count();
-            log.names.reserve(std::min<std::uint32_t>(names.Count(), ReadLog::kNamesKept));
-            for (std::uint32_t i = 0; i < names.Count() && i < ReadLog::kNamesKept; ++i)
-                log.names.emplace_back(names.Text(i));
+            log.namesInFile = names.StoredCount();
+            const std::uint32_t kept = std::min({names.Count(), ReadLog::kNamesKept, names.StoredCount()});
+            log.names.reserve(kept);
+            for (std::uint32_t i = 0; i < kept; ++i) log.names.emplace_back(names.Text(i));
+            while (!log.names.empty() && log.names.back().empty()) log.names.pop_back();
         }
         log.calls.push_back({entry, repeat});
     };
@@ -147,10 +149,17 @@ ReadLog ModelRead(std::string_view file) {
     if (nameOffset >= 0x80000000u || importOffset >= 0x80000000u) throw std::logic_error("the model reads no such file");
     log.nameCount = nameCount;
     model.at = nameOffset;
-    for (std::uint32_t i = 0; i < nameCount && i < ReadLog::kNamesKept; ++i) {
-        log.names.push_back(model.Name(version));
+    // The names that start at or beyond the end are all empty.
+    for (std::uint32_t i = 0; i < nameCount && model.at < file.size(); ++i) {
+        if (i < ReadLog::kNamesKept) {
+            log.names.push_back(model.Name(version));
+        } else {
+            model.Name(version);
+        }
         model.UInt32();
+        ++log.namesInFile;
     }
+    while (!log.names.empty() && log.names.back().empty()) log.names.pop_back();
     model.at = importOffset;
     for (std::uint32_t i = 0; i < importCount; ++i) {
         if (model.at >= file.size()) {

@@ -40,12 +40,14 @@ struct ImportCall {
 void PrintTo(const ImportCall& call, std::ostream* out);
 
 // Everything that one reading of a package showed: the outcome, the consumer calls, and the name
-// table's count and the texts of its first names (up to kNamesKept).
+// table's count and the texts of its first names (up to kNamesKept), up to the last that is not
+// empty: the names after it are all the empty text.
 struct ReadLog {
     static constexpr std::uint32_t kNamesKept = 4096;
     ReadOutcome::Kind kind = ReadOutcome::Kind::Read;
     std::vector<ImportCall> calls;
     std::uint32_t nameCount = 0;
+    std::uint32_t namesInFile = 0; // how many names start before the end of the file
     std::vector<std::string> names;
 
     // The import entries one by one, each call repeated as often as it says.
