@@ -29,7 +29,7 @@ std::string FormatTextTable(const PackageReport& report, const ReportStyle& styl
     const std::string shownPath = EscapeForLine(report.path);
     for (const DependencyRow* row : ShownRows(report, style)) {
         Line line{ShownName(row->name), EscapeForLine(row->status)};
-        if (style.recursive) line.push_back(row->neededBy.empty() ? shownPath : ShownName(row->neededBy));
+        if (style.recursive) line.push_back(row->neededBy.empty() ? std::string() : ShownName(row->neededBy));
         lines.push_back(std::move(line));
     }
 
@@ -45,6 +45,8 @@ std::string FormatTextTable(const PackageReport& report, const ReportStyle& styl
             out += line[column];
             if (column + 1 < line.size()) out.append(widths[column] - DisplayWidth(line[column]) + 2, ' ');
         }
+        // An empty last column leaves no padding behind.
+        while (!out.empty() && out.back() == ' ') out.pop_back();
         out += '\n';
     }
     return out;
@@ -52,7 +54,7 @@ std::string FormatTextTable(const PackageReport& report, const ReportStyle& styl
 
 std::string FormatTsvLines(const PackageReport& report, const ReportStyle& style) {
     std::string out;
-    const std::string pathColumn = style.severalPackages ? EscapeForLine(report.path) + '\t' : "";
+    const std::string pathColumn = EscapeForLine(report.path) + '\t';
     for (const DependencyRow* row : ShownRows(report, style)) {
         out += pathColumn;
         out += ShownName(row->name) + '\t' + EscapeForLine(row->status);

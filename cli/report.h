@@ -16,13 +16,13 @@ struct ReportStyle {
 
 // The text table of one package that could be read, each line ended by a newline: a line
 // "PATH:" first when there are several packages, then the headings FileName and Status (and
-// NeededBy), then one row per dependency. Columns are padded to the widest entry plus two
-// spaces; the last one is not padded.
+// NeededBy, empty for the package's own dependencies), then one row per dependency. Columns are
+// padded to the widest entry plus two spaces; the last one is not padded.
 std::string FormatTextTable(const PackageReport& report, const ReportStyle& style);
 
-// The tsv lines of one package that could be read: NAME<TAB>STATUS, then <TAB>NEEDED_BY when
-// recursive (empty for the package's own dependencies), all after PATH<TAB> when there are
-// several packages.
+// The tsv lines of one package that could be read: PACKAGE<TAB>NAME<TAB>STATUS, then
+// <TAB>NEEDED_BY when recursive (empty for the package's own dependencies), whether one package
+// or many are checked.
 std::string FormatTsvLines(const PackageReport& report, const ReportStyle& style);
 
 // One element of the json array, for every package, read or not: an object over several lines,

@@ -19,7 +19,40 @@ std::int64_t Nanoseconds(FILETIME time) {
 
 bool EndsInSeparator(const std::string& path) { return !path.empty() && (path.back() == '\\' || path.back() == '/'); }
 
+// The stamp of a file or folder (`folder` says which it must be).
+std::optional<FileStamp> StampOf(const std::string& path, bool folder) {
+    if (path.empty()) return std::nullopt;
+    // Opened as itself (backup semantics, for a folder), for nothing but its information, and
+    // shared with everybody while it is.
+    const HANDLE handle = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    FILE_BASIC_INFO basic{};
+    const bool ok = ::GetFileInformationByHandle(handle, &info) &&
+                    ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder &&
+                    ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
+    ::CloseHandle(handle);
+    if (!ok) return std::nullopt;
+    FileStamp stamp;
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    stamp.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    stamp.modified = Nanoseconds(basic.LastWriteTime);
+    stamp.changed = Nanoseconds(basic.ChangeTime);
+    return stamp;
+}
+
 } // namespace
+
+std::optional<FileStamp> StampOfFolder(const std::string& path) { return StampOf(path, true); }
+std::optional<FileStamp> StampOfFile(const std::string& path) { return StampOf(path, false); }
+
+std::int64_t FileSystemClockNow() {
+    FILETIME now{};
+    ::GetSystemTimePreciseAsFileTime(&now);
+    return Nanoseconds(now);
+}
 
 std::string SystemPath(std::string path) { return path; }
 
@@ -68,30 +101,6 @@ bool PathExists(const std::string& path) {
     // Some versions of the system accept "file.txt\" for the file; a separator names a folder.
     if (EndsInSeparator(path) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
     return true;
-}
-
-// The stamp of a file or folder (`folder` says which it must be).
-std::optional<FileStamp> StampOf(const std::string& path, bool folder) {
-    if (path.empty()) return std::nullopt;
-    // Opened as itself (backup semantics, for a folder), for nothing but its information, and
-    // shared with everybody while it is.
-    const HANDLE handle = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-    BY_HANDLE_FILE_INFORMATION info{};
-    FILE_BASIC_INFO basic{};
-    const bool ok = ::GetFileInformationByHandle(handle, &info) &&
-                    ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder &&
-                    ::GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
-    ::CloseHandle(handle);
-    if (!ok) return std::nullopt;
-    FileStamp stamp;
-    stamp.device = info.dwVolumeSerialNumber;
-    stamp.inode = std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
-    stamp.size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
-    stamp.modified = Nanoseconds(basic.LastWriteTime);
-    stamp.changed = Nanoseconds(basic.ChangeTime);
-    return stamp;
 }
 
 std::optional<FolderContents> ListFolder(const std::string& path, std::string* whyNot) {

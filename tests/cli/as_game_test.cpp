@@ -57,7 +57,10 @@ protected:
         std::vector<std::string> arguments = {"--as-game", "--format", "tsv", "--ut-dir", ut};
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.insert(arguments.end(), packages.begin(), packages.end());
-        return RunChecker(arguments);
+        RunResult result = RunChecker(arguments);
+        // The rows of one package, without the package's column.
+        if (packages.size() == 1) result.out = WithoutPackageColumn(result.out, packages.front());
+        return result;
     }
 
     fixtures::TempTree tree;

@@ -77,7 +77,7 @@ TEST(BadInputTest, EachKindGivesItsOutputMessageAndStatus) {
         }
         const RunResult r = RunProgram(bad.Tree(), {"--format", "tsv", "--ut-dir", bad.InstallDir(), path});
         EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(WithoutPackageColumn(r.out, path), c.out);
         EXPECT_EQ(r.err, c.error.empty() ? "" : "lintara-check: " + path + ": " + c.error + "\n");
     }
 }
@@ -126,7 +126,7 @@ TEST(BadInputTest, RecursiveNeverFollowsANameOutOfTheContentFolders) {
                                          "\\..\\..\\Secret", "sub\\..\\..\\Secret", "Sub\\Inner"});
     const RunResult r = RunProgram(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, root});
     const std::string b = kShownBackslash;
-    EXPECT_EQ(r.out, "../../secret\tMissing\t\n"
+    EXPECT_EQ(WithoutPackageColumn(r.out, root), "../../secret\tMissing\t\n"
                      ".." + b + ".." + b + "sec*\tMissing\t\n"
                      ".." + b + "secret\tMissing\t\n"
                      "." + b + ".." + b + ".." + b + "secret\tMissing\t\n" +

@@ -1,6 +1,10 @@
 #include "tests/cli/cli_test_support.h"
 
 #include "cli/run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include "tests/support/package_writer.h"
 
 #include <cstdlib>
@@ -16,6 +20,23 @@
 #endif
 
 namespace lintara::clitest {
+
+std::string WithoutPackageColumn(const std::string& tsv, const std::string& package) {
+    std::string rest;
+    std::size_t start = 0;
+    while (start < tsv.size()) {
+        const std::size_t end = std::min(tsv.find('\n', start), tsv.size());
+        const std::string line = tsv.substr(start, end - start);
+        if (line.rfind(package + '\t', 0) != 0) {
+            ADD_FAILURE() << "no package column " << package << " in the line " << line;
+            rest += line + '\n';
+        } else {
+            rest += line.substr(package.size() + 1) + '\n';
+        }
+        start = end + 1;
+    }
+    return rest;
+}
 
 RunResult RunChecker(const std::vector<std::string>& arguments) {
     std::ostringstream out;

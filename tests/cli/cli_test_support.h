@@ -10,6 +10,10 @@
 
 namespace lintara::clitest {
 
+// Tsv lines of one package without their first column, which must be the package's path (as
+// the checker shows it) on every line; a line without it fails the test that asks.
+std::string WithoutPackageColumn(const std::string& tsv, const std::string& package);
+
 // What one run of the checker gave.
 struct RunResult {
     int status = -1;

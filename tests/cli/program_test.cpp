@@ -36,7 +36,7 @@ TEST_F(ProgramTest, PrintsTheTableAndExitsOneWhenSomethingIsMissing) {
 
 TEST_F(ProgramTest, ExitsZeroWhenNothingIsMissing) {
     const RunResult r = RunProgram(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, engine});
-    EXPECT_EQ(r.out, "core\tSystem\t\n");
+    EXPECT_EQ(r.out, engine + "\tcore\tSystem\t\n");
     EXPECT_EQ(r.status, 0);
 }
 

@@ -60,13 +60,13 @@ TEST(FormatTextTable, NoRowsGivesTheHeadingsAlone) {
     EXPECT_EQ(FormatTextTable(report, {}), "FileName  Status\n");
 }
 
-TEST(FormatTextTable, RecursiveAddsNeededByWithThePathForTheOwnDependencies) {
+TEST(FormatTextTable, RecursiveAddsNeededByEmptyForTheOwnDependencies) {
     ReportStyle style;
     style.recursive = true;
     EXPECT_EQ(FormatTextTable(Closure(), style),
               "FileName    Status    NeededBy\n"
-              "engine      System    a.ut2\n"
-              "rocks       Textures  a.ut2\n"
+              "engine      System\n"
+              "rocks       Textures\n"
               "core        System    engine\n"
               "xgame       System    engine\n"
               "unrealgame  Missing   xgame\n");
@@ -92,12 +92,13 @@ TEST(FormatTextTable, NamesAreShownAsUtf8AndEscapedWithoutBreakingTheColumns) {
               "\xC3\xA4rgerlich  Maps\n");
 }
 
-TEST(FormatTsvLines, OneAndSeveralPackages) {
-    EXPECT_EQ(FormatTsvLines(Direct(), {}), "core\tSystem\nengine\tMissing\nrocks\tTextures\n");
+// One shape whether one package or several are checked: a script reads the same columns.
+TEST(FormatTsvLines, ThePackageFirstWhetherOneOrSeveral) {
     ReportStyle several;
     several.severalPackages = true;
-    EXPECT_EQ(FormatTsvLines(Direct(), several),
-              "maps/a.ut2\tcore\tSystem\nmaps/a.ut2\tengine\tMissing\nmaps/a.ut2\trocks\tTextures\n");
+    for (const ReportStyle& style : {ReportStyle{}, several})
+        EXPECT_EQ(FormatTsvLines(Direct(), style),
+                  "maps/a.ut2\tcore\tSystem\nmaps/a.ut2\tengine\tMissing\nmaps/a.ut2\trocks\tTextures\n");
     several.missingOnly = true;
     EXPECT_EQ(FormatTsvLines(Direct(), several), "maps/a.ut2\tengine\tMissing\n");
 }
@@ -106,11 +107,11 @@ TEST(FormatTsvLines, RecursiveAddsNeededByEmptyForTheOwnDependencies) {
     ReportStyle style;
     style.recursive = true;
     EXPECT_EQ(FormatTsvLines(Closure(), style),
-              "engine\tSystem\t\n"
-              "rocks\tTextures\t\n"
-              "core\tSystem\tengine\n"
-              "xgame\tSystem\tengine\n"
-              "unrealgame\tMissing\txgame\n");
+              "a.ut2\tengine\tSystem\t\n"
+              "a.ut2\trocks\tTextures\t\n"
+              "a.ut2\tcore\tSystem\tengine\n"
+              "a.ut2\txgame\tSystem\tengine\n"
+              "a.ut2\tunrealgame\tMissing\txgame\n");
 }
 
 TEST(FormatTsvLines, TabsAndNewlinesInNamesAndPathsCannotSplitALine) {

@@ -42,7 +42,7 @@ TEST_F(RunTest, TextTable) {
 
 TEST_F(RunTest, TsvLines) {
     const RunResult r = RunChecker({"--format", "tsv", "--ut-dir", ut, map});
-    EXPECT_EQ(r.out, "core\tSystem\nengine\tMissing\nrocks\tTextures\n");
+    EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 }
@@ -213,8 +213,8 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
     RunResult r = RunChecker({"--recursive", "--ut-dir", ut, root});
     EXPECT_EQ(r.out,
               "FileName    Status    NeededBy\n"
-              "engine      System    " + root + "\n"
-              "rocks       Textures  " + root + "\n"
+              "engine      System\n"
+              "rocks       Textures\n"
               "core        System    engine\n"
               "xgame       System    engine\n"
               "unrealgame  Missing   xgame\n");
@@ -222,7 +222,7 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
     EXPECT_EQ(r.status, 1);
 
     r = RunChecker({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
-    EXPECT_EQ(r.out,
+    EXPECT_EQ(WithoutPackageColumn(r.out, root),
               "engine\tSystem\t\n"
               "rocks\tTextures\t\n"
               "core\tSystem\tengine\n"
@@ -252,7 +252,7 @@ TEST_F(RunTest, RecursiveDependencyThatCannotBeReadIsReportedAndGivesTwo) {
     tree.AddFile("ut/System/Engine.int", "[Public]\nObject=(Name=Engine.GameEngine,Class=Class)\n"); // the only engine.* file: no package
     const std::string root = AddPackage(tree, "maps/Root.ut2", {"Engine", "Rocks"});
     const RunResult r = RunChecker({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
-    EXPECT_EQ(r.out, "engine\tSystem\t\nrocks\tTextures\t\ncore\tSystem\trocks\n");
+    EXPECT_EQ(WithoutPackageColumn(r.out, root), "engine\tSystem\t\nrocks\tTextures\t\ncore\tSystem\trocks\n");
     EXPECT_EQ(r.err, "lintara-check: " + root + ": cannot follow engine: " + Below(ut, "/System/Engine.int") +
                          ": not a package: wrong tag\n");
     EXPECT_EQ(r.status, 2);
@@ -269,7 +269,7 @@ TEST_F(RunTest, NamesConvertedFromCodePage1252) {
               "\xC3\xA4rgerlich  Missing\n");
 
     r = RunChecker({"--format", "tsv", "--ut-dir", ut, odd});
-    EXPECT_EQ(r.out, "tab\\tname\tMissing\nx\\x81y\tMissing\n\xC3\xA4rgerlich\tMissing\n");
+    EXPECT_EQ(WithoutPackageColumn(r.out, odd), "tab\\tname\tMissing\nx\\x81y\tMissing\n\xC3\xA4rgerlich\tMissing\n");
 
     r = RunChecker({"--format", "json", "--ut-dir", ut, odd});
     EXPECT_NE(r.out.find("{\"name\": \"tab\\tname\", \"status\": \"Missing\"},\n"
@@ -284,7 +284,7 @@ TEST_F(RunTest, FoundUnderTheName1252GivesOnDisk) {
     // The file name on disk is UTF-8; the package name is code page 1252.
     AddPackage(tree, "ut/Sounds/\xC3\x84rger.uax", {});
     const std::string needs = AddPackage(tree, "maps/Needs.ut2", {"\xC4rger"});
-    EXPECT_EQ(RunChecker({"--format", "tsv", "--ut-dir", ut, needs}).out, "\xC3\xA4rger\tSounds\n");
+    EXPECT_EQ(RunChecker({"--format", "tsv", "--ut-dir", ut, needs}).out, needs + "\t\xC3\xA4rger\tSounds\n");
 }
 
 TEST_F(RunTest, ReportThatCannotBeWrittenGivesTwo) {

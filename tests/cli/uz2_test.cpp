@@ -194,7 +194,7 @@ TEST(Uz2Test, TheCheckerReadsThemAsPackages) {
     const fixtures::TreeSnapshot before(tree.Root());
 
     clitest::RunResult r = RunChecker({"--format", "tsv", "--ut-dir", ut, map});
-    EXPECT_EQ(r.out, "core\tSystem\nengine\tMissing\n");
+    EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 
