@@ -2,7 +2,9 @@
 
 #include "cli/display_text.h"
 #include "cli/run.h"
+#include "install/game_lookup.h"
 #include "install/listing_store.h"
+#include "platform/game_places.h"
 #include "settings/dialog_services.h"
 #include "settings/load_install_dir.h"
 
@@ -47,9 +49,13 @@ std::string SourceText(const FoundInstallDir& found) {
 std::string Problem(const FoundInstallDir& found) {
     const std::string named = "the install directory " + EscapeForLine(found.dir) + " " + SourceText(found);
     if (found.dir.empty()) return "the install directory " + SourceText(found) + " is an empty path";
-    const FolderState state = ListingStore().Probe(found.dir);
+    ListingStore listings;
+    const FolderState state = listings.Probe(found.dir);
     switch (state.kind) {
-    case FolderState::Kind::Folder: return {};
+    case FolderState::Kind::Folder:
+        if (HoldsAGameFolder(listings, found.dir, GameUserFolder())) return {};
+        return named + " holds none of System, Maps, Textures, Sounds, StaticMeshes, Animations, Music: "
+                       "is it the game's folder?";
     case FolderState::Kind::EmptyFolder: return named + " is an empty folder";
     case FolderState::Kind::Absent: return named + " does not exist";
     case FolderState::Kind::NotAFolder: return named + " is not a folder";

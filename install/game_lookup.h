@@ -47,6 +47,12 @@ struct GameSearch {
 std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string& installDir, const std::string& userFolder,
                                          std::string* whyNot);
 
+// Whether the install directory holds a folder where packages are looked for: one of the seven
+// content folders, or a folder that the game's ini names (a search path's or a cache's). A folder
+// that holds none of them is no game's folder. An ini that cannot be read is taken to name one:
+// reading it fails later, with its own message.
+bool HoldsAGameFolder(ListingStore& store, const std::string& installDir, const std::string& userFolder);
+
 // Finds packages as the game finds them by name: the first search path whose folder holds the
 // file named as the package with the path's extension (names and folders without regard to letter
 // case), else a cache folder whose cache.ini names a file of the package's name (up to its first

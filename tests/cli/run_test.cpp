@@ -306,6 +306,11 @@ TEST_F(RunTest, AnInstallDirectoryThatCannotBeUsedIsNamedOnOneLine) {
         {(tree / "absent").string(), "the install directory " + (tree / "absent").string() + " from --ut-dir does not exist"},
         {map, "the install directory " + map + " from --ut-dir is not a folder"},
         {tree.AddFolder("empty").string(), "the install directory " + (tree / "empty").string() + " from --ut-dir is an empty folder"},
+        // A folder with other things in it, but none of the game's.
+        {tree.AddFolder("notgame/Documents").parent_path().string(),
+         "the install directory " + (tree / "notgame").string() +
+             " from --ut-dir holds none of System, Maps, Textures, Sounds, StaticMeshes, Animations, Music: "
+             "is it the game's folder?"},
     };
 #ifndef _WIN32
     // A folder that is there but cannot be looked at.
