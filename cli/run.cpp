@@ -9,6 +9,7 @@
 #include "install/game_lookup.h"
 #include "install/package_check.h"
 #include "install/package_locator.h"
+#include "platform/file_system.h"
 #include "platform/game_places.h"
 
 #include <memory>
@@ -71,23 +72,32 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         err << kProgram << ": cannot read the folder " << EscapeForLine(folder) << ": " << EscapeForLine(reason) << "\n";
     if (!unreadable.empty()) return kExitCannotCheck;
 
+    // The packages, each wildcard argument in its files (on Windows, where no shell expands
+    // them); one that matches no file cannot be checked.
+    std::vector<std::pair<std::string, bool>> packages; // path, and whether a file was named
+    for (const std::string& argument : options.packages) {
+        const std::vector<std::string> files = FilesNamedBy(argument);
+        if (files.empty()) packages.emplace_back(argument, false);
+        for (const std::string& file : files) packages.emplace_back(file, true);
+    }
+
     ReportStyle style;
     style.missingOnly = options.missingOnly;
     style.recursive = options.recursive;
-    style.severalPackages = options.packages.size() > 1;
+    style.severalPackages = packages.size() > 1;
 
     bool missing = false;
     bool failed = false;
     bool tablePrinted = false;
     const CheckOptions check{options.recursive, options.asGame};
-    Progress progress(err, showProgress, options.packages.size());
+    Progress progress(err, showProgress, packages.size());
     if (options.format == OutputFormat::Json) out << "[\n";
-    for (std::size_t i = 0; i < options.packages.size(); ++i) {
+    for (std::size_t i = 0; i < packages.size(); ++i) {
         progress.Show(i);
-        const std::string& path = options.packages[i];
+        const std::string& path = packages[i].first;
         PackageReport report;
         try {
-            report = CheckPackage(path, *lookup, check);
+            report = packages[i].second ? CheckPackage(path, *lookup, check) : PackageReport{path, false, {}, {"no file matches"}, {}};
         } catch (const std::bad_alloc&) {
             report = PackageReport{path, false, {}, {"out of memory while checking"}, {}};
         }

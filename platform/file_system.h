@@ -14,6 +14,13 @@ namespace lintara {
 // separate folders: on POSIX each "\" becomes "/"; on Windows, which takes both, it stays as it is.
 std::string SystemPath(std::string path);
 
+// The files that a command-line argument names. On Windows, where the command prompt leaves
+// wildcards to the program, an argument whose last component holds "*" or "?" names every file
+// (no folder) of its folder that matches it as the system's file search matches, in order of
+// name, each written with the argument's folder as given; none when nothing matches. Any other
+// argument, and every argument on POSIX, where the shell has expanded them, names itself.
+std::vector<std::string> FilesNamedBy(const std::string& argument);
+
 // What lies at a path, links followed.
 struct PathKind {
     enum class Kind { Absent, File, Folder, Unreadable };

@@ -39,6 +39,8 @@ std::string SystemPath(std::string path) {
     return path;
 }
 
+std::vector<std::string> FilesNamedBy(const std::string& argument) { return {argument}; }
+
 PathKind KindOfPath(const std::string& path) {
     struct stat info {};
     if (::stat(Where(path), &info) == 0) return {S_ISDIR(info.st_mode) ? PathKind::Kind::Folder : PathKind::Kind::File, {}};

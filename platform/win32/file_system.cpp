@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace lintara {
 
 namespace {
@@ -55,6 +57,26 @@ std::int64_t FileSystemClockNow() {
 }
 
 std::string SystemPath(std::string path) { return path; }
+
+std::vector<std::string> FilesNamedBy(const std::string& argument) {
+    const std::size_t folderEnd = argument.find_last_of("\\/:");
+    const std::string folder = folderEnd == std::string::npos ? std::string() : argument.substr(0, folderEnd + 1);
+    if (argument.find_first_of("*?", folder.size()) == std::string::npos) return {argument};
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = ::FindFirstFileA(argument.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(data.cFileName);
+    } while (::FindNextFileA(search, &data));
+    ::FindClose(search);
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return ::CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size())) == CSTR_LESS_THAN;
+    });
+    for (std::string& name : names) name.insert(0, folder);
+    return names;
+}
 
 PathKind KindOfPath(const std::string& path) {
     if (path.empty()) return {};

@@ -294,6 +294,24 @@ TEST_F(RunTest, ReportThatCannotBeWrittenGivesTwo) {
     EXPECT_EQ(err.str(), "lintara-check: cannot write the report to standard output\n");
 }
 
+#ifdef _WIN32
+// The command prompt leaves wildcards to the program, which checks every file they match, as
+// Windows command-line tools do; a pattern that matches nothing cannot be checked.
+TEST_F(RunTest, WildcardsNameEveryFileTheyMatch) {
+    const std::string folder = (tree / "maps").string();
+    tree.AddFolder("maps/Folder.ut2"); // a folder is no file
+    RunResult r = RunChecker({"--format", "tsv", "--ut-dir", ut, folder + "\\*.UT2"});
+    EXPECT_EQ(r.out, full + "\tcore\tSystem\n" + full + "\trocks\tTextures\n" + map + "\tcore\tSystem\n" + map +
+                         "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
+    EXPECT_EQ(r.status, 1);
+
+    r = RunChecker({"--format", "tsv", "--ut-dir", ut, folder + "\\M?p.ut2", folder + "\\*.uxx"});
+    EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
+    EXPECT_EQ(r.err, "lintara-check: " + folder + "\\*.uxx: no file matches\n");
+    EXPECT_EQ(r.status, 2);
+}
+#endif
+
 // An install directory that cannot be checked against is a usage error: one line that names it
 // and where it came from, for a check and for --show-ut-dir alike. Nothing is checked.
 TEST_F(RunTest, AnInstallDirectoryThatCannotBeUsedIsNamedOnOneLine) {
