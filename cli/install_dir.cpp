@@ -37,7 +37,7 @@ std::optional<FoundInstallDir> FindInstallDir(const Options& options) {
 // "from --ut-dir", "from the user key (UTPath in FILE)", "from the default location".
 std::string SourceText(const FoundInstallDir& found) {
     if (found.source == InstallDirSource::None) return "from --ut-dir";
-    std::string text = std::string("from the ") + InstallDirSourceName(found.source);
+    std::string text = "from the " + InstallDirSourceName(found.source);
     if (found.source != InstallDirSource::DefaultLocation) {
         const std::string location = InstallDirSourceLocation(found.source);
         if (!location.empty()) text += " (" + EscapeForLine(location) + ")";
@@ -87,13 +87,13 @@ int ShowInstallDir(const Options& options, std::ostream& out, std::ostream& err)
     const auto found = FindInstallDir(options);
     if (!found) {
         err << "lintara-check: " << kNoInstallDir << "\n"
-            << "None of the sources gave one: the user key (" << InstallDirSourceLocation(InstallDirSource::UserKey)
-            << "), the settings file (" << InstallDirSourceLocation(InstallDirSource::SettingsFile)
-            << "), the game key (" << InstallDirSourceLocation(InstallDirSource::GameKey)
+            << "None of the sources gave one: the " << InstallDirSourceName(InstallDirSource::UserKey) << " ("
+            << InstallDirSourceLocation(InstallDirSource::UserKey) << "), the settings file ("
+            << InstallDirSourceLocation(InstallDirSource::SettingsFile) << "), the "
+            << InstallDirSourceName(InstallDirSource::GameKey) << " (" << InstallDirSourceLocation(InstallDirSource::GameKey)
             << "), the default location (" << InstallDirSourceLocation(InstallDirSource::DefaultLocation) << ").\n"
-            << "To set one for every later run, put the line\n"
-            << "  UTPath=DIR\n"
-            << "in " << SettingsStore::ForThisUser().KeyLocation(SettingsStore::Root::User, kUserKeyPath)
+            << "To set one for every later run, "
+            << SettingsStore::ForThisUser().HowToSetUserValue(kUserKeyPath, kUserValueName, "DIR")
             << ", or choose the folder once in the dialog, lintara.\n";
         return kExitCannotCheck;
     }

@@ -43,6 +43,14 @@ public:
     // Where the key lies, for messages: on POSIX the file that holds it or would hold it.
     std::string KeyLocation(Root root, const std::string& keyPath) const;
 
+    // How messages call a key of each root on this platform: "user's setting file" and "game's
+    // entry" on POSIX, where each key is a file of its own; "user key" and "game key" on Windows,
+    // where they are keys of the registry.
+    static std::string KeyName(Root root);
+    // How a person sets a string value of a user key by hand, for a hint: on POSIX the line to put
+    // into its file, on Windows the value to set in its key, named as regedit shows it.
+    std::string HowToSetUserValue(const std::string& keyPath, const std::string& name, const std::string& value) const;
+
 private:
     StoreRoots roots_;
 };

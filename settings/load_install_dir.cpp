@@ -17,11 +17,11 @@ bool SaveInstallDirOnThisMachine(const std::string& installDir, DialogServices& 
     return InstallDirSettings(dir, dialog, SettingsStore::ForThisUser(), DefaultInstallDirs()).SaveInstallDir();
 }
 
-const char* InstallDirSourceName(InstallDirSource source) {
+std::string InstallDirSourceName(InstallDirSource source) {
     switch (source) {
-    case InstallDirSource::UserKey: return "user key";
+    case InstallDirSource::UserKey: return SettingsStore::KeyName(SettingsStore::Root::User);
     case InstallDirSource::SettingsFile: return "settings file";
-    case InstallDirSource::GameKey: return "game key";
+    case InstallDirSource::GameKey: return SettingsStore::KeyName(SettingsStore::Root::Machine);
     case InstallDirSource::DefaultLocation: return "default location";
     case InstallDirSource::Prompt: return "folder prompt";
     case InstallDirSource::None: break;

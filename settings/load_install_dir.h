@@ -17,9 +17,9 @@ InstallDirSource LoadInstallDirOnThisMachine(std::string& installDir, DialogServ
 // the settings file when that fails. False when neither could take it.
 bool SaveInstallDirOnThisMachine(const std::string& installDir, DialogServices& dialog);
 
-// A source's short name: "user key", "settings file", "game key", "default location", "folder
-// prompt", or "none".
-const char* InstallDirSourceName(InstallDirSource source);
+// A source's short name: "user's setting file" (on Windows "user key"), "settings file", "game's
+// entry" (on Windows "game key"), "default location", "folder prompt", or "none".
+std::string InstallDirSourceName(InstallDirSource source);
 
 // Where a source lies on this machine, for messages: the value and the file that holds it for
 // the user key and the game key (on POSIX, e.g. "UTPath in /home/me/.config/Korvel/Lintara.conf"),

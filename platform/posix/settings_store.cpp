@@ -138,6 +138,12 @@ std::string SettingsStore::KeyLocation(Root root, const std::string& keyPath) co
     return Join(roots_.machine.empty() ? std::string() : roots_.machine.front(), file);
 }
 
+std::string SettingsStore::KeyName(Root root) { return root == Root::User ? "user's setting file" : "game's entry"; }
+
+std::string SettingsStore::HowToSetUserValue(const std::string& keyPath, const std::string& name, const std::string& value) const {
+    return "put the line\n  " + name + "=" + value + "\nin " + KeyLocation(Root::User, keyPath);
+}
+
 std::optional<std::string> SettingsKey::QueryValue(const std::string& name, std::size_t capacity) const {
     auto value = key_file::FindValue(state_->text, name);
     if (!value) return std::nullopt;

@@ -92,6 +92,13 @@ std::string SettingsStore::KeyLocation(Root root, const std::string& keyPath) co
     return (roots_.machine.empty() ? std::string() : roots_.machine.front()) + "\\" + keyPath;
 }
 
+std::string SettingsStore::KeyName(Root root) { return root == Root::User ? "user key" : "game key"; }
+
+std::string SettingsStore::HowToSetUserValue(const std::string& keyPath, const std::string& name, const std::string& value) const {
+    return "set the string value " + name + " to " + value + " in the key\n  Computer\\" + KeyLocation(Root::User, keyPath) +
+           "\n(as regedit shows it)";
+}
+
 std::optional<std::string> SettingsKey::QueryValue(const std::string& name, std::size_t capacity) const {
     if (capacity > MAXDWORD) capacity = MAXDWORD;
     std::string bytes(capacity, '\0');

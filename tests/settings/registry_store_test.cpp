@@ -146,5 +146,14 @@ TEST(ThisUsersRegistry, TheGameKeyIsReadInThe32BitView) {
     EXPECT_EQ(value, Stored("C:\\32-bit"));
 }
 
+// Messages speak of registry keys here, and a hint names the value as regedit shows it.
+TEST(ThisUsersRegistry, MessagesNameKeysAsRegeditShowsThem) {
+    EXPECT_EQ(SettingsStore::KeyName(Root::User), "user key");
+    EXPECT_EQ(SettingsStore::KeyName(Root::Machine), "game key");
+    EXPECT_EQ(SettingsStore::ForThisUser().HowToSetUserValue(kUserKey, "UTPath", "DIR"),
+              "set the string value UTPath to DIR in the key\n  Computer\\HKEY_CURRENT_USER\\SOFTWARE\\Korvel\\Lintara\n"
+              "(as regedit shows it)");
+}
+
 } // namespace
 } // namespace lintara

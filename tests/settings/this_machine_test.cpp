@@ -85,6 +85,9 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
     EXPECT_EQ(shown.out, "");
     EXPECT_EQ(shown.err.rfind("lintara-check: no install directory: give the game's folder with --ut-dir DIR\n", 0), 0u);
     EXPECT_NE(shown.err.find("  UTPath=DIR\nin " + UserKeyFile() + ","), std::string::npos) << shown.err;
+    // Files are named as files: no registry words on this platform.
+    EXPECT_NE(shown.err.find("the user's setting file (UTPath in " + UserKeyFile() + ")"), std::string::npos) << shown.err;
+    EXPECT_EQ(shown.err.find(" key"), std::string::npos) << shown.err;
 
     sandbox.MakeFolder("opt/ut2004/System");
     const std::string gameDir = sandbox.Path("opt/ut2004");
@@ -92,7 +95,7 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
     for (int run = 0; run < 2; ++run) {
         shown = ShowUtDir();
         EXPECT_EQ(shown.status, 0);
-        EXPECT_EQ(shown.out, gameDir + "\nfrom the game key (Folder in " + GameKeyFile() + ")\n");
+        EXPECT_EQ(shown.out, gameDir + "\nfrom the game's entry (Folder in " + GameKeyFile() + ")\n");
         EXPECT_EQ(shown.err, "");
         EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
         EXPECT_FALSE(std::filesystem::exists(sandbox.Path("work/LintaraSettings.ini")));
@@ -102,7 +105,7 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
     std::string whyNot;
     EXPECT_EQ(cli::ResolveInstallDir(cli::Options{}, &whyNot), gameDir);
     shown = ShowUtDir();
-    EXPECT_EQ(shown.out, gameDir + "\nfrom the user key (UTPath in " + UserKeyFile() + ")\n");
+    EXPECT_EQ(shown.out, gameDir + "\nfrom the user's setting file (UTPath in " + UserKeyFile() + ")\n");
 
     std::filesystem::remove(UserKeyFile());
     sandbox.WriteFile("work/LintaraSettings.ini", "ut_dir=" + gameDir + "\r\n");
@@ -142,7 +145,7 @@ TEST_F(ThisMachineTest, AnInstallDirectoryThatCannotBeUsedIsNamedWithItsSource) 
         EXPECT_EQ(whyNot, named + "from --ut-dir " + c.problem);
 
         sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + c.dir + "\n");
-        const std::string line = "lintara-check: " + named + "from the game key (Folder in " + GameKeyFile() + ") " + c.problem + "\n";
+        const std::string line = "lintara-check: " + named + "from the game's entry (Folder in " + GameKeyFile() + ") " + c.problem + "\n";
         std::ostringstream out, err;
         EXPECT_EQ(cli::Run({"--show-ut-dir"}, out, err), 2);
         EXPECT_EQ(out.str(), "");
@@ -281,7 +284,7 @@ TEST_P(BadSettingsTest, TheCheckerGoesOnToTheNextSourceAndNeverAsks) {
         EXPECT_EQ(shown.err.rfind("lintara-check: no install directory", 0), 0u) << shown.err;
     } else {
         // The game key's directory is not on this machine: the line names it and its source.
-        EXPECT_EQ(shown.err, "lintara-check: the install directory " + c.checkerDir + " from the game key (Folder in " +
+        EXPECT_EQ(shown.err, "lintara-check: the install directory " + c.checkerDir + " from the game's entry (Folder in " +
                                  GameKeyFile() + ") does not exist\n");
     }
 }
