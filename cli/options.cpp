@@ -98,139 +98,146 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
 
 namespace {
 
-// Where the install directory is looked for, and how a backslash is shown, on this platform.
+// What differs between the platforms: where the install directory is found, how a backslash is
+// shown, and the game's own folder for the user.
 #ifdef _WIN32
-constexpr const char* kWhereFound =
-    R"(                     this order: UTPath in the user key (HKEY_CURRENT_USER\SOFTWARE\Korvel\
-                     Lintara); ut_dir in LintaraSettings.ini in the current directory; Folder
-                     in the game key (HKEY_LOCAL_MACHINE\SOFTWARE\Unreal Technology\Installed
-                     Apps\UT2004, in the 32-bit view of the registry); the default location
-                     (C:\UT2004\). A directory from the game key or the
+constexpr const char* kWhereFound = R"(Where the game is: without --ut-dir, the first of these that gives a folder:
+  1. UTPath, the string value of the user key
+     HKEY_CURRENT_USER\SOFTWARE\Korvel\Lintara;
+  2. ut_dir in LintaraSettings.ini in the current directory;
+  3. Folder of the game key, in the 32-bit view of the registry:
+     HKEY_LOCAL_MACHINE\SOFTWARE\Unreal Technology\Installed Apps\UT2004;
+  4. the default places: C:\UnrealTournament2004, C:\UT2004, then the game in
+     Steam's libraries; the first that holds a System folder.
+A folder from 3 or 4 is then saved in the user key (or, when that cannot be
+written, in LintaraSettings.ini, but never inside the game's folder), as the
+dialog saves it, once it has passed the test below.
 )";
-constexpr const char* kBackslashShown = "a backslash stands as it is (it separates the folders of a path),\n";
+constexpr const char* kBackslashShown = "a backslash stands as it is (it separates the folders of a path),";
 constexpr const char* kUserIni = "";
 constexpr const char* kUserCache = "";
-#else
-constexpr const char* kWhereFound =
-    R"(                     this order: UTPath in the user key ($XDG_CONFIG_HOME/Korvel/Lintara.conf,
-                     ~/.config when unset); ut_dir in LintaraSettings.ini in the current
-                     directory; Folder in the game key (Unreal Technology/Installed Apps/
-                     UT2004.conf in the first folder of $XDG_CONFIG_DIRS, /etc/xdg when unset,
-                     that holds it); the default location (~/.local/share/OldUnreal/UT2004/,
-                     then /usr/local/games/ut2004/). A directory from the game key or the
+constexpr const char* kWildcards = R"(A PACKAGE with "*" or "?" in its name, such as Maps\*.ut2, stands for every
+file that it matches, as with other Windows tools; one that matches no file
+cannot be checked.
 )";
-constexpr const char* kBackslashShown = "a backslash is shown as \\\\, ";
-constexpr const char* kUserIni = ", or\n~/.ut2004/System/UT2004.ini instead when it exists, since the game reads that one";
-constexpr const char* kUserCache = " and\n~/.ut2004/Cache";
+#else
+constexpr const char* kWhereFound = R"(Where the game is: without --ut-dir, the first of these that gives a folder:
+  1. UTPath in your setting file, $XDG_CONFIG_HOME/Korvel/Lintara.conf
+     (~/.config when unset), a Name=value file to edit by hand;
+  2. ut_dir in LintaraSettings.ini in the current directory;
+  3. Folder in the game's entry, Unreal Technology/Installed Apps/UT2004.conf
+     in the first folder of $XDG_CONFIG_DIRS (/etc/xdg when unset) holding it;
+  4. the default places: $XDG_DATA_HOME/OldUnreal/UT2004 (~/.local/share when
+     unset), the game in Steam's libraries, then /usr/local/games/ut2004; the
+     first that holds a System folder.
+A folder from 3 or 4 is then saved in your setting file (or, when that cannot
+be written, in LintaraSettings.ini, but never inside the game's folder), as
+the dialog saves it, once it has passed the test below.
+)";
+constexpr const char* kBackslashShown = "a backslash is shown as \\\\,";
+constexpr const char* kUserIni = R"(, or ~/.ut2004/System/UT2004.ini
+instead when it exists, as the game reads that one)";
+constexpr const char* kUserCache = " and ~/.ut2004/Cache";
+constexpr const char* kWildcards = "";
 #endif
 
 } // namespace
 
 std::string HelpText() {
-    return R"(Usage: lintara-check [--ut-dir DIR] [--missing-only] [--format text|tsv|json]
-                     [--recursive] [--as-game] PACKAGE...
+    return R"(Usage: lintara-check [OPTION]... PACKAGE...
        lintara-check [--ut-dir DIR] --show-ut-dir
        lintara-check --help | --version
 
-Reads each UT2004 package file (.ut2 .utx .u .uax .usx .ukx .uxx ...) and lists the packages it
-imports, each with the content folder of the game installation that holds a file of its name
-(System, Maps, Textures, Sounds, StaticMeshes, Animations or Music, searched in that order) or
-"Missing"; with --as-game, where the game itself would find it. A PACKAGE whose name ends in
-.uz2 (compressed for a redirect server) is read as the package it holds. Nothing is ever
-written, neither to the installation nor to the packages.
-
+Lists the packages that each UT2004 package imports (.ut2 .utx .u .uax .usx
+.ukx .uxx ..., or a .uz2 compressed for a redirect server) and, for each, the
+content folder of the game's installation that holds a file of its name
+(System, Maps, Textures, Sounds, StaticMeshes, Animations or Music, searched
+in that order) or Missing; with --as-game, where the game itself finds it.
+Nothing is ever written, neither to the installation nor to the packages.
+)" + std::string(kWildcards) + R"(
 Options:
-  --ut-dir DIR       the game's install directory (the folder that holds System, Maps, ...).
-                     Without it, the directory is found as the dialog finds it, in
-)" + std::string(kWhereFound) + R"(                     default location is then saved in the user key (or, when that cannot be
-                     written, in LintaraSettings.ini), as the dialog saves it, once it has
-                     passed the test below. The checker never asks: where the dialog would ask
-                     for the folder, it stops. A directory, given or found, whose path is
-                     empty, that does not exist, is no folder, cannot be read or is an empty
-                     folder is a usage error: one line names it and where it came from.
-  --show-ut-dir      print the install directory (escaped as in text output) and, on a second
-                     line, the source that gave it, then exit; it never saves. Exit status 0
-                     when one was found that can be used; 2 when none was, with a hint on how
-                     to set one, or when it cannot be used, with the line above. Packages
-                     given with it are not checked.
-  --missing-only     list only the packages whose status is Missing
-  --format FORMAT    text (the default), tsv or json
-  --recursive        also read each dependency that the installation holds and follow its
-                     dependencies in turn: the whole closure is listed, each package once,
-                     with the package that first needed it
-  --as-game          look each package up as the game loads a package by name (see below)
-  -h, --help         print this help and exit
-  --version          print the program's name and version and exit
-  --                 end of the options: every argument after it is a package path
+  --ut-dir DIR     the game's install directory, the folder that holds System,
+                   Maps and the others; without it, found as below
+  --show-ut-dir    print the install directory and, on a second line, the
+                   source that gave it, then exit; it never saves
+  --missing-only   list only the packages whose status is Missing
+  --format FORMAT  text (the default), tsv or json
+  --recursive      also read each dependency that the installation holds and
+                   follow its dependencies in turn: the whole closure, each
+                   package once, with the package that first needed it
+  --as-game        look each package up as the game loads a package by name
+  -h, --help       print this help and exit
+  --version        print the program's name and version and exit
+  --               every argument after it is a PACKAGE
 
-Output, one package after the other in the order given; rows in byte order of the lower-cased
-names (with --recursive: the package's own dependencies in that order, then the new ones that
-each of them brings in, breadth first, so "first needed by" is the nearest one):
-  text   a table with the headings FileName and Status (and NeededBy with --recursive).
-         With several packages, a line "PATH:" comes before each table and a blank line
-         between tables. NeededBy of the package's own dependencies is the package's path.
-  tsv    one line per dependency: NAME<TAB>STATUS (<TAB>NEEDED_BY with --recursive, empty
-         for the package's own dependencies). With several packages each line begins with
-         PATH<TAB>. No heading line.
-  json   [{"package": PATH, "dependencies": [{"name": NAME, "status": STATUS}, ...],
-           "error": null, "warning": null}, ...]; with --recursive each dependency also
-         has "needed_by": the name of the package that first needed it, or null for the
-         package's own ones. "error" is null, or the reason the package (or, with
-         --recursive, a dependency file) could not be read; such a package is listed all
-         the same. "warning" is null, or what was read that the game may not read so.
+)" + std::string(kWhereFound) + R"(The checker never asks: where the dialog would ask for the folder, it stops.
+A folder, given or found, that is an empty path, does not exist, is no
+folder, cannot be read, is empty or holds none of the game's folders is a
+usage error: one line names it and where it came from.
 
-Names are stored in the packages in code page 1252 and are shown as UTF-8. In text and tsv
-)" + std::string(kBackslashShown) + R"(a tab, newline or carriage return as \t, \n, \r, and every other
-control character (including the five bytes that code page 1252 leaves undefined, 0x81, 0x8D,
-0x8F, 0x90 and 0x9D) as \xHH, its number in hexadecimal; a byte of a path that is not valid
-UTF-8 is shown as \xHH too. In json, strings are escaped as JSON requires, control characters
-as \u00HH (so 0x81 becomes \u0081), and each byte of a path that is not valid UTF-8 becomes the
-\u escape of the character that code page 1252 gives it (0xC4 becomes \u00c4).
+Output, one package after the other in the order given. The rows follow the
+byte order of the lower-cased names; with --recursive, the package's own
+dependencies first, then those that each of them brings in, breadth first.
+  text  a table: FileName and Status (and NeededBy with --recursive, empty
+        for the package's own dependencies). With several packages a line
+        "PATH:" comes before each table and a blank line between them.
+  tsv   one line a dependency, whether one package is given or several:
+        PACKAGE<TAB>NAME<TAB>STATUS (and <TAB>NEEDED_BY with --recursive,
+        empty for the package's own dependencies). No heading line.
+  json  [{"package": PATH, "dependencies": [{"name": NAME, "status": STATUS},
+        ...], "error": null, "warning": null}, ...]; with --recursive each
+        dependency also has "needed_by", the package that first needed it,
+        or null. "error" is why the package (or, with --recursive, a
+        dependency file) could not be read; "warning" what was read that the
+        game may not read so.
 
-As the game (--as-game): the search paths are the Paths= lines of the [Core.System] section
-of the game's ini, in file order: System/UT2004.ini under the install directory)" + std::string(kUserIni) + R"(.
-Each names a folder relative to System and a pattern *.EXT; the package is the file NAME.EXT
-there, found without regard to letter case. Without an ini or without Paths= lines the game's
-defaults hold: ../System/*.u, ../Maps/*.ut2, ../Textures/*.utx, ../Sounds/*.uax,
-../Music/*.umx, ../StaticMeshes/*.usx, ../Animations/*.ukx, ../Saves/*.uvx. A Paths= line with
-another pattern, or with an absolute folder, is passed over. The status is the folder where the
-package was found, as the ini names it, relative to the install directory with "/" separators
-(System, Maps, Addons/Textures; ../Shared for a folder beside the install directory); else
-Cache; else Missing. The cache folders are CachePath of the same section (default ../Cache)
-)" + std::string(kUserCache) + R"(; a package is in the cache when a GUID=FILE.EXT line of the [Cache]
-section of a cache folder's cache.ini names it (FILE up to its first dot, without regard to
-case) and the file GUID + CacheExt (default .uxx) is in that folder. Only a package that no
-search path holds is Cache; with --recursive it is followed by reading its cache file. Ini files
-are read with lines ended by CR LF or LF, keys and section names without regard to case; one
-that cannot be read or is over 16 MiB stops the run with exit status 2. A GUID or CacheExt
-that would name a file outside its cache folder finds nothing.
+Names are stored in code page 1252 and shown as UTF-8. In text and tsv
+)" + std::string(kBackslashShown) + R"( a tab, newline or carriage return as \t, \n or
+\r, and every other control character (also 0x81, 0x8D, 0x8F, 0x90 and 0x9D,
+which code page 1252 leaves undefined) as \xHH; so is a byte of a path that
+is no UTF-8. In json, control characters are \u00HH (0x81 is \u0081), and a
+byte of a path that is no UTF-8 is the character code page 1252 gives it.
 
-A package whose version (its low 16 bits) is 178 or more is of a later engine generation,
-whose tables are laid out otherwise, and the game cannot load it: with --as-game it cannot be
-checked ("version 868 is of a later engine generation"); without, its rows are listed as the
-format reads them and that text is a warning on standard error ("PATH: warning: TEXT") and
-"warning" in json.
+As the game (--as-game): the search paths are the Paths= lines of the
+[Core.System] section of the game's ini, in file order: System/UT2004.ini
+under the install directory)" + std::string(kUserIni) + R"(. Each names a folder
+relative to System and a pattern *.EXT: the package is the file NAME.EXT
+there, whatever its letter case. Without them the game's defaults hold:
+../System/*.u, ../Maps/*.ut2, ../Textures/*.utx, ../Sounds/*.uax,
+../Music/*.umx, ../StaticMeshes/*.usx, ../Animations/*.ukx, ../Saves/*.uvx.
+A line with another pattern or an absolute folder is passed over. The status
+is the folder where the package was found, relative to the install directory
+(System, Addons/Textures, ../Shared); else Cache; else Missing. The caches
+are CachePath of the same section (default ../Cache))" + std::string(kUserCache) + R"(.
+A package no search path holds is Cache when a GUID=FILE.EXT line of the
+[Cache] section of a cache folder's cache.ini names it (FILE up to its first
+dot, whatever its case) and the file GUID + CacheExt (default .uxx) is in
+that folder. Ini files are read with lines ended by CR LF or LF, keys and
+sections whatever their case, again before each package when they changed.
+One that cannot be read or is over 16 MiB stops the run (exit status 2).
 
-A package that cannot be checked (it cannot be opened, is not a package, or a read or seek
-fails; for a .uz2 also a block over the limits of 33096 bytes compressed and 32768
-uncompressed, zlib data that does not inflate to its size, or a file cut off) gives one line
-on standard error naming the file and the reason, and the others are still checked. A folder
-that the lookup searches (a content folder, or with --as-game a search path's or a cache's
-folder) that is there but cannot be read is reported on standard error and nothing is
-checked (exit status 2). With --recursive, a dependency that the installation holds but that cannot be
-read as a package gives such a line too, and its own dependencies are not followed. A package
-without imports is no error: it has no dependencies. A name with a ".." component (such as
-..\..\etc\passwd) would lead out of the content folder: it is Missing, and never followed.
+A package whose version (its low 16 bits) is 178 or more is of a later engine
+generation, which the game cannot load: with --as-game it cannot be checked;
+without, its rows are listed as the format reads them, with a warning on
+standard error ("PATH: warning: TEXT") and in json.
 
-When standard error is a terminal, a run of several packages shows there how many of them have
-been checked; the line is blanked before anything else is written and at the end.
+A package that cannot be checked (it cannot be opened, is no package, a read
+or seek fails, its tables are over 16 MiB, a .uz2's block is broken) gives
+one line on standard error naming the file and the reason, and the others
+are still checked; so does, with --recursive, a dependency file that cannot
+be read, whose own dependencies are not followed. A folder that the lookup
+searches that is there but cannot be read is reported and nothing is checked.
+A name with a ".." component (such as ..\..\etc\passwd) is Missing, and never
+followed. When standard error is a terminal, a run of several packages counts
+them there as it goes.
 
 Exit status:
   0  every package was checked and nothing is missing
-  1  every package was checked and something is missing (--missing-only changes nothing)
-  2  wrong usage, no install directory or one that cannot be used, a folder or an ini that
-     cannot be read, a package (or, with --recursive, a dependency file) that could not be
-     read, or a report that could not be written; this wins over 1
+  1  every package was checked and something is missing
+  2  wrong usage, no install directory or one that cannot be used, a folder
+     or an ini that cannot be read, a package (or, with --recursive, a
+     dependency file) that could not be read, or a report that could not be
+     written; this wins over 1
 )";
 }
 

@@ -112,9 +112,23 @@ TEST(ParseArguments, HelpAndVersionWinOverErrors) {
 TEST(HelpText, ExplainsOptionsFormatsAndExitStatus) {
     const std::string help = HelpText();
     for (const char* part : {"--ut-dir DIR", "--missing-only", "--format", "--recursive", "text", "tsv", "json",
-                             "--version", "--as-game", "Paths=", "cache.ini", ".uz2", "\"warning\"", "needed_by", "NeededBy", "\\xHH", "\\u0081", "standard error", "Exit status", "0  ",
-                             "1  ", "2  "})
+                             "--version", "--as-game", "Paths=", "cache.ini", ".uz2", "\"warning\"", "needed_by",
+                             "NeededBy", "PACKAGE<TAB>NAME<TAB>STATUS", "\\xHH", "\\u0081", "standard error",
+                             "Exit status", "0  ", "1  ", "2  "})
         EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+// It fits a terminal of 80 columns, and no line ends inside a path or a name.
+TEST(HelpText, FitsEightyColumns) {
+    const std::string help = HelpText();
+    std::size_t start = 0;
+    while (start < help.size()) {
+        const std::size_t end = help.find('\n', start);
+        const std::string line = help.substr(start, end - start);
+        EXPECT_LT(line.size(), 80u) << line;
+        EXPECT_FALSE(line.ends_with('/') || line.ends_with('\\') || line.ends_with(' ')) << line;
+        start = end + 1;
+    }
 }
 
 } // namespace
