@@ -4,8 +4,8 @@
 
 namespace lintara {
 
-ByteCursor::ByteCursor(PackageInput& input)
-    : input_(input), end_(input.Size()), bufferSize_(static_cast<std::size_t>(std::min<std::uint64_t>(kBufferSize, end_))) {}
+ByteCursor::ByteCursor(PackageInput& input, std::size_t bufferSize)
+    : input_(input), end_(input.Size()), bufferSize_(static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, end_))) {}
 
 void ByteCursor::Seek(std::int32_t position) {
     input_.Seek(position);

@@ -15,7 +15,10 @@ namespace lintara {
 // position still moves past it.
 class ByteCursor {
 public:
-    explicit ByteCursor(PackageInput& input);
+    static constexpr std::size_t kBufferSize = 64 * 1024;
+
+    // Reads through a buffer of up to `bufferSize` bytes.
+    explicit ByteCursor(PackageInput& input, std::size_t bufferSize = kBufferSize);
 
     // Moves to a position of the package; a negative one throws FileError(Seek).
     void Seek(std::int32_t position);
@@ -32,8 +35,6 @@ public:
     std::int32_t ReadCompactIndex();
     // Appends `count` bytes to `out`, 0 for those beyond the end.
     void ReadBytes(std::size_t count, std::string& out);
-
-    static constexpr std::size_t kBufferSize = 64 * 1024;
 
 private:
     // Refills the buffer with the bytes from the position on and takes the first; 0 when the

@@ -4,7 +4,9 @@
 #include "analysis/uz2_input.h"
 #include "platform/file_error.h"
 
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace lintara {
 
@@ -16,24 +18,22 @@ bool IsCompressedPackagePath(std::string_view path) {
 
 namespace {
 
-ReadOutcome Collect(const std::string& path, DependencySet& dependencies) {
-    if (!IsCompressedPackagePath(path)) return CollectDependencies(path, dependencies);
-    dependencies.clear();
-    ReadOutcome outcome;
-    std::string whyNot;
-    const std::unique_ptr<Uz2Input> input = Uz2Input::Open(path, &outcome.message, &whyNot);
-    if (input) return CollectDependencies(*input, dependencies);
-    outcome.kind = whyNot.empty() ? ReadOutcome::Kind::CannotOpen : ReadOutcome::Kind::BadCompressed;
-    if (!whyNot.empty()) outcome.message = whyNot;
-    return outcome;
-}
-
-} // namespace
-
-ReadOutcome ReadDependencies(const std::string& path, DependencySet& dependencies) {
+// Opens the file as the input of the package it holds and hands that to `read`; an input that
+// cannot be had gives the outcome that says why. Nothing is thrown.
+template <typename Read>
+ReadOutcome WithInput(const std::string& path, Read&& read) {
     ReadOutcome outcome;
     try {
-        outcome = Collect(path, dependencies);
+        std::string whyNot;
+        std::unique_ptr<PackageInput> input;
+        if (IsCompressedPackagePath(path)) {
+            input = Uz2Input::Open(path, &outcome.message, &whyNot);
+        } else if (std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, &outcome.message)) {
+            input = std::make_unique<FileInput>(std::move(*file));
+        }
+        if (input) return read(*input);
+        outcome.kind = whyNot.empty() ? ReadOutcome::Kind::CannotOpen : ReadOutcome::Kind::BadCompressed;
+        if (!whyNot.empty()) outcome.message = whyNot;
     } catch (const FileError& error) {
         outcome.kind = ReadOutcome::Kind::Failed;
         outcome.message = error.what();
@@ -41,8 +41,24 @@ ReadOutcome ReadDependencies(const std::string& path, DependencySet& dependencie
         outcome.kind = ReadOutcome::Kind::Failed;
         outcome.message = "out of memory while reading";
     }
+    return outcome;
+}
+
+} // namespace
+
+ReadOutcome ReadDependencies(const std::string& path, DependencySet& dependencies) {
+    dependencies.clear();
+    const ReadOutcome outcome = WithInput(path, [&](PackageInput& input) { return CollectDependencies(input, dependencies); });
     if (!outcome.IsPackage()) dependencies.clear();
     return outcome;
+}
+
+ReadOutcome ReadHeaderOf(const std::string& path) {
+    return WithInput(path, [](PackageInput& input) {
+        // The header, the GUID and the generations lie in the first few kilobytes.
+        ByteCursor cursor(input, 4096);
+        return ReadPackageHeader(cursor);
+    });
 }
 
 } // namespace lintara

@@ -18,4 +18,8 @@ bool IsCompressedPackagePath(std::string_view path);
 // A file that is no package leaves the set empty.
 ReadOutcome ReadDependencies(const std::string& path, DependencySet& dependencies);
 
+// Reads the header of one package file (of the package it holds, for a .uz2), with its GUID and
+// generations, and nothing else. Nothing is thrown, as above.
+ReadOutcome ReadHeaderOf(const std::string& path);
+
 } // namespace lintara

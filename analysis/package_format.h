@@ -15,9 +15,21 @@ inline constexpr std::size_t kPackageHeaderSize = 36;
 // From this version on (low 16 bits) names carry a length byte; before it they end in a zero byte.
 inline constexpr std::uint16_t kFirstLengthPrefixedVersion = 64;
 
+// From this version on (low 16 bits) the header goes on with the package's GUID and its
+// generations.
+inline constexpr std::uint16_t kFirstGuidVersion = 68;
+
+// One generation of a package: the export and name counts of a build of it that came before.
+struct Generation {
+    std::uint32_t exportCount = 0;
+    std::uint32_t nameCount = 0;
+
+    friend bool operator==(const Generation&, const Generation&) = default;
+};
+
 struct PackageHeader {
     std::uint32_t tag = 0;
-    std::uint32_t version = 0;
+    std::uint32_t version = 0; // low 16 bits: the file version; high 16 bits: the licensee's
     std::uint32_t packageFlags = 0;
     std::uint32_t nameCount = 0;
     std::uint32_t nameOffset = 0;
@@ -25,7 +37,23 @@ struct PackageHeader {
     std::uint32_t exportOffset = 0;
     std::uint32_t importCount = 0;
     std::uint32_t importOffset = 0;
+
+    // From version 68 on, what follows the 36 bytes: the GUID (four 32-bit words) and the
+    // generations, as many as generationCount claims, kept up to kGenerationsKept and as far as
+    // the file goes.
+    bool hasGuid = false;
+    std::uint32_t guid[4] = {};
+    std::uint32_t generationCount = 0;
+    std::vector<Generation> generations;
+    static constexpr std::uint32_t kGenerationsKept = 1024;
+
+    std::uint16_t FileVersion() const { return static_cast<std::uint16_t>(version & 0xFFFF); }
+    std::uint16_t Licensee() const { return static_cast<std::uint16_t>(version >> 16); }
 };
+
+// The GUID as the game's cache.ini writes it: the four words as %08X each, 32 upper-case hex
+// digits.
+std::string GuidText(const std::uint32_t (&guid)[4]);
 
 // One entry of the import table, each field exactly as decoded.
 struct ImportEntry {

@@ -1,6 +1,14 @@
 #include "analysis/package_reader.h"
 
+#include <cstdio>
+
 namespace lintara {
+
+std::string GuidText(const std::uint32_t (&guid)[4]) {
+    char text[33];
+    std::snprintf(text, sizeof text, "%08X%08X%08X%08X", guid[0], guid[1], guid[2], guid[3]);
+    return text;
+}
 
 std::string Describe(const ReadOutcome& outcome) {
     switch (outcome.kind) {
@@ -24,6 +32,17 @@ PackageHeader ReadHeader(ByteCursor& cursor) {
     std::uint32_t* fields[] = {&h.tag,        &h.version,     &h.packageFlags, &h.nameCount,   &h.nameOffset,
                                &h.exportCount, &h.exportOffset, &h.importCount,  &h.importOffset};
     for (std::uint32_t* field : fields) *field = cursor.ReadUInt32();
+    // The GUID and the generations, where the version has them and the file holds them.
+    if (h.tag != kPackageTag || h.FileVersion() < kFirstGuidVersion || cursor.Remaining() < 16 + 4) return h;
+    h.hasGuid = true;
+    for (std::uint32_t& word : h.guid) word = cursor.ReadUInt32();
+    h.generationCount = cursor.ReadUInt32();
+    for (std::uint32_t i = 0; i < h.generationCount && i < PackageHeader::kGenerationsKept && cursor.Remaining() >= 8; ++i) {
+        Generation generation;
+        generation.exportCount = cursor.ReadUInt32();
+        generation.nameCount = cursor.ReadUInt32();
+        h.generations.push_back(generation);
+    }
     return h;
 }
 
@@ -47,18 +66,21 @@ bool ReadName(ByteCursor& cursor, std::uint32_t version, std::string& text) {
 
 } // namespace
 
-ReadOutcome ReadHeaderAndNames(ByteCursor& cursor, NameTable& names) {
+ReadOutcome ReadPackageHeader(ByteCursor& cursor) {
     ReadOutcome outcome;
     if (cursor.Remaining() < kPackageHeaderSize) {
         outcome.kind = ReadOutcome::Kind::TooShort;
         return outcome;
     }
-    const PackageHeader header = ReadHeader(cursor);
-    outcome.header = header;
-    if (header.tag != kPackageTag) {
-        outcome.kind = ReadOutcome::Kind::WrongTag;
-        return outcome;
-    }
+    outcome.header = ReadHeader(cursor);
+    if (outcome.header.tag != kPackageTag) outcome.kind = ReadOutcome::Kind::WrongTag;
+    return outcome;
+}
+
+ReadOutcome ReadHeaderAndNames(ByteCursor& cursor, NameTable& names) {
+    ReadOutcome outcome = ReadPackageHeader(cursor);
+    if (outcome.kind != ReadOutcome::Kind::Read) return outcome;
+    const PackageHeader& header = outcome.header;
     if (header.importCount == 0 || header.nameCount == 0) {
         outcome.kind = ReadOutcome::Kind::NoTables;
         return outcome;

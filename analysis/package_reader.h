@@ -36,6 +36,10 @@ struct ReadOutcome {
 // "not a package: wrong tag" or "read failed: Input/output error".
 std::string Describe(const ReadOutcome& outcome);
 
+// Reads the header, with the GUID and the generations where the version has them: Read, or why
+// the file is no package (the counts are not looked at).
+ReadOutcome ReadPackageHeader(ByteCursor& cursor);
+
 // Reads the header and the name table, and leaves the cursor at the first import entry. Gives
 // Read when there are imports to read; otherwise the outcome says why not.
 ReadOutcome ReadHeaderAndNames(ByteCursor& cursor, NameTable& names);

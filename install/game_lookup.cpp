@@ -164,7 +164,8 @@ PackageLocation GameLookup::Locate(const std::string& packageName) {
     for (const GameSearch::Folder& folder : search_.folders) {
         const ListingStore::Folder* opened = store_.Open(folder.path);
         if (opened && !below.empty()) opened = store_.OpenBelow(*opened, below);
-        if (auto found = FindFile(store_, opened, base + FileNameToUtf8(folder.extension))) return {folder.status, std::move(*found)};
+        if (auto found = FindFile(store_, opened, base + FileNameToUtf8(folder.extension)))
+            return {folder.status, *found, RelativeToInstallDir(installDir_, *found), {}};
     }
     std::string stem;
     for (const GameSearch::Cache& cache : search_.caches) {
@@ -173,7 +174,8 @@ PackageLocation GameLookup::Locate(const std::string& packageName) {
             LowerCaseAnsi(stem);
             const std::string cacheFile = entry.key + search_.cacheExt;
             if (stem != packageName || !IsPlainFileName(cacheFile)) continue;
-            if (auto found = FindFile(store_, store_.Open(cache.path), AnsiToUtf8(cacheFile))) return {kCache, std::move(*found)};
+            if (auto found = FindFile(store_, store_.Open(cache.path), AnsiToUtf8(cacheFile)))
+                return {kCache, *found, RelativeToInstallDir(installDir_, *found), entry.value};
         }
     }
     return {kMissing, {}};

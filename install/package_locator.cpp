@@ -26,6 +26,18 @@ SplitName SplitPackageName(const std::string& packageName) {
 
 } // namespace
 
+std::string RelativeToInstallDir(const std::string& installDir, const std::string& path) {
+    std::string relative = path;
+    if (!installDir.empty() && path.starts_with(installDir)) {
+        relative = path.substr(installDir.size());
+        while (!relative.empty() && (relative.front() == '/' || relative.front() == '\\')) relative.erase(0, 1);
+        if (relative.size() == path.size() - installDir.size() && !installDir.ends_with('/') && !installDir.ends_with('\\'))
+            return path; // the name only begins as the install directory's does
+    }
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    return relative;
+}
+
 bool StaysInsideContentFolder(std::string_view packageName) {
     std::size_t start = 0;
     while (start <= packageName.size()) {
@@ -67,6 +79,7 @@ PackageLocation PackageLocator::Locate(const std::string& packageName) {
         const auto take = [&](const FoundEntry& entry) {
             if (entry.isDirectory) return false;
             location.path = entry.path;
+            location.relative = RelativeToInstallDir(installDir_, entry.path);
             return true;
         };
         if (store_.Search(*folder, name.pattern, take)) return location;

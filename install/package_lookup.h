@@ -11,9 +11,18 @@ namespace lintara {
 struct PackageLocation {
     std::string status;
     std::string path;
+    // The file found, relative to the install directory with "/" between its folders; as found,
+    // when it lies elsewhere (a folder that the game's ini puts beside the installation).
+    std::string relative;
+    // For a package that only the game's cache holds: the file name that its cache.ini gives it
+    // ("Rocks.utx"), which is the file it stands for.
+    std::string cachedAs;
 
     bool IsMissing() const { return path.empty(); }
 };
+
+// The path relative to the install directory, as PackageLocation::relative gives it.
+std::string RelativeToInstallDir(const std::string& installDir, const std::string& path);
 
 inline constexpr const char* kMissing = "Missing";
 

@@ -1,0 +1,78 @@
+#include "install/stock_set.h"
+
+#include "analysis/package_file.h"
+#include "install/game_lookup.h"
+#include "platform/code_page.h"
+#include "platform/text.h"
+
+namespace lintara {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    LowerCaseAnsi(lower);
+    return lower;
+}
+
+// A file's name without its extension: up to its first dot, as the game names packages.
+std::string_view NameOf(std::string_view file) { return file.substr(0, file.find('.')); }
+
+} // namespace
+
+void StockSet::Add(File file) {
+    byFile_.emplace(Lower(file.file), files_.size());
+    byName_[Lower(NameOf(file.file))].push_back(files_.size());
+    files_.push_back(std::move(file));
+}
+
+const StockSet& StockSet::Shipped() {
+    static const StockSet shipped = FromTable(kStockTable);
+    return shipped;
+}
+
+StockSet StockSet::FromTable(std::string_view text) {
+    StockSet set;
+    bool header = true;
+    for (std::string_view line : Split(text, "\n")) {
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (std::exchange(header, false) || line.empty()) continue;
+        const std::vector<std::string_view> columns = Split(line, "\t");
+        if (columns.size() < 3 || columns[1].empty()) continue;
+        set.Add({std::string(columns[0]), std::string(columns[1]), std::string(columns[2])});
+    }
+    return set;
+}
+
+std::optional<StockSet> StockSet::FromInstallation(ListingStore& store, const std::string& installDir, std::string* whyNot) {
+    if (!HoldsAGameFolder(store, installDir, "")) {
+        if (whyNot) *whyNot = installDir + " holds none of the game's folders";
+        return std::nullopt;
+    }
+    const std::optional<GameSearch> search = LoadGameSearch(store, installDir, "", whyNot);
+    if (!search) return std::nullopt;
+    StockSet set;
+    for (const GameSearch::Folder& folder : search->folders) {
+        const ListingStore::Folder* opened = store.Open(folder.path);
+        if (!opened) continue;
+        store.Search(*opened, NamePattern("*" + FileNameToUtf8(folder.extension)), [&](const FoundEntry& entry) {
+            if (entry.isDirectory || set.byFile_.contains(Lower(entry.name))) return false;
+            const ReadOutcome outcome = ReadHeaderOf(entry.path);
+            set.Add({folder.status, entry.name, outcome.IsPackage() && outcome.header.hasGuid ? GuidText(outcome.header.guid) : ""});
+            return false;
+        });
+    }
+    return set;
+}
+
+bool StockSet::IsStock(std::string_view packageName) const { return byName_.contains(Lower(packageName)); }
+
+StockSet::Guid StockSet::CompareGuid(std::string_view fileName, std::string_view guid, std::string* stockGuid) const {
+    if (!IsStock(NameOf(fileName))) return Guid::NotStock;
+    const auto found = byFile_.find(Lower(fileName));
+    if (found == byFile_.end() || files_[found->second].guid.empty()) return Guid::Unknown;
+    if (stockGuid) *stockGuid = files_[found->second].guid;
+    return SameIgnoringAsciiCase(files_[found->second].guid, guid) ? Guid::Equal : Guid::Differs;
+}
+
+} // namespace lintara
