@@ -3,6 +3,9 @@
 #include "analysis/package_file.h"
 #include "install/listing_store.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
+
+#include <optional>
 
 #include <set>
 
@@ -10,7 +13,7 @@ namespace lintara {
 
 bool PackageReport::HasMissing() const {
     for (const DependencyRow& row : rows)
-        if (row.status == kMissing) return true;
+        if (row.IsMissing()) return true;
     return false;
 }
 
@@ -21,16 +24,20 @@ struct ReadResult {
     bool read = false;   // it is a package (with or without imports): its dependencies are in the set
     std::string error;   // why not, when not
     std::string warning; // e.g. of a later engine generation, when read
+    std::string path;    // the file read
+    std::string guid;    // its GUID, when its header has one
 };
 
 ReadResult Read(const std::string& path, DependencySet& dependencies, const CheckOptions& options) {
     ReadResult result;
+    result.path = path;
     const ReadOutcome outcome = ReadDependencies(path, dependencies);
     if (!outcome.IsPackage()) {
         result.error = Describe(outcome);
         return result;
     }
     result.read = true;
+    if (outcome.header.hasGuid) result.guid = GuidText(outcome.header.guid);
     const std::uint32_t version = outcome.header.version & 0xFFFF;
     if (version >= kFirstLaterGenerationVersion) {
         const std::string text = "version " + std::to_string(version) + " is of a later engine generation";
@@ -56,6 +63,32 @@ ReadResult ReadFound(const std::string& name, const PackageLocation& location, P
     if (!tried) first = Read(location.path, dependencies, options);
     first.error = location.path + ": " + first.error;
     return first;
+}
+
+// Gives the row the file found, its size and its GUID: from the reading that followed it when
+// that read the file found, else from its header. A stock package whose GUID the stock set knows
+// otherwise gets a warning.
+void Identify(DependencyRow& row, const PackageLocation& location, const std::optional<ReadResult>& followed,
+              const CheckOptions& options) {
+    row.file = location.relative;
+    row.cachedAs = location.cachedAs;
+    if (const std::optional<FileStamp> stamp = StampOfFile(location.path)) row.size = stamp->size;
+    if (followed && followed->read && followed->path == location.path) {
+        row.guid = followed->guid;
+    } else {
+        const ReadOutcome header = ReadHeaderOf(location.path);
+        if (header.IsPackage() && header.header.hasGuid) row.guid = GuidText(header.header.guid);
+        else if (!header.IsPackage()) row.guidError = Describe(header);
+    }
+    if (row.guid.empty() && row.guidError.empty()) row.guidError = "its version has no GUID";
+    if (!options.stock || row.guid.empty()) return;
+    // The file it stands for: the found one, or for a cached package the one cache.ini names.
+    const std::string fileName = location.cachedAs.empty() ? location.path.substr(location.path.find_last_of("/\\") + 1)
+                                                           : location.cachedAs;
+    std::string stockGuid;
+    if (options.stock->CompareGuid(fileName, row.guid, &stockGuid) == StockSet::Guid::Differs)
+        row.warning = "modified stock package: " + location.relative + " has the GUID " + row.guid + ", not the stock " +
+                      stockGuid + "; players who have it cannot join servers that have the stock one";
 }
 
 } // namespace
@@ -88,15 +121,19 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         const std::string name = report.rows[i].name;
         const PackageLocation location = lookup.Locate(name);
         report.rows[i].status = location.status;
-        if (!options.recursive || location.IsMissing()) continue;
-        const ReadResult followed = ReadFound(name, location, lookup, dependencies, options);
-        if (!followed.warning.empty()) report.warnings.push_back(AnsiToUtf8(name) + " (" + location.path + "): " + followed.warning);
-        if (!followed.read) {
-            report.errors.push_back("cannot follow " + AnsiToUtf8(name) + ": " + followed.error);
-            continue;
+        if (options.stock) report.rows[i].stock = options.stock->IsStock(name);
+        std::optional<ReadResult> followed;
+        if (options.recursive && !location.IsMissing()) {
+            followed = ReadFound(name, location, lookup, dependencies, options);
+            if (!followed->warning.empty()) report.warnings.push_back(AnsiToUtf8(name) + " (" + location.path + "): " + followed->warning);
+            if (!followed->read) {
+                report.errors.push_back("cannot follow " + AnsiToUtf8(name) + ": " + followed->error);
+            } else {
+                for (const std::string& needed : dependencies)
+                    if (seen.insert(needed).second) report.rows.push_back({needed, {}, name});
+            }
         }
-        for (const std::string& needed : dependencies)
-            if (seen.insert(needed).second) report.rows.push_back({needed, {}, name});
+        if (options.identify && !location.IsMissing()) Identify(report.rows[i], location, followed, options);
     }
     return report;
 }

@@ -2,6 +2,7 @@
 
 #include "install/listing_store.h"
 #include "install/package_lookup.h"
+#include "install/stock_set.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,22 @@ struct DependencyRow {
     std::string status;   // where the lookup found it, or "Missing"
     std::string neededBy; // when following dependencies: the dependency that first needed it;
                           // empty for the checked package's own dependencies
+    bool stock = false;   // whether every player's installation holds it (with a stock set)
+    // With identify: the file found, relative to the install directory (PackageLocation::
+    // relative), its size and its GUID as its header gives it, or why that could not be read; for
+    // a package only the cache holds, the file cache.ini names.
+    std::string file;
+    std::uint64_t size = 0;
+    std::string guid;
+    std::string guidError;
+    std::string cachedAs;
+    // What the game may hold against it, such as a stock package whose GUID is not the stock one.
+    std::string warning;
+
+    bool IsMissing() const;
 };
+
+inline bool DependencyRow::IsMissing() const { return status == kMissing; }
 
 // The result of checking one package.
 struct PackageReport {
@@ -43,6 +59,11 @@ struct CheckOptions {
     // A package of a later engine generation cannot be checked (as the game cannot load it);
     // otherwise it is read as the format reads it, with a warning.
     bool laterGenerationIsError = false;
+    // The stock packages, which each row is told against; none: no row is stock.
+    const StockSet* stock = nullptr;
+    // Each found file's GUID is read (from the reading that follows it, or from its header), and
+    // a stock package whose GUID differs from the stock one gets a warning.
+    bool identify = false;
 };
 
 // Reads the package (plain or .uz2), finds each of its dependencies with the lookup and, when
