@@ -21,6 +21,14 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     auto fail = [&parsed](std::string error) {
         if (parsed.error.empty()) parsed.error = std::move(error);
     };
+    // The options that take no value, and what each sets.
+    const std::pair<const char*, bool*> flags[] = {
+        {"--help", &options.help},           {"-h", &options.help},
+        {"--version", &options.version},     {"--missing-only", &options.missingOnly},
+        {"--custom-only", &options.customOnly}, {"--recursive", &options.recursive},
+        {"--as-game", &options.asGame},      {"--show-ut-dir", &options.showUtDir},
+        {"--info", &options.info},           {"--ship", &options.ship},
+    };
 
     bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -33,40 +41,24 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
             optionsEnded = true;
             continue;
         }
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (argument == "--version") {
-            options.version = true;
-            continue;
-        }
-        if (argument == "--missing-only") {
-            options.missingOnly = true;
-            continue;
-        }
-        if (argument == "--recursive") {
-            options.recursive = true;
-            continue;
-        }
-        if (argument == "--as-game") {
-            options.asGame = true;
-            continue;
-        }
-        if (argument == "--show-ut-dir") {
-            options.showUtDir = true;
+        bool* flag = nullptr;
+        for (const auto& [name, set] : flags)
+            if (argument == name) flag = set;
+        if (flag) {
+            *flag = true;
             continue;
         }
 
         // The options that take a value.
         const std::size_t equals = argument.find('=');
         const std::string name = argument.substr(0, equals);
-        if (name == "--help" || name == "--version" || name == "--missing-only" || name == "--recursive" ||
-            name == "--as-game" || name == "--show-ut-dir") {
+        bool takesNoValue = false;
+        for (const auto& known : flags) takesNoValue = takesNoValue || name == known.first;
+        if (takesNoValue) {
             fail("option '" + name + "' takes no value");
             continue;
         }
-        if (name != "--ut-dir" && name != "--format") {
+        if (name != "--ut-dir" && name != "--format" && name != "--stock-from") {
             fail("unknown option '" + name + "'");
             continue;
         }
@@ -81,6 +73,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         }
         if (name == "--ut-dir") {
             options.utDir = value;
+        } else if (name == "--stock-from") {
+            options.stockFrom = value;
         } else if (auto format = FormatNamed(value)) {
             options.format = *format;
         } else {
@@ -88,6 +82,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         }
     }
 
+    if (options.info && options.ship) fail("--info and --ship cannot go together");
+    // What to ship is the closure the game loads.
+    if (options.ship) options.asGame = options.recursive = true;
     if (options.help || options.version) {
         parsed.error.clear();
     } else if (parsed.error.empty() && options.packages.empty() && !options.showUtDir) {

@@ -12,9 +12,13 @@ enum class OutputFormat { Text, Tsv, Json };
 struct Options {
     std::optional<std::string> utDir; // --ut-dir, used unchanged
     bool missingOnly = false;
+    bool customOnly = false; // --custom-only: only the packages that are not stock
     OutputFormat format = OutputFormat::Text;
     bool recursive = false;
     bool asGame = false; // --as-game: each package is looked up as the game looks it up
+    bool info = false;   // --info: each package's own identity, not its dependencies
+    bool ship = false;   // --ship: the files that must travel with each package
+    std::optional<std::string> stockFrom; // --stock-from: a clean installation as the stock set
     bool help = false;
     bool version = false; // --version
     bool showUtDir = false; // --show-ut-dir

@@ -8,13 +8,16 @@
 
 #include "install/game_lookup.h"
 #include "install/package_check.h"
+#include "install/package_info.h"
 #include "install/package_locator.h"
+#include "install/ship_list.h"
+#include "install/stock_set.h"
 #include "platform/file_system.h"
 #include "platform/game_places.h"
 
 #include <memory>
-
 #include <new>
+#include <set>
 
 namespace lintara::cli {
 
@@ -26,6 +29,62 @@ int UsageError(const std::string& message, std::ostream& err) {
     err << kProgram << ": " << EscapeForLine(message) << "\n"
         << "Try '" << kProgram << " --help' for more information.\n";
     return kExitCannotCheck;
+}
+
+} // namespace
+
+namespace {
+
+// The packages, each wildcard argument in its files (on Windows, where no shell expands them):
+// each path with whether a file was named; one that matches no file cannot be checked.
+std::vector<std::pair<std::string, bool>> PackagesNamed(const std::vector<std::string>& arguments) {
+    std::vector<std::pair<std::string, bool>> packages;
+    for (const std::string& argument : arguments) {
+        const std::vector<std::string> files = FilesNamedBy(argument);
+        if (files.empty()) packages.emplace_back(argument, false);
+        for (const std::string& file : files) packages.emplace_back(file, true);
+    }
+    return packages;
+}
+
+// The messages of one package on standard error, after what was printed before them.
+void ShowMessages(const std::string& path, const std::vector<std::string>& warnings, const std::vector<std::string>& errors,
+                  std::ostream& out, std::ostream& err) {
+    if (warnings.empty() && errors.empty()) return;
+    out.flush();
+    for (const std::string& warning : warnings)
+        err << kProgram << ": " << EscapeForLine(path) << ": warning: " << EscapeForLine(warning) << "\n";
+    for (const std::string& error : errors) err << kProgram << ": " << EscapeForLine(path) << ": " << EscapeForLine(error) << "\n";
+}
+
+// --info: each package's identity, from its header alone; no install directory is needed.
+int RunInfo(const std::vector<std::pair<std::string, bool>>& packages, const StockSet& stock, OutputFormat format,
+            std::ostream& out, std::ostream& err) {
+    bool failed = false;
+    if (format == OutputFormat::Json) out << "[\n";
+    for (std::size_t i = 0; i < packages.size(); ++i) {
+        const auto& [path, named] = packages[i];
+        const PackageInfo info = named ? InfoOf(path, stock) : PackageInfo{};
+        const std::string error = !named ? "no file matches" : info.outcome.IsPackage() ? "" : Describe(info.outcome);
+        failed = failed || !error.empty();
+        ShowMessages(path, {}, error.empty() ? std::vector<std::string>{} : std::vector<std::string>{error}, out, err);
+        switch (format) {
+        case OutputFormat::Text:
+            if (error.empty()) out << (i == 0 ? "" : "\n") << FormatInfoText(path, info);
+            break;
+        case OutputFormat::Tsv:
+            if (error.empty()) out << FormatInfoTsv(path, info);
+            break;
+        case OutputFormat::Json: out << (i == 0 ? "" : ",\n") << FormatInfoJson(path, info, error); break;
+        }
+    }
+    if (format == OutputFormat::Json) out << "\n]\n";
+    out.flush();
+    if (!out) {
+        err << kProgram << ": cannot write the report to standard output\n";
+        return kExitCannotCheck;
+    }
+    return failed ? kExitCannotCheck : kExitNothingMissing;
 }
 
 } // namespace
@@ -44,7 +103,18 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     if (options.showUtDir) return ShowInstallDir(options, out, err);
 
+    // The stock packages: the table that ships with the program, or a clean installation's.
+    ListingStore listings; // the folders' listings, kept from one package to the next
     std::string whyNot;
+    std::optional<StockSet> stockFrom;
+    if (options.stockFrom) {
+        stockFrom = StockSet::FromInstallation(listings, *options.stockFrom, &whyNot);
+        if (!stockFrom) return UsageError("the stock folder " + *options.stockFrom + " cannot be used: " + whyNot, err);
+    }
+    const StockSet& stock = stockFrom ? *stockFrom : StockSet::Shipped();
+    const std::vector<std::pair<std::string, bool>> packages = PackagesNamed(options.packages);
+    if (options.info) return RunInfo(packages, stock, options.format, out, err);
+
     const std::optional<std::string> installDir = ResolveInstallDir(options, &whyNot);
     if (!installDir) {
         if (whyNot == kNoInstallDir) return UsageError(whyNot, err);
@@ -53,12 +123,13 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
 
     // Where the packages are looked for: with --as-game as the game looks, through its ini and
-    // its caches' cache.ini; otherwise in the content folders. The folders' listings are kept from
-    // one package to the next.
-    ListingStore listings;
+    // its caches' cache.ini; otherwise in the content folders.
     std::unique_ptr<PackageLookup> lookup;
+    GameLookup* game = nullptr;
     if (options.asGame) {
-        lookup = std::make_unique<GameLookup>(listings, *installDir, GameUserFolder());
+        auto gameLookup = std::make_unique<GameLookup>(listings, *installDir, GameUserFolder());
+        game = gameLookup.get();
+        lookup = std::move(gameLookup);
     } else {
         lookup = std::make_unique<PackageLocator>(listings, *installDir);
     }
@@ -72,24 +143,19 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         err << kProgram << ": cannot read the folder " << EscapeForLine(folder) << ": " << EscapeForLine(reason) << "\n";
     if (!unreadable.empty()) return kExitCannotCheck;
 
-    // The packages, each wildcard argument in its files (on Windows, where no shell expands
-    // them); one that matches no file cannot be checked.
-    std::vector<std::pair<std::string, bool>> packages; // path, and whether a file was named
-    for (const std::string& argument : options.packages) {
-        const std::vector<std::string> files = FilesNamedBy(argument);
-        if (files.empty()) packages.emplace_back(argument, false);
-        for (const std::string& file : files) packages.emplace_back(file, true);
-    }
-
     ReportStyle style;
     style.missingOnly = options.missingOnly;
+    style.customOnly = options.customOnly;
     style.recursive = options.recursive;
+    style.identified = options.asGame;
     style.severalPackages = packages.size() > 1;
 
     bool missing = false;
     bool failed = false;
     bool tablePrinted = false;
-    const CheckOptions check{options.recursive, options.asGame};
+    std::set<std::string> shipped;  // the paths listed so far, with --ship
+    std::set<std::string> modified; // the modified stock packages named so far
+    const CheckOptions check{options.recursive, options.asGame, &stock, options.asGame};
     Progress progress(err, showProgress, packages.size());
     if (options.format == OutputFormat::Json) out << "[\n";
     for (std::size_t i = 0; i < packages.size(); ++i) {
@@ -102,29 +168,41 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             report = PackageReport{path, false, {}, {"out of memory while checking"}, {}};
         }
         progress.Clear();
-        missing = missing || report.HasMissing();
-        if (!report.errors.empty() || !report.warnings.empty()) {
-            failed = failed || !report.errors.empty();
-            out.flush(); // so that the messages come after what was printed before them
-            for (const std::string& warning : report.warnings)
-                err << kProgram << ": " << EscapeForLine(path) << ": warning: " << EscapeForLine(warning) << "\n";
-            for (const std::string& error : report.errors)
-                err << kProgram << ": " << EscapeForLine(path) << ": " << EscapeForLine(error) << "\n";
-        }
+        failed = failed || !report.errors.empty();
+        // A modified stock package is said once a run, whichever package needs it.
+        std::vector<std::string> warnings = report.warnings;
+        for (const DependencyRow& row : report.rows)
+            if (!row.warning.empty() && modified.insert(row.file).second) warnings.push_back(row.warning);
+        ShowMessages(path, warnings, report.errors, out, err);
 
-        switch (options.format) {
-        case OutputFormat::Text:
-            if (!report.read) break;
-            if (tablePrinted) out << '\n';
-            out << FormatTextTable(report, style);
-            tablePrinted = true;
-            break;
-        case OutputFormat::Tsv:
-            if (report.read) out << FormatTsvLines(report, style);
-            break;
-        case OutputFormat::Json:
-            out << (i == 0 ? "" : ",\n") << FormatJsonObject(report, style);
-            break;
+        if (options.ship) {
+            const ShipList list = ShipListOf(report, [&](std::string_view extension) { return game->FolderFor(extension); });
+            // A package that cannot travel whole is one with something missing.
+            missing = missing || !list.problems.empty();
+            ShowMessages(path, {}, list.problems, out, err);
+            switch (options.format) {
+            case OutputFormat::Text:
+                if (report.read) out << FormatShipText(list, shipped);
+                break;
+            case OutputFormat::Tsv:
+                if (report.read) out << FormatShipTsv(path, list);
+                break;
+            case OutputFormat::Json: out << (i == 0 ? "" : ",\n") << FormatShipJson(path, list, report.errors); break;
+            }
+        } else {
+            missing = missing || report.HasMissing();
+            switch (options.format) {
+            case OutputFormat::Text:
+                if (!report.read) break;
+                if (tablePrinted) out << '\n';
+                out << FormatTextTable(report, style);
+                tablePrinted = true;
+                break;
+            case OutputFormat::Tsv:
+                if (report.read) out << FormatTsvLines(report, style);
+                break;
+            case OutputFormat::Json: out << (i == 0 ? "" : ",\n") << FormatJsonObject(report, style); break;
+            }
         }
         if (progress.Enabled()) out.flush(); // before the line is shown again below it
     }

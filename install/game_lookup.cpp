@@ -148,6 +148,12 @@ bool GameLookup::Revalidate(std::string* whyNot) {
     return true;
 }
 
+std::string GameLookup::FolderFor(std::string_view extension) const {
+    for (const GameSearch::Folder& folder : search_.folders)
+        if (SameIgnoringAsciiCase(folder.extension, extension)) return folder.status;
+    return {};
+}
+
 std::vector<std::string> GameLookup::SearchedFolders() const {
     std::vector<std::string> folders;
     for (const GameSearch::Folder& folder : search_.folders) folders.push_back(folder.path);

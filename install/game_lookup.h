@@ -75,6 +75,9 @@ public:
     // The file the game would load, alone.
     std::vector<std::string> FilesFor(const std::string& packageName, const PackageLocation& location) override;
     std::vector<std::string> SearchedFolders() const override;
+    // Where a package of this extension (with its dot) lies: the folder of the first search path
+    // of that extension, as the ini names it ("Textures" for ".utx"); empty when none has it.
+    std::string FolderFor(std::string_view extension) const;
 
 private:
     // Whether the files that the search was read from are still those, as they were.

@@ -130,9 +130,9 @@ TEST(FormatJsonObject, Dependencies) {
               "  {\n"
               "    \"package\": \"maps/a.ut2\",\n"
               "    \"dependencies\": [\n"
-              "      {\"name\": \"core\", \"status\": \"System\"},\n"
-              "      {\"name\": \"engine\", \"status\": \"Missing\"},\n"
-              "      {\"name\": \"rocks\", \"status\": \"Textures\"}\n"
+              "      {\"name\": \"core\", \"status\": \"System\", \"stock\": false},\n"
+              "      {\"name\": \"engine\", \"status\": \"Missing\", \"stock\": false},\n"
+              "      {\"name\": \"rocks\", \"status\": \"Textures\", \"stock\": false}\n"
               "    ],\n"
               "    \"error\": null,\n"
               "    \"warning\": null\n"
@@ -174,11 +174,11 @@ TEST(FormatJsonObject, ErrorsAndWarningsAreJoined) {
               "  {\n"
               "    \"package\": \"a.ut2\",\n"
               "    \"dependencies\": [\n"
-              "      {\"name\": \"engine\", \"status\": \"System\", \"needed_by\": null},\n"
-              "      {\"name\": \"rocks\", \"status\": \"Textures\", \"needed_by\": null},\n"
-              "      {\"name\": \"core\", \"status\": \"System\", \"needed_by\": \"engine\"},\n"
-              "      {\"name\": \"xgame\", \"status\": \"System\", \"needed_by\": \"engine\"},\n"
-              "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\"}\n"
+              "      {\"name\": \"engine\", \"status\": \"System\", \"needed_by\": null, \"stock\": false},\n"
+              "      {\"name\": \"rocks\", \"status\": \"Textures\", \"needed_by\": null, \"stock\": false},\n"
+              "      {\"name\": \"core\", \"status\": \"System\", \"needed_by\": \"engine\", \"stock\": false},\n"
+              "      {\"name\": \"xgame\", \"status\": \"System\", \"needed_by\": \"engine\", \"stock\": false},\n"
+              "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\", \"stock\": false}\n"
               "    ],\n"
               "    \"error\": \"cannot follow core: /ut/System/Core.u: seek failed: Invalid argument; "
               "cannot follow xgame: /ut/System/XGame.u: not a package: wrong tag\",\n"
@@ -207,8 +207,8 @@ TEST(FormatJsonObject, NamesFromCodePage1252) {
     ReportStyle style;
     style.recursive = true;
     const std::string json = FormatJsonObject(report, style);
-    EXPECT_NE(json.find("{\"name\": \"x\\u0081y\", \"status\": \"Missing\", \"needed_by\": null}"), std::string::npos);
-    EXPECT_NE(json.find("{\"name\": \"\xC3\xA4rger\", \"status\": \"System\", \"needed_by\": \"x\\u0081y\"}"),
+    EXPECT_NE(json.find("{\"name\": \"x\\u0081y\", \"status\": \"Missing\", \"needed_by\": null, \"stock\": false}"), std::string::npos);
+    EXPECT_NE(json.find("{\"name\": \"\xC3\xA4rger\", \"status\": \"System\", \"needed_by\": \"x\\u0081y\", \"stock\": false}"),
               std::string::npos);
     std::string error;
     const auto value = testjson::Parse(json, &error);

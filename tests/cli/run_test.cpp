@@ -54,9 +54,9 @@ TEST_F(RunTest, JsonArray) {
               "  {\n"
               "    \"package\": " + cli::JsonString(map) + ",\n"
               "    \"dependencies\": [\n"
-              "      {\"name\": \"core\", \"status\": \"System\"},\n"
-              "      {\"name\": \"engine\", \"status\": \"Missing\"},\n"
-              "      {\"name\": \"rocks\", \"status\": \"Textures\"}\n"
+              "      {\"name\": \"core\", \"status\": \"System\", \"stock\": true},\n"
+              "      {\"name\": \"engine\", \"status\": \"Missing\", \"stock\": true},\n"
+              "      {\"name\": \"rocks\", \"status\": \"Textures\", \"stock\": false}\n"
               "    ],\n"
               "    \"error\": null,\n"
               "    \"warning\": null\n"
@@ -235,7 +235,7 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
               "  {\n"
               "    \"package\": " + cli::JsonString(root) + ",\n"
               "    \"dependencies\": [\n"
-              "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\"}\n"
+              "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\", \"stock\": true}\n"
               "    ],\n"
               "    \"error\": null,\n"
               "    \"warning\": null\n"
@@ -272,9 +272,9 @@ TEST_F(RunTest, NamesConvertedFromCodePage1252) {
     EXPECT_EQ(WithoutPackageColumn(r.out, odd), "tab\\tname\tMissing\nx\\x81y\tMissing\n\xC3\xA4rgerlich\tMissing\n");
 
     r = RunChecker({"--format", "json", "--ut-dir", ut, odd});
-    EXPECT_NE(r.out.find("{\"name\": \"tab\\tname\", \"status\": \"Missing\"},\n"
-                         "      {\"name\": \"x\\u0081y\", \"status\": \"Missing\"},\n"
-                         "      {\"name\": \"\xC3\xA4rgerlich\", \"status\": \"Missing\"}\n"),
+    EXPECT_NE(r.out.find("{\"name\": \"tab\\tname\", \"status\": \"Missing\", \"stock\": false},\n"
+                         "      {\"name\": \"x\\u0081y\", \"status\": \"Missing\", \"stock\": false},\n"
+                         "      {\"name\": \"\xC3\xA4rgerlich\", \"status\": \"Missing\", \"stock\": false}\n"),
               std::string::npos)
         << r.out;
     EXPECT_TRUE(testjson::Parse(r.out).has_value());

@@ -1,0 +1,39 @@
+#include "install/ship_list.h"
+
+#include "analysis/package_file.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
+
+#include <set>
+
+namespace lintara {
+
+ShipList ShipListOf(const PackageReport& report, const std::function<std::string(std::string_view extension)>& folderFor) {
+    ShipList list;
+    ShipFile own{report.path, 0, {}};
+    if (const std::optional<FileStamp> stamp = StampOfFile(report.path)) own.size = stamp->size;
+    if (const ReadOutcome header = ReadHeaderOf(report.path); header.IsPackage() && header.header.hasGuid)
+        own.guid = GuidText(header.header.guid);
+    list.files.push_back(own);
+
+    std::set<std::string> listed;
+    for (const DependencyRow& row : report.rows) {
+        if (row.stock) continue;
+        const std::string name = AnsiToUtf8(row.name);
+        if (row.IsMissing()) {
+            list.problems.push_back(name + " is missing: the installation has no file of it to ship");
+        } else if (!row.cachedAs.empty()) {
+            const std::string extension = row.cachedAs.substr(std::min(row.cachedAs.find('.'), row.cachedAs.size()));
+            const std::string folder = folderFor(extension);
+            list.problems.push_back(name + " lies only in the cache, as " + row.file + ": ship it as " +
+                                    (folder.empty() ? "" : folder + "/") + row.cachedAs);
+        } else if (row.file.starts_with("../") || row.file.starts_with('/') || row.file.find(':') != std::string::npos) {
+            list.problems.push_back(name + " lies outside the installation, at " + row.file);
+        } else if (listed.insert(row.file).second) {
+            list.files.push_back({row.file, row.size, row.guid});
+        }
+    }
+    return list;
+}
+
+} // namespace lintara
