@@ -371,5 +371,51 @@ TEST(ReadPackage, HugeCountsReadTheFileAndHandOnTheRestOnce) {
     EXPECT_EQ(log.Expanded(), expected);
 }
 
+// From version 68 on the header goes on with the GUID and the generations; the table of names
+// still lies where its offset says.
+TEST(ReadPackage, TheGuidAndTheGenerationsFollowTheHeaderFromVersion68) {
+    struct Case {
+        const char* what;
+        std::uint32_t version;
+        bool hasGuid;
+    };
+    for (const Case& c : {Case{"68", 68, true}, Case{"128 of licensee 29", 29u << 16 | 128, true}, Case{"67", 67, false}}) {
+        SCOPED_TRACE(c.what);
+        PackageWriter w;
+        w.version = c.version;
+        w.guid = "F99FC7414AC8F63EDAD21492B1190016";
+        w.generations = {{10, 20}, {11, 22}};
+        w.AddPackageImport("Engine");
+        const std::string bytes = w.Bytes();
+        BytesInput input(bytes);
+        const ReadOutcome outcome = ReadPackage(input, [](auto&&...) {});
+        EXPECT_EQ(outcome.header.hasGuid, c.hasGuid);
+        if (!c.hasGuid) continue;
+        EXPECT_EQ(GuidText(outcome.header.guid), "F99FC7414AC8F63EDAD21492B1190016");
+        EXPECT_EQ(outcome.header.generationCount, 2u);
+        EXPECT_EQ(outcome.header.generations, (std::vector<Generation>{{10, 20}, {11, 22}}));
+        EXPECT_EQ(ReadFromBytes(w.Bytes()).names, (std::vector<std::string>{"Core", "Package", "Engine"}));
+    }
+}
+
+// A claimed count of generations is kept as far as the file goes, and to a bound; a GUID that the
+// end of the file cuts off is none.
+TEST(ReadPackage, HugeOrCutOffGenerations) {
+    PackageWriter w;
+    w.guid = "00000001000000020000000300000004";
+    w.generations = {{1, 2}, {3, 4}, {5, 6}};
+    std::string bytes = w.Bytes();
+    bytes.replace(52, 4, fixtures::EncodeUInt32(0xFFFFFFFF));
+    BytesInput input(bytes);
+    ReadOutcome outcome = ReadPackage(input, [](auto&&...) {});
+    EXPECT_EQ(outcome.header.generationCount, 0xFFFFFFFFu);
+    EXPECT_LE(outcome.header.generations.size(), PackageHeader::kGenerationsKept);
+    EXPECT_EQ(outcome.header.generations.front(), (Generation{1, 2}));
+
+    const std::string cut = bytes.substr(0, 44);
+    BytesInput cutInput(cut);
+    EXPECT_FALSE(ReadPackage(cutInput, [](auto&&...) {}).header.hasGuid);
+}
+
 } // namespace
 } // namespace lintara

@@ -24,33 +24,6 @@ namespace {
 
 using namespace fixtures;
 
-// The game's user folder (~/.ut2004 on POSIX) lies in the tree while a test runs.
-class ScopedHome {
-public:
-    explicit ScopedHome(const std::string& home) {
-#ifndef _WIN32
-        if (const char* value = std::getenv("HOME")) previous_ = value;
-        ::setenv("HOME", home.c_str(), 1);
-#else
-        (void)home;
-#endif
-    }
-    ~ScopedHome() {
-#ifndef _WIN32
-        if (previous_) {
-            ::setenv("HOME", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-#endif
-    }
-    ScopedHome(const ScopedHome&) = delete;
-    ScopedHome& operator=(const ScopedHome&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
-
 class AsGameTest : public ::testing::Test {
 protected:
     RunResult Check(const std::vector<std::string>& packages, std::vector<std::string> options = {}) {

@@ -21,6 +21,25 @@
 
 namespace lintara::clitest {
 
+ScopedHome::ScopedHome(const std::string& home) {
+#ifndef _WIN32
+    if (const char* value = std::getenv("HOME")) previous_ = value;
+    ::setenv("HOME", home.c_str(), 1);
+#else
+    (void)home;
+#endif
+}
+
+ScopedHome::~ScopedHome() {
+#ifndef _WIN32
+    if (previous_) {
+        ::setenv("HOME", previous_->c_str(), 1);
+    } else {
+        ::unsetenv("HOME");
+    }
+#endif
+}
+
 std::string WithoutPackageColumn(const std::string& tsv, const std::string& package) {
     std::string rest;
     std::size_t start = 0;

@@ -4,6 +4,7 @@
 #include "tests/support/uz2_writer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,18 @@ namespace lintara::clitest {
 // Tsv lines of one package without their first column, which must be the package's path (as
 // the checker shows it) on every line; a line without it fails the test that asks.
 std::string WithoutPackageColumn(const std::string& tsv, const std::string& package);
+
+// The game's user folder (~/.ut2004 on POSIX) lies in the tree while a test runs.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& home);
+    ~ScopedHome();
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
 
 // What one run of the checker gave.
 struct RunResult {

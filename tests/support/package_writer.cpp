@@ -94,7 +94,16 @@ std::string PackageWriter::NameTableBytes() const {
     return bytes;
 }
 
-std::size_t PackageWriter::ImportTableOffset() const { return kPackageHeaderSize + NameTableBytes().size(); }
+std::string PackageWriter::GuidBytes() const {
+    if (!guid) return {};
+    std::string bytes;
+    for (int word = 0; word < 4; ++word) bytes += EncodeUInt32(static_cast<std::uint32_t>(std::stoul(guid->substr(8 * word, 8), nullptr, 16)));
+    bytes += EncodeUInt32(static_cast<std::uint32_t>(generations.size()));
+    for (const Generation& generation : generations) bytes += EncodeUInt32(generation.exportCount) + EncodeUInt32(generation.nameCount);
+    return bytes;
+}
+
+std::size_t PackageWriter::ImportTableOffset() const { return NameTableOffset() + NameTableBytes().size(); }
 
 std::string PackageWriter::Bytes() const {
     const std::string names = NameTableBytes();
@@ -103,14 +112,15 @@ std::string PackageWriter::Bytes() const {
         version,
         packageFlags,
         nameCount.value_or(nameEntries_),
-        nameOffset.value_or(static_cast<std::uint32_t>(kPackageHeaderSize)),
+        nameOffset.value_or(static_cast<std::uint32_t>(NameTableOffset())),
         exportCount,
         exportOffset,
         importCount.value_or(importEntries_),
-        importOffset.value_or(static_cast<std::uint32_t>(kPackageHeaderSize + names.size())),
+        importOffset.value_or(static_cast<std::uint32_t>(NameTableOffset() + names.size())),
     };
     std::string bytes;
     for (std::uint32_t field : fields) bytes += EncodeUInt32(field);
+    bytes += GuidBytes();
     bytes += names;
     bytes += imports_;
     for (const auto& [offset, patch] : patches_) {

@@ -34,6 +34,10 @@ public:
     std::optional<std::uint32_t> nameOffset;
     std::optional<std::uint32_t> importCount;
     std::optional<std::uint32_t> importOffset;
+    // A GUID (as cache.ini writes it: 32 hex digits) and generations, written after the 36-byte
+    // header, before the name table, as packages of version 68 and later hold them; none when unset.
+    std::optional<std::string> guid;
+    std::vector<Generation> generations;
 
     // Appends a name (in the version's encoding, as the version stands when Bytes() is called) and
     // returns its index.
@@ -56,7 +60,7 @@ public:
     void Truncate(std::size_t size);
 
     // Where the tables start in the finished file.
-    std::size_t NameTableOffset() const { return kPackageHeaderSize; }
+    std::size_t NameTableOffset() const { return kPackageHeaderSize + GuidBytes().size(); }
     std::size_t ImportTableOffset() const;
 
     std::string Bytes() const;
@@ -72,6 +76,7 @@ private:
         bool isRaw = false;
     };
     std::string NameTableBytes() const;
+    std::string GuidBytes() const;
 
     std::vector<NameRecord> names_;
     std::uint32_t nameEntries_ = 0;

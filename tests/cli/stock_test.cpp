@@ -1,0 +1,208 @@
+// Stock or custom, each package's GUID, and what a mapper ships: --info, the rows' stock and
+// GUIDs, --custom-only, --ship and --stock-from, through the whole checker.
+#include "tests/cli/cli_test_support.h"
+#include "tests/cli/json_reader.h"
+#include "tests/support/package_writer.h"
+#include "tests/support/test_support.h"
+#include "tests/support/tree_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace lintara::clitest {
+namespace {
+
+using namespace fixtures;
+
+// PlayerSounds2.uax as the stock table knows it, and another GUID for a copy someone changed.
+constexpr const char* kStockGuid = "E35D2974461602AB88B531B1A5F0DD03";
+constexpr const char* kOtherGuid = "0123456789ABCDEF0123456789ABCDEF";
+// Engine.u and Core.u as the stock table knows them.
+constexpr const char* kEngineGuid = "17158B3B4FF9A24F520996A03FACE2BE";
+constexpr const char* kCoreGuid = "1A7E493D4127EB5494CCAFA3110DF855";
+
+std::string PackageWith(const std::vector<std::string>& imports, const std::string& guid) {
+    PackageWriter w;
+    w.guid = guid;
+    w.generations = {{12, 34}};
+    for (const std::string& name : imports) w.AddPackageImport(name);
+    return w.Bytes();
+}
+
+class StockTest : public ::testing::Test {
+protected:
+    StockTest() {
+        tree.AddFile("ut/System/Engine.u", PackageWith({"Core"}, kEngineGuid));
+        tree.AddFile("ut/System/Core.u", PackageWith({}, kCoreGuid));
+        tree.AddFile("ut/System/XGame.u", "no package at all, but long enough to hold a header............");
+        tree.AddFile("ut/Sounds/PlayerSounds2.uax", PackageWith({}, kOtherGuid)); // a modified stock package
+        tree.AddFile("ut/Textures/CustomTex.utx", PackageWith({"CustomSnd", "Engine"}, "11111111111111111111111111111111"));
+        tree.AddFile("ut/Sounds/CustomSnd.uax", PackageWith({}, "22222222222222222222222222222222"));
+        tree.AddFile("ut/Cache/33333333333333333333333333333333.uxx", PackageWith({}, "33333333333333333333333333333333"));
+        tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\n33333333333333333333333333333333=CachedMesh.usx\r\n");
+        map = tree.AddFile("ut/Maps/DM-Mine.ut2", PackageWith({"Engine", "CustomTex", "PlayerSounds2"}, "44444444444444444444444444444444")).string();
+    }
+
+    RunResult Check(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--ut-dir", ut});
+        return RunChecker(arguments);
+    }
+
+    TempTree tree;
+    ScopedHome home{(tree / "home").string()};
+    const std::string ut = (tree / "ut").string();
+    std::string map;
+};
+
+TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
+    const std::string packed = tree.AddFile("DM-Mine.ut2.uz2", Compressed(PackageWith({"Engine", "CustomTex", "PlayerSounds2"}, "44444444444444444444444444444444"))).string();
+    RunResult r = RunChecker({"--info", map, (tree / "ut/Sounds/PlayerSounds2.uax").string(), packed});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, map + "\n"
+                     "  version      128\n"
+                     "  licensee     0\n"
+                     "  flags        0x00000000\n"
+                     "  guid         44444444444444444444444444444444\n"
+                     "  names        5\n"
+                     "  exports      0\n"
+                     "  imports      3\n"
+                     "  generations  1: 12 exports and 34 names\n"
+                     "  stock        no: a custom package\n"
+                     "\n" + (tree / "ut/Sounds/PlayerSounds2.uax").string() + "\n"
+                     "  version      128\n"
+                     "  licensee     0\n"
+                     "  flags        0x00000000\n"
+                     "  guid         " + kOtherGuid + "\n"
+                     "  names        0\n"
+                     "  exports      0\n"
+                     "  imports      0\n"
+                     "  generations  1: 12 exports and 34 names\n"
+                     "  stock        its name is stock, but its GUID is not the stock " + kStockGuid + "\n"
+                     "\n" + packed + "\n"
+                     "  package      DM-Mine.ut2, compressed\n"
+                     "  version      128\n"
+                     "  licensee     0\n"
+                     "  flags        0x00000000\n"
+                     "  guid         44444444444444444444444444444444\n"
+                     "  names        5\n"
+                     "  exports      0\n"
+                     "  imports      3\n"
+                     "  generations  1: 12 exports and 34 names\n"
+                     "  stock        no: a custom package\n");
+
+    r = RunChecker({"--info", "--format", "tsv", map, (tree / "ut/Sounds/PlayerSounds2.uax").string()});
+    EXPECT_EQ(r.out, map + "\t128\t0\t0x00000000\t44444444444444444444444444444444\t5\t0\t3\t1\tno\n" +
+                         (tree / "ut/Sounds/PlayerSounds2.uax").string() + "\t128\t0\t0x00000000\t" + kOtherGuid + "\t0\t0\t0\t1\tmodified\n");
+
+    // A file that is no package is an input that cannot be checked, in every format.
+    const std::string broken = (tree / "ut/System/XGame.u").string();
+    r = RunChecker({"--info", "--format", "json", broken, map});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lintara-check: " + broken + ": not a package: wrong tag\n");
+    std::string parseError;
+    const auto json = testjson::Parse(r.out, &parseError);
+    ASSERT_TRUE(json) << parseError << r.out;
+    EXPECT_EQ(json->array.at(0).Find("error")->string, "not a package: wrong tag");
+    EXPECT_EQ(json->array.at(1).Find("guid")->string, "44444444444444444444444444444444");
+    EXPECT_FALSE(json->array.at(1).Find("stock")->boolean);
+    EXPECT_EQ(json->array.at(1).Find("generations")->array.size(), 1u);
+}
+
+// Every row says whether the package is stock; as the game, also the file found and its GUID, or
+// why that could not be read. A stock package whose GUID is not the stock one is said once.
+TEST_F(StockTest, RowsKnowStockFileAndGuid) {
+    const std::string other = tree.AddFile("Other.ut2", PackageWith({"XGame", "PlayerSounds2"}, kOtherGuid)).string();
+    const RunResult r = Check({"--as-game", "--recursive", "--format", "json", map, other});
+    EXPECT_EQ(r.status, 2); // xgame's file is no package
+    std::string parseError;
+    const auto json = testjson::Parse(r.out, &parseError);
+    ASSERT_TRUE(json) << parseError << r.out;
+    const auto& rows = json->array.at(0).Find("dependencies")->array;
+    const auto row = [&](const std::string& name) -> const testjson::Value& {
+        for (const testjson::Value& value : rows)
+            if (value.Find("name")->string == name) return value;
+        throw std::logic_error("no row " + name);
+    };
+    EXPECT_TRUE(row("engine").Find("stock")->boolean);
+    EXPECT_EQ(row("engine").Find("file")->string, "System/Engine.u");
+    EXPECT_EQ(row("engine").Find("guid")->string, kEngineGuid);
+    EXPECT_FALSE(row("customtex").Find("stock")->boolean);
+    EXPECT_EQ(row("customtex").Find("file")->string, "Textures/CustomTex.utx");
+    EXPECT_EQ(row("customsnd").Find("guid")->string, "22222222222222222222222222222222");
+    const auto& otherRows = json->array.at(1).Find("dependencies")->array;
+    EXPECT_EQ(otherRows.at(1).Find("name")->string, "xgame");
+    EXPECT_EQ(otherRows.at(1).Find("guid")->kind, testjson::Value::Kind::Null);
+    EXPECT_EQ(otherRows.at(1).Find("guid_error")->string, "not a package: wrong tag");
+    EXPECT_NE(row("playersounds2").Find("warning")->string.find(std::string("not the stock ") + kStockGuid), std::string::npos);
+    EXPECT_EQ(row("engine").Find("warning")->kind, testjson::Value::Kind::Null);
+    // Said once, though both packages need it.
+    const std::string said = "lintara-check: " + map + ": warning: modified stock package: Sounds/PlayerSounds2.uax has the GUID " +
+                             kOtherGuid + ", not the stock " + kStockGuid +
+                             "; players who have it cannot join servers that have the stock one\n";
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << r.err;
+}
+
+TEST_F(StockTest, CustomOnlyKeepsThePackagesThatAreNotStock) {
+    tree.AddFile("Other.ut2", PackageWith({"Engine", "CustomTex", "Gone", "XGame"}, "55555555555555555555555555555555"));
+    const std::string other = (tree / "Other.ut2").string();
+    RunResult r = Check({"--custom-only", "--format", "tsv", other});
+    EXPECT_EQ(WithoutPackageColumn(r.out, other), "customtex\tTextures\ngone\tMissing\n");
+    EXPECT_EQ(r.status, 1); // xgame is missing too, though not shown
+    r = Check({"--custom-only", "--missing-only", "--format", "tsv", other});
+    EXPECT_EQ(WithoutPackageColumn(r.out, other), "gone\tMissing\n");
+}
+
+// What a mapper ships: the map as given, then each custom package of its closure as the game loads
+// it, relative to the install directory; one that only the cache holds, or that is missing, is
+// named on standard error and the map cannot travel whole.
+TEST_F(StockTest, ShipListsTheFilesThatTravelWithAMap) {
+    const TreeSnapshot before(tree.Root());
+    RunResult r = Check({"--ship", map});
+    EXPECT_EQ(r.out, map + "\nTextures/CustomTex.utx\nSounds/CustomSnd.uax\n");
+    const std::string modified = "lintara-check: " + map + ": warning: modified stock package: Sounds/PlayerSounds2.uax has the GUID " +
+                                 kOtherGuid + ", not the stock " + kStockGuid +
+                                 "; players who have it cannot join servers that have the stock one\n";
+    EXPECT_EQ(r.err, modified);
+    EXPECT_EQ(r.status, 0);
+
+    tree.AddFile("Mine2.ut2", PackageWith({"CustomTex", "CachedMesh", "Gone", "Engine"}, "66666666666666666666666666666666"));
+    const std::string second = (tree / "Mine2.ut2").string();
+    r = Check({"--ship", map, second});
+    // Each path once, for zip -@.
+    EXPECT_EQ(r.out, map + "\nTextures/CustomTex.utx\nSounds/CustomSnd.uax\n" + second + "\n");
+    EXPECT_EQ(r.err, modified + "lintara-check: " + second + ": cachedmesh lies only in the cache, as Cache/33333333333333333333333333333333.uxx: "
+                     "ship it as StaticMeshes/CachedMesh.usx\n"
+                     "lintara-check: " + second + ": gone is missing: the installation has no file of it to ship\n");
+    EXPECT_EQ(r.status, 1);
+
+    r = Check({"--ship", "--format", "json", second});
+    std::string parseError;
+    const auto json = testjson::Parse(r.out, &parseError);
+    ASSERT_TRUE(json) << parseError << r.out;
+    const auto& files = json->array.at(0).Find("files")->array;
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[1].Find("path")->string, "Textures/CustomTex.utx");
+    EXPECT_EQ(files[1].Find("guid")->string, "11111111111111111111111111111111");
+    EXPECT_EQ(files[1].Find("size")->number, std::to_string(std::filesystem::file_size(tree / "ut/Textures/CustomTex.utx")));
+    EXPECT_EQ(json->array.at(0).Find("problems")->array.size(), 2u);
+    EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "added Mine2.ut2\n");
+}
+
+// A clean installation of the user's own as the stock set: what it holds is stock, and nothing
+// else, whatever the table says.
+TEST_F(StockTest, StockFromACleanInstallation) {
+    tree.AddFile("clean/Textures/CustomTex.utx", PackageWith({}, "11111111111111111111111111111111"));
+    RunResult r = Check({"--stock-from", (tree / "clean").string(), "--custom-only", "--format", "tsv", map});
+    EXPECT_EQ(WithoutPackageColumn(r.out, map), "engine\tSystem\nplayersounds2\tSounds\n");
+
+    r = Check({"--stock-from", (tree / "nowhere").string(), map});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("lintara-check: the stock folder " + (tree / "nowhere").string() + " cannot be used: ", 0), 0u) << r.err;
+}
+
+} // namespace
+} // namespace lintara::clitest
