@@ -38,23 +38,31 @@ const Server& TheServer() {
     return server;
 }
 
-// All 300 packages in one run of the checker, its report written to a string.
-void BM_Server_CheckerRun300Packages(benchmark::State& state) {
+// All 300 packages in one run of the checker with these options, its report written to a string.
+void CheckerRun(benchmark::State& state, std::vector<std::string> arguments) {
     const Server& server = TheServer();
-    std::vector<std::string> arguments = {"--format", "tsv", "--ut-dir", server.dir};
+    arguments.insert(arguments.end(), {"--ut-dir", server.dir});
     arguments.insert(arguments.end(), server.packages.begin(), server.packages.end());
-    std::size_t rows = 0;
+    std::size_t lines = 0;
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (lintara::cli::Run(arguments, out, err) != 1 || !err.str().empty()) throw std::logic_error("check failed: " + err.str());
+        if (lintara::cli::Run(arguments, out, err) == 0) throw std::logic_error("nothing missing: " + err.str());
         const std::string report = out.str();
-        rows = static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n'));
+        lines = static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n'));
     }
     state.counters["files_in_tree"] = server.files;
-    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["lines"] = static_cast<double>(lines);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * server.packageBytes));
 }
+
+void BM_Server_CheckerRun300Packages(benchmark::State& state) { CheckerRun(state, {"--format", "tsv"}); }
 BENCHMARK(BM_Server_CheckerRun300Packages)->Unit(benchmark::kMillisecond);
+
+// As the game loads them, following each closure: what --ship costs on top of it.
+void BM_Server_AsGameRecursive300Packages(benchmark::State& state) { CheckerRun(state, {"--as-game", "--recursive", "--format", "tsv"}); }
+BENCHMARK(BM_Server_AsGameRecursive300Packages)->Unit(benchmark::kMillisecond);
+void BM_Server_Ship300Packages(benchmark::State& state) { CheckerRun(state, {"--ship"}); }
+BENCHMARK(BM_Server_Ship300Packages)->Unit(benchmark::kMillisecond);
 
 // The baseline: read the same 300 files whole, as cat does.
 void BM_Server_PlainRead300Packages(benchmark::State& state) {

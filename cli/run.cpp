@@ -47,14 +47,25 @@ std::vector<std::pair<std::string, bool>> PackagesNamed(const std::vector<std::s
     return packages;
 }
 
+// The report of a package that could not be checked.
+PackageReport UncheckedReport(const std::string& path, const std::string& why) {
+    PackageReport report;
+    report.path = path;
+    report.errors.push_back(why);
+    return report;
+}
+
 // The messages of one package on standard error, after what was printed before them.
 void ShowMessages(const std::string& path, const std::vector<std::string>& warnings, const std::vector<std::string>& errors,
                   std::ostream& out, std::ostream& err) {
     if (warnings.empty() && errors.empty()) return;
     out.flush();
-    for (const std::string& warning : warnings)
-        err << kProgram << ": " << EscapeForLine(path) << ": warning: " << EscapeForLine(warning) << "\n";
-    for (const std::string& error : errors) err << kProgram << ": " << EscapeForLine(path) << ": " << EscapeForLine(error) << "\n";
+    // One write for them all: standard error is unbuffered.
+    std::string lines;
+    const std::string prefix = std::string(kProgram) + ": " + EscapeForLine(path) + ": ";
+    for (const std::string& warning : warnings) lines += prefix + "warning: " + EscapeForLine(warning) + "\n";
+    for (const std::string& error : errors) lines += prefix + EscapeForLine(error) + "\n";
+    err << lines;
 }
 
 // --info: each package's identity, from its header alone; no install directory is needed.
@@ -163,9 +174,9 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         const std::string& path = packages[i].first;
         PackageReport report;
         try {
-            report = packages[i].second ? CheckPackage(path, *lookup, check) : PackageReport{path, false, {}, {"no file matches"}, {}};
+            report = packages[i].second ? CheckPackage(path, *lookup, check) : UncheckedReport(path, "no file matches");
         } catch (const std::bad_alloc&) {
-            report = PackageReport{path, false, {}, {"out of memory while checking"}, {}};
+            report = UncheckedReport(path, "out of memory while checking");
         }
         progress.Clear();
         failed = failed || !report.errors.empty();

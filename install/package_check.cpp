@@ -104,6 +104,7 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         report.errors.push_back(own.error);
         return report;
     }
+    report.guid = own.guid;
     std::string whyNot;
     if (!lookup.Revalidate(&whyNot)) {
         report.errors.push_back(whyNot);

@@ -38,6 +38,7 @@ inline bool DependencyRow::IsMissing() const { return status == kMissing; }
 struct PackageReport {
     std::string path;  // as given
     bool read = false; // whether the package itself could be read; without it there are no rows
+    std::string guid;  // the package's own GUID, when its header has one
     std::vector<DependencyRow> rows;
     // Why the package, or when following a dependency file, could not be read: UTF-8 texts such
     // as "not a package: wrong tag", without the package's path. Empty when all could be read.

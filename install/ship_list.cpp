@@ -1,6 +1,5 @@
 #include "install/ship_list.h"
 
-#include "analysis/package_file.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 
@@ -10,10 +9,8 @@ namespace lintara {
 
 ShipList ShipListOf(const PackageReport& report, const std::function<std::string(std::string_view extension)>& folderFor) {
     ShipList list;
-    ShipFile own{report.path, 0, {}};
+    ShipFile own{report.path, 0, report.guid};
     if (const std::optional<FileStamp> stamp = StampOfFile(report.path)) own.size = stamp->size;
-    if (const ReadOutcome header = ReadHeaderOf(report.path); header.IsPackage() && header.header.hasGuid)
-        own.guid = GuidText(header.header.guid);
     list.files.push_back(own);
 
     std::set<std::string> listed;
