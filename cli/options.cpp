@@ -142,6 +142,7 @@ constexpr const char* kWildcards = "";
 
 std::string HelpText() {
     return R"(Usage: lintara-check [OPTION]... PACKAGE...
+       lintara-check --info [--stock-from DIR] [--format FORMAT] PACKAGE...
        lintara-check [--ut-dir DIR] --show-ut-dir
        lintara-check --help | --version
 
@@ -158,11 +159,23 @@ Options:
   --show-ut-dir    print the install directory and, on a second line, the
                    source that gave it, then exit; it never saves
   --missing-only   list only the packages whose status is Missing
+  --custom-only    list only the packages that are not stock (with
+                   --missing-only: only those that are both)
   --format FORMAT  text (the default), tsv or json
   --recursive      also read each dependency that the installation holds and
                    follow its dependencies in turn: the whole closure, each
                    package once, with the package that first needed it
   --as-game        look each package up as the game loads a package by name
+  --info           print each package's own identity, not its dependencies:
+                   version, licensee, flags, GUID, the counts of its names,
+                   exports and imports, its generations and whether it is
+                   stock; no install directory is needed
+  --ship           list the files that must travel with each package: the
+                   package as given, then each custom package of its closure
+                   that the installation holds, as the game loads it (implies
+                   --as-game and --recursive)
+  --stock-from DIR the package files of a clean installation at DIR are the
+                   stock packages, in place of the table that ships
   -h, --help       print this help and exit
   --version        print the program's name and version and exit
   --               every argument after it is a PACKAGE
@@ -187,6 +200,29 @@ dependencies first, then those that each of them brings in, breadth first.
         or null. "error" is why the package (or, with --recursive, a
         dependency file) could not be read; "warning" what was read that the
         game may not read so.
+
+Stock packages are those that every player's installation holds: a package
+is stock when the table that ships with the program (a retail installation
+with its last patch and bonus packs) holds a file of its name, whatever its
+letter case. In json every row says so ("stock"); with --as-game it also
+gives the file the game would load ("file", relative to the install
+directory, or null) and its GUID ("guid", null when it cannot be read, with
+"guid_error"). A found file whose name is stock but whose GUID differs from
+the stock one is a modified stock package: players who have it cannot join
+servers that have the stock one. With --as-game it is named once on standard
+error ("PATH: warning: modified stock package: ...") and in the row's
+"warning"; the exit status stays as it was.
+
+With --info, text gives a block of fields for each package, tsv one line:
+PACKAGE VERSION LICENSEE FLAGS GUID NAMES EXPORTS IMPORTS GENERATIONS STOCK,
+STOCK being no, yes, modified or unknown (the stock GUID is not known); json
+one object for each. A .uz2 gives the package it holds.
+
+With --ship, text gives one path a line, each once in a run (for zip -@),
+tsv PACKAGE<TAB>FILE lines, json the files with their sizes and GUIDs. A
+custom package that only the cache holds, or that is missing, is named on
+standard error (the cached one with the file it must become) and the exit
+status is 1: the package cannot travel whole.
 
 Names are stored in code page 1252 and shown as UTF-8. In text and tsv
 )" + std::string(kBackslashShown) + R"( a tab, newline or carriage return as \t, \n or
@@ -230,11 +266,12 @@ them there as it goes.
 
 Exit status:
   0  every package was checked and nothing is missing
-  1  every package was checked and something is missing
-  2  wrong usage, no install directory or one that cannot be used, a folder
-     or an ini that cannot be read, a package (or, with --recursive, a
-     dependency file) that could not be read, or a report that could not be
-     written; this wins over 1
+  1  every package was checked and something is missing (with --ship: a
+     package cannot travel whole)
+  2  wrong usage, no install directory or one that cannot be used, a stock
+     folder, a folder or an ini that cannot be read, a package (or, with
+     --recursive, a dependency file) that could not be read, or a report that
+     could not be written; this wins over 1
 )";
 }
 

@@ -30,12 +30,16 @@ expect "--format" --fo
 expect "--missing-only" --mi
 expect "--recursive" Maps/DM-Rankin.ut2 --r
 expect "--as-game" --a
+expect "--custom-only" --cu
+expect "--ship|--show-ut-dir" --sh
+expect "--stock-from" --st
 expect "json|text|tsv" --format ""
 expect "text|tsv" --format t
 expect "json" --format = j
 expect "json|text|tsv" --format =
 expect "Maps|My Games" --ut-dir M
 expect "Maps|My Games" --ut-dir = M
+expect "Maps|My Games" --stock-from M
 expect "-odd.u|Engine.u|Maps|My Games|Redirect.ut2.uz2" ""
 expect "Maps/CTF-Face.UT2|Maps/DM-Rankin.ut2" Maps/
 expect "-odd.u" --recursive -- -

@@ -49,13 +49,19 @@ TEST(ParseArguments, EveryOptionInBothSpellings) {
 }
 
 TEST(ParseArguments, Flags) {
-    const ParsedArguments parsed = ParseArguments({"--recursive", "x.u", "--missing-only", "--as-game"});
+    const ParsedArguments parsed = ParseArguments({"--recursive", "x.u", "--missing-only", "--as-game", "--custom-only", "--info"});
     ASSERT_EQ(parsed.error, "");
     EXPECT_TRUE(parsed.options.recursive);
     EXPECT_TRUE(parsed.options.missingOnly);
     EXPECT_TRUE(parsed.options.asGame);
+    EXPECT_TRUE(parsed.options.customOnly);
+    EXPECT_TRUE(parsed.options.info);
     EXPECT_FALSE(ParseArguments({"x.u"}).options.asGame);
     EXPECT_EQ(parsed.options.packages, Args{"x.u"});
+    // What to ship is the closure that the game loads.
+    const Options ship = ParseArguments({"--ship", "x.u"}).options;
+    EXPECT_TRUE(ship.ship && ship.asGame && ship.recursive);
+    EXPECT_EQ(ParseArguments({"--stock-from=/clean", "x.u"}).options.stockFrom, "/clean");
 }
 
 TEST(ParseArguments, UsageErrors) {
@@ -77,6 +83,9 @@ TEST(ParseArguments, UsageErrors) {
         {{"--missing-only=1", "a.u"}, "option '--missing-only' takes no value"},
         {{"--as-game=yes", "a.u"}, "option '--as-game' takes no value"},
         {{"--version=2"}, "option '--version' takes no value"},
+        {{"--ship=yes", "a.u"}, "option '--ship' takes no value"},
+        {{"a.u", "--stock-from"}, "option '--stock-from' needs a value"},
+        {{"--info", "--ship", "a.u"}, "--info and --ship cannot go together"},
         {{"--bad", "--worse", "a.u"}, "unknown option '--bad'"}, // the first error is told
     };
     for (const Case& c : cases) {
@@ -113,7 +122,8 @@ TEST(HelpText, ExplainsOptionsFormatsAndExitStatus) {
     const std::string help = HelpText();
     for (const char* part : {"--ut-dir DIR", "--missing-only", "--format", "--recursive", "text", "tsv", "json",
                              "--version", "--as-game", "Paths=", "cache.ini", ".uz2", "\"warning\"", "needed_by",
-                             "NeededBy", "PACKAGE<TAB>NAME<TAB>STATUS", "\\xHH", "\\u0081", "standard error",
+                             "NeededBy", "PACKAGE<TAB>NAME<TAB>STATUS", "--info", "--ship", "--custom-only", "--stock-from DIR",
+                             "modified stock package", "zip -@", "\\xHH", "\\u0081", "standard error",
                              "Exit status", "0  ", "1  ", "2  "})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
