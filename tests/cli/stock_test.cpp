@@ -192,6 +192,18 @@ TEST_F(StockTest, ShipListsTheFilesThatTravelWithAMap) {
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "added Mine2.ut2\n");
 }
 
+// A package that the game loads from a folder beside the installation cannot be shipped from it:
+// no path given ever points outside the install directory.
+TEST_F(StockTest, ShipNeverPointsOutsideTheInstallation) {
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\nPaths=../System/*.u\nPaths=../../Shared/*.u\nPaths=../Maps/*.ut2\n");
+    tree.AddFile("Shared/Beside.u", PackageWith({}, "77777777777777777777777777777777"));
+    const std::string needs = tree.AddFile("Needs.ut2", PackageWith({"Beside", "Engine"}, "88888888888888888888888888888888")).string();
+    const RunResult r = Check({"--ship", needs});
+    EXPECT_EQ(r.out, needs + "\n");
+    EXPECT_EQ(r.err, "lintara-check: " + needs + ": beside lies outside the installation, at ../Shared/Beside.u\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 // A clean installation of the user's own as the stock set: what it holds is stock, and nothing
 // else, whatever the table says.
 TEST_F(StockTest, StockFromACleanInstallation) {
