@@ -24,12 +24,7 @@
 namespace {
 
 using lintara::fuzz::Fail;
-
-std::uint32_t HeaderField(const std::uint8_t* data, int index) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | data[4 * index + i];
-    return value;
-}
+using lintara::fuzz::HeaderField;
 
 // Whether the format sends the reader to an offset that cannot be sought to: a package with
 // both tables and a name or import offset of 0x80000000 or more.

@@ -43,6 +43,13 @@ struct SplitInput {
 };
 SplitInput SplitAtZero(const std::uint8_t* data, std::size_t size);
 
+// The index-th little-endian 32-bit field at data.
+inline std::uint32_t HeaderField(const std::uint8_t* data, int index) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | data[4 * index + i];
+    return value;
+}
+
 // Stops the run with a message that libFuzzer reports as a crash, the input saved beside it.
 [[noreturn]] void Fail(const char* what);
 

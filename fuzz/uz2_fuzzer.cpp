@@ -17,12 +17,7 @@
 namespace {
 
 using lintara::fuzz::Fail;
-
-std::uint32_t HeaderField(const std::uint8_t* data, int index) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | data[4 * index + i];
-    return value;
-}
+using lintara::fuzz::HeaderField;
 
 // The package that a .uz2 holds, by the plain rules: its blocks inflated one after the other.
 // Empty when a block is cut off, over the limits or does not inflate to its size, or when the
