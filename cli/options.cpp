@@ -110,7 +110,7 @@ A folder from 3 or 4 is then saved in the user key (or, when that cannot be
 written, in LintaraSettings.ini, but never inside the game's folder), as the
 dialog saves it, once it has passed the test below.
 )";
-constexpr const char* kBackslashShown = "a backslash stands as it is (it separates the folders of a path),";
+constexpr const char* kBackslashShown = "output a backslash stands as it is (it separates the folders of a path);\n";
 constexpr const char* kUserIni = "";
 constexpr const char* kUserCache = "";
 constexpr const char* kWildcards = R"(A PACKAGE with "*" or "?" in its name, such as Maps\*.ut2, stands for every
@@ -131,7 +131,7 @@ A folder from 3 or 4 is then saved in your setting file (or, when that cannot
 be written, in LintaraSettings.ini, but never inside the game's folder), as
 the dialog saves it, once it has passed the test below.
 )";
-constexpr const char* kBackslashShown = "a backslash is shown as \\\\,";
+constexpr const char* kBackslashShown = "output a backslash is shown as \\\\;\n";
 constexpr const char* kUserIni = R"(, or ~/.ut2004/System/UT2004.ini
 instead when it exists, as the game reads that one)";
 constexpr const char* kUserCache = " and ~/.ut2004/Cache";
@@ -225,11 +225,11 @@ standard error (the cached one with the file it must become) and the exit
 status is 1: the package cannot travel whole.
 
 Names are stored in code page 1252 and shown as UTF-8. In text and tsv
-)" + std::string(kBackslashShown) + R"( a tab, newline or carriage return as \t, \n or
-\r, and every other control character (also 0x81, 0x8D, 0x8F, 0x90 and 0x9D,
-which code page 1252 leaves undefined) as \xHH; so is a byte of a path that
-is no UTF-8. In json, control characters are \u00HH (0x81 is \u0081), and a
-byte of a path that is no UTF-8 is the character code page 1252 gives it.
+)" + std::string(kBackslashShown) + R"(a tab, newline or carriage return as \t, \n or \r; and every other control
+character (also 0x81, 0x8D, 0x8F, 0x90 and 0x9D, which code page 1252 leaves
+undefined) as \xHH, as is a byte of a path that is no UTF-8. In json, control
+characters are \u00HH (0x81 is \u0081), and a byte of a path that is no UTF-8
+is the character that code page 1252 gives it.
 
 As the game (--as-game): the search paths are the Paths= lines of the
 [Core.System] section of the game's ini, in file order: System/UT2004.ini
