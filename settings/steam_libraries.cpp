@@ -1,5 +1,6 @@
 #include "settings/steam_libraries.h"
 
+#include "platform/game_places.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -126,6 +127,20 @@ std::optional<std::vector<std::string>> ReadLibraryFolders(std::string_view text
     std::vector<std::string> paths;
     if (!LibraryFoldersReader(text).Read(paths)) return std::nullopt;
     return paths;
+}
+
+std::vector<std::string> SteamLibraries(const std::string& steamFolder) {
+    std::vector<std::string> libraries{steamFolder};
+    const std::optional<std::string> text =
+        ReadSmallFile(PathBelow(steamFolder, "steamapps/libraryfolders.vdf"), kLargestLibraryFoldersFile);
+    if (!text) return libraries;
+    if (const auto listed = ReadLibraryFolders(*text)) {
+        for (const std::string& path : *listed) {
+            if (libraries.size() > kMostSteamLibraries) break;
+            if (IsAbsolutePath(path)) libraries.push_back(path);
+        }
+    }
+    return libraries;
 }
 
 } // namespace lintara

@@ -24,6 +24,8 @@ namespace lintara {
 inline constexpr std::uint64_t kLargestLibraryFoldersFile = 1024 * 1024;
 inline constexpr std::size_t kDeepestLibraryFoldersNesting = 16;
 
+// Where a Steam library holds the game.
+inline constexpr const char* kSteamGameFolder = "steamapps/common/Unreal Tournament 2004";
 
 // The library paths that a libraryfolders.vdf lists, in its order: for each key of digits below a
 // key "libraryfolders" at the top, its first "path" value, or its own value when it has one. Keys
@@ -38,5 +40,14 @@ inline constexpr std::size_t kDeepestLibraryFoldersNesting = 16;
 // brace that is not closed, a key without a value, a zero byte, or braces nested deeper than
 // kDeepestLibraryFoldersNesting.
 std::optional<std::vector<std::string>> ReadLibraryFolders(std::string_view text);
+
+// Steam keeps a few libraries; a file that lists more gives the first this many.
+inline constexpr std::size_t kMostSteamLibraries = 64;
+
+// The Steam libraries of a Steam folder: the folder itself, then the first kMostSteamLibraries
+// absolute paths that its steamapps/libraryfolders.vdf lists (IsAbsolutePath: a path relative to
+// the current directory is passed over). A file that is absent, cannot be read, is larger than
+// kLargestLibraryFoldersFile or does not parse lists none.
+std::vector<std::string> SteamLibraries(const std::string& steamFolder);
 
 } // namespace lintara

@@ -2,9 +2,11 @@
 #include "settings/steam_libraries.h"
 
 #include "tests/settings/library_folders_text.h"
+#include "tests/settings/sandbox.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@ namespace {
 using namespace std::string_literals;
 using testing::LibraryFoldersFile;
 using testing::OldLibraryFoldersFile;
+using testing::Sandbox;
 using Paths = std::vector<std::string>;
 
 struct ReadCase {
@@ -76,6 +79,60 @@ TEST(LibraryFoldersTest, ReadsTheLibrariesAndPassesOverATextThatDoesNotParse) {
         {"UTF-16", "\xFF\xFE\"\0l\0"s, std::nullopt},
     };
     for (const ReadCase& c : cases) EXPECT_EQ(ReadLibraryFolders(c.text), c.paths) << c.what;
+}
+
+// The libraries of a Steam folder, with its libraryfolders.vdf in the sandbox.
+class SteamLibrariesTest : public ::testing::Test {
+protected:
+    Paths Libraries() { return SteamLibraries(steam); }
+    void GiveFile(std::string_view bytes) { sandbox.WriteFile("steam/steamapps/libraryfolders.vdf", bytes); }
+
+    Sandbox sandbox;
+    const std::string steam = sandbox.Path("steam");
+};
+
+TEST_F(SteamLibrariesTest, TheSteamFolderComesFirstThenTheAbsolutePathsItsFileLists) {
+    EXPECT_EQ(Libraries(), Paths{steam}); // no file, nor any folder
+    const std::string library = sandbox.Path("library");
+    GiveFile(LibraryFoldersFile({steam, library, "relative/library", "", "..", library}));
+    // The Steam folder as its file lists it, and the same library twice: the default places drop
+    // the second of each.
+    EXPECT_EQ(Libraries(), (Paths{steam, steam, library, library}));
+}
+
+TEST_F(SteamLibrariesTest, AtMost64ListedLibrariesAreTaken) {
+    Paths listed{"relative", "", "."}; // not counted
+    Paths expected{steam};
+    for (int i = 0; i < 70; ++i) {
+        listed.push_back(sandbox.Path("library" + std::to_string(i)));
+        if (i < 64) expected.push_back(listed.back());
+    }
+    GiveFile(LibraryFoldersFile(listed));
+    EXPECT_EQ(Libraries(), expected);
+}
+
+TEST_F(SteamLibrariesTest, AFileThatCannotBeTakenListsNone) {
+    const std::string listed = LibraryFoldersFile({sandbox.Path("library")});
+    const std::string largest = listed + "//" + std::string(kLargestLibraryFoldersFile - listed.size() - 3, 'x') + "\n";
+    ASSERT_EQ(largest.size(), kLargestLibraryFoldersFile);
+    GiveFile(largest);
+    EXPECT_EQ(Libraries(), (Paths{steam, sandbox.Path("library")}));
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"over 1 MiB", largest + "\n"},
+        {"cut off", listed.substr(0, listed.size() / 2)},
+        {"not quoted", "libraryfolders { 1 /library }"},
+    };
+    for (const auto& c : cases) {
+        GiveFile(c.bytes);
+        EXPECT_EQ(Libraries(), Paths{steam}) << c.what;
+    }
+    std::filesystem::remove(sandbox.Path("steam/steamapps/libraryfolders.vdf"));
+    sandbox.MakeFolder("steam/steamapps/libraryfolders.vdf");
+    EXPECT_EQ(Libraries(), Paths{steam}) << "a folder in the file's place";
 }
 
 } // namespace
