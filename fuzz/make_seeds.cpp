@@ -1,7 +1,7 @@
 // Writes the seed inputs of the fuzz targets, one folder per target under the folder given:
 // packages built as the unit tests build their fixtures, the real packages of the corpus cut
 // down to their header and tables, some of each compressed as .uz2 (the .uz2 target's), settings
-// files, key files, name pairs and the game's ini files.
+// files, key files, name pairs, the game's ini files and Steam's libraryfolders.vdf.
 //
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
 #include "analysis/dependency_extractor.h"
@@ -203,6 +203,27 @@ void NameSeeds(const fs::path& out) {
     for (const auto& [name, bytes] : pairs) Write(out, name, bytes);
 }
 
+void LibraryFoldersSeeds(const fs::path& out) {
+    const std::vector<std::pair<const char*, std::string>> files = {
+        {"current",
+         "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"C:\\\\Program Files (x86)\\\\Steam\"\n"
+         "\t\t\"label\"\t\t\"\"\n\t\t\"contentid\"\t\t\"4412006474958372410\"\n\t\t\"totalsize\"\t\t\"0\"\n"
+         "\t\t\"update_clean_bytes_tally\"\t\t\"2342\"\n\t\t\"time_last_update_corruption\"\t\t\"0\"\n"
+         "\t\t\"apps\"\n\t\t{\n\t\t\t\"13230\"\t\t\"3405891584\"\n\t\t\t\"228980\"\t\t\"0\"\n\t\t}\n\t}\n"
+         "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"D:\\\\SteamLibrary\"\n\t\t\"apps\"\n\t\t{\n\t\t}\n\t}\n}\n"},
+        {"linux", "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"/home/me/.local/share/Steam\"\n\t}\n"
+                  "\t\"1\"\n\t{\n\t\t\"path\"\t\t\"/mnt/games/SteamLibrary\"\n\t}\n}\n"},
+        {"old", "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1634567890\"\n"
+                "\t\"ContentStatsID\"\t\t\"-4412006474958372410\"\n\t\"1\"\t\t\"D:\\\\Games\\\\Steam\"\n"
+                "\t\"2\"\t\t\"E:\\\\SteamLibrary\"\n}\n"},
+        {"escapes-comments", "\xEF\xBB\xBF// Steam\n\"libraryfolders\" { // list\n\"1\" \"D:\\a\\\\b \\\"c\\\" \\n\\t\\?\" }"},
+        {"nested", "\"libraryfolders\"{\"1\"{\"a\"{\"b\"{\"c\"{\"d\"{}}}}\"path\"\"/x\"}}"},
+        {"cut-off", "\"libraryfolders\"\n{\n\t\"1\"\t\t\"D:\\\\Steam"},
+        {"unquoted", "libraryfolders\n{\n\t1 /mnt/games\n}\n"},
+    };
+    for (const auto& [name, bytes] : files) Write(out, name, bytes);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +237,7 @@ int main(int argc, char** argv) {
     StoreSeeds(out / "settings_store");
     NameSeeds(out / "name_match");
     GameIniSeeds(out / "game_ini");
+    LibraryFoldersSeeds(out / "library_folders");
     if (argc > 2 && fs::is_directory(argv[2])) CorpusSeeds(argv[2], out / "package", out / "uz2", out / "name_match");
     return 0;
 }

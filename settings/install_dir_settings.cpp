@@ -3,8 +3,12 @@
 #include "platform/atomic_file.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
+#include "settings/steam_libraries.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace lintara {
 
@@ -67,10 +71,33 @@ bool InstallDirSettings::ReadSettingsFile() {
     return !installDir_.empty();
 }
 
+std::vector<std::string> DefaultInstallDirs(const std::vector<DefaultPlace>& places) {
+    std::vector<std::string> dirs;
+    std::vector<std::string> libraries;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> folders; // device and inode of those that exist
+    for (const DefaultPlace& place : places) {
+        if (place.kind == DefaultPlace::Kind::GameFolder) {
+            dirs.push_back(place.path);
+            continue;
+        }
+        for (std::string& library : SteamLibraries(place.path)) {
+            if (std::find(libraries.begin(), libraries.end(), library) != libraries.end()) continue;
+            if (const auto stamp = StampOfFolder(library)) {
+                const std::pair folder{stamp->device, stamp->inode};
+                if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+                folders.push_back(folder);
+            }
+            dirs.push_back(PathBelow(library, kSteamGameFolder));
+            libraries.push_back(std::move(library));
+        }
+    }
+    return dirs;
+}
+
 bool InstallDirSettings::TryDefaultDir() {
-    for (const DefaultInstallDir& place : defaultDirs_) {
-        if (PathExists(place.probe)) {
-            installDir_ = place.dir;
+    for (std::string& dir : DefaultInstallDirs(defaultPlaces_)) {
+        if (KindOfPath(PathBelow(dir, "System")).kind == PathKind::Kind::Folder) {
+            installDir_ = std::move(dir);
             return true;
         }
     }

@@ -36,6 +36,12 @@ inline constexpr const char* kCannotSaveText =
     "find this directory again the next time you run Stashmind!";
 inline constexpr const char* kCannotSaveCaption = "Cannot Save Settings";
 
+// The game's folders that the default places give, in the order they are tried: a game folder
+// as it is; for a Steam folder, kSteamGameFolder in each of its SteamLibraries. A library met
+// before is passed over: one of the same path, or one that exists and is the same folder as one
+// met before under another path (such as ~/.steam/steam, a link to ~/.local/share/Steam).
+std::vector<std::string> DefaultInstallDirs(const std::vector<DefaultPlace>& places);
+
 // Finds the game's install directory, asks the user for it when no source gives it, and
 // remembers it for later runs. It works on the dialog's install directory in place and keeps
 // no copy of it; the dialog's folder prompt and message box serve it.
@@ -46,9 +52,9 @@ inline constexpr const char* kCannotSaveCaption = "Cannot Save Settings";
 class InstallDirSettings {
 public:
     InstallDirSettings(std::string& installDir, DialogServices& dialog, SettingsStore store,
-                       std::vector<DefaultInstallDir> defaultDirs)
+                       std::vector<DefaultPlace> defaultPlaces)
         : installDir_(installDir), dialog_(dialog), store_(std::move(store)),
-          defaultDirs_(std::move(defaultDirs)) {}
+          defaultPlaces_(std::move(defaultPlaces)) {}
 
     // Tries the sources in turn and stops at the first that gives a directory: the user key, the
     // settings file, the game key, the default places, the folder prompt. A directory from one of
@@ -64,7 +70,7 @@ public:
     bool ReadSettingsFile();
     // Takes Folder of the game key, even when it is empty.
     bool ReadGameKey();
-    // Takes the first default place that exists.
+    // Takes the first of DefaultInstallDirs that is a folder and holds a System folder.
     bool TryDefaultDir();
     // Takes the folder that the user chooses in the folder prompt. False when the user cancels or
     // the prompt cannot be shown; the latter is reported in a message box.
@@ -85,7 +91,7 @@ private:
     std::string& installDir_;
     DialogServices& dialog_;
     SettingsStore store_;
-    std::vector<DefaultInstallDir> defaultDirs_;
+    std::vector<DefaultPlace> defaultPlaces_;
 };
 
 } // namespace lintara

@@ -6,7 +6,8 @@
 namespace lintara {
 
 InstallDirSource LoadInstallDirOnThisMachine(std::string& installDir, DialogServices& dialog, bool save) {
-    InstallDirSettings settings(installDir, dialog, SettingsStore::ForThisUser(), DefaultInstallDirs());
+    const SettingsStore store = SettingsStore::ForThisUser();
+    InstallDirSettings settings(installDir, dialog, store, DefaultPlaces(store));
     InstallDirSource source = InstallDirSource::None;
     settings.LoadInstallDir(&source, save);
     return source;
@@ -14,7 +15,8 @@ InstallDirSource LoadInstallDirOnThisMachine(std::string& installDir, DialogServ
 
 bool SaveInstallDirOnThisMachine(const std::string& installDir, DialogServices& dialog) {
     std::string dir = installDir;
-    return InstallDirSettings(dir, dialog, SettingsStore::ForThisUser(), DefaultInstallDirs()).SaveInstallDir();
+    // Saving needs no default place.
+    return InstallDirSettings(dir, dialog, SettingsStore::ForThisUser(), {}).SaveInstallDir();
 }
 
 std::string InstallDirSourceName(InstallDirSource source) {
@@ -43,8 +45,8 @@ std::string InstallDirSourceLocation(InstallDirSource source) {
     }
     case InstallDirSource::DefaultLocation: {
         std::string places;
-        for (const DefaultInstallDir& place : DefaultInstallDirs())
-            places += (places.empty() ? "" : ", then ") + place.probe;
+        for (const std::string& dir : DefaultInstallDirs(DefaultPlaces(store)))
+            places += (places.empty() ? "the first of these that holds a System folder: " : ", then ") + dir;
         return places;
     }
     case InstallDirSource::Prompt:

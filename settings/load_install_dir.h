@@ -23,8 +23,8 @@ std::string InstallDirSourceName(InstallDirSource source);
 
 // Where a source lies on this machine, for messages: the value and the file that holds it for
 // the user key and the game key (on POSIX, e.g. "UTPath in /home/me/.config/Korvel/Lintara.conf"),
-// the settings file's path, the default places in the order they are tried. Empty for the
-// others.
+// the settings file's path, the default places' folders in the order they are tried ("the first
+// of these that holds a System folder: A, then B"). Empty for the others.
 std::string InstallDirSourceLocation(InstallDirSource source);
 
 } // namespace lintara

@@ -43,7 +43,11 @@ TEST(EnvironmentTest, WithoutHomeTheUserDatabaseGivesTheHomeFolder) {
     ASSERT_TRUE(entry && entry->pw_dir);
     const std::string folder = std::string(entry->pw_dir) == "/" ? "" : entry->pw_dir;
     EXPECT_EQ(UserKeyFile(), folder + "/.config/Korvel/Lintara.conf");
-    EXPECT_EQ(DefaultInstallDirs().front().probe, folder + "/.local/share/OldUnreal/UT2004/");
+    ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+    const std::vector<DefaultPlace> places = DefaultPlaces(SettingsStore::ForThisUser());
+    ASSERT_EQ(places.size(), 4u);
+    EXPECT_EQ(places[0].path, folder + "/.local/share/OldUnreal/UT2004");
+    EXPECT_EQ(places[1].path, folder + "/.local/share/Steam");
 }
 
 TEST(EnvironmentTest, TheGameKeyComesFromTheFirstConfigFolderThatHoldsIt) {
@@ -67,14 +71,33 @@ TEST(EnvironmentTest, TheGameKeyComesFromTheFirstConfigFolderThatHoldsIt) {
     }
 }
 
-TEST(EnvironmentTest, TheDefaultPlacesAreTheInstallersOwn) {
-    ScopedEnvironment home("HOME", "/home/someone");
-    const std::vector<DefaultInstallDir> dirs = DefaultInstallDirs();
-    ASSERT_EQ(dirs.size(), 2u);
-    EXPECT_EQ(dirs[0].probe, "/home/someone/.local/share/OldUnreal/UT2004/");
-    EXPECT_EQ(dirs[0].dir, "/home/someone/.local/share/OldUnreal/UT2004");
-    EXPECT_EQ(dirs[1].probe, "/usr/local/games/ut2004/");
-    EXPECT_EQ(dirs[1].dir, "/usr/local/games/ut2004");
+// The community installer's folder in the user's data folder, Steam's two folders in the home
+// folder, then the original installer's folder.
+TEST(EnvironmentTest, TheDefaultPlacesFollowTheUsersFolders) {
+    using Kind = DefaultPlace::Kind;
+    // `home` as it begins a path below it: "" for "/".
+    const auto places = [](const std::string& data, const std::string& home) {
+        return std::vector<DefaultPlace>{{Kind::GameFolder, data + "/OldUnreal/UT2004"},
+                                         {Kind::SteamFolder, home + "/.local/share/Steam"},
+                                         {Kind::SteamFolder, home + "/.steam/steam"},
+                                         {Kind::GameFolder, "/usr/local/games/ut2004"}};
+    };
+    const struct {
+        const char* home;
+        const char* data; // XDG_DATA_HOME
+        std::vector<DefaultPlace> places;
+    } cases[] = {
+        {"/home/someone", nullptr, places("/home/someone/.local/share", "/home/someone")},
+        {"/home/someone", "", places("/home/someone/.local/share", "/home/someone")},
+        {"/home/someone", "relative/data", places("/home/someone/.local/share", "/home/someone")},
+        {"/home/someone/", "/srv/data//", places("/srv/data", "/home/someone")},
+        {"/", nullptr, places("/.local/share", "")},
+    };
+    for (const auto& c : cases) {
+        ScopedEnvironment home("HOME", c.home);
+        ScopedEnvironment data("XDG_DATA_HOME", c.data);
+        EXPECT_EQ(DefaultPlaces(SettingsStore::ForThisUser()), c.places) << c.home << " " << (c.data ? c.data : "unset");
+    }
 }
 
 } // namespace

@@ -10,13 +10,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lintara::testing {
 
 // Every source of the install directory in a sandbox: the user root "config", the machine roots
 // "xdg1" and "xdg2" (on Windows the keys "user", "machine1" and "machine2" of a registry
-// sandbox), the default places "share/OldUnreal/UT2004/" and "games/ut2004/", and the current
-// directory "work", which holds the settings file.
+// sandbox), the default places (the game folder "share/OldUnreal/UT2004", the Steam folders
+// "steam1" and "steam2", the game folder "games/ut2004"), and the current directory "work", which
+// holds the settings file.
 class InstallDirFixture : public ::testing::Test {
 protected:
     InstallDirFixture() {
@@ -24,10 +27,20 @@ protected:
         std::filesystem::current_path(sandbox.Path("work"));
     }
 
-    InstallDirSettings Settings() {
-        return InstallDirSettings(installDir, dialog, SettingsStore(Roots()),
-                                  {{sandbox.Path("share/OldUnreal/UT2004/"), sandbox.Path("share/OldUnreal/UT2004")},
-                                   {sandbox.Path("games/ut2004/"), sandbox.Path("games/ut2004")}});
+    std::vector<DefaultPlace> Places() const {
+        using Kind = DefaultPlace::Kind;
+        return {{Kind::GameFolder, sandbox.Path("share/OldUnreal/UT2004")},
+                {Kind::SteamFolder, sandbox.Path("steam1")},
+                {Kind::SteamFolder, sandbox.Path("steam2")},
+                {Kind::GameFolder, sandbox.Path("games/ut2004")}};
+    }
+
+    InstallDirSettings Settings() { return InstallDirSettings(installDir, dialog, SettingsStore(Roots()), Places()); }
+
+    // The game, as far as the default places look at it: a folder that holds a System folder.
+    std::string GiveGame(std::string_view relative) {
+        sandbox.MakeFolder(std::string(relative) + "/System");
+        return sandbox.Path(relative);
     }
 
     // Runs LoadInstallDir as the dialog does, on a fresh InstallDirSettings.

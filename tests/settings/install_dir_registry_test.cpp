@@ -2,9 +2,12 @@
 #include "platform/game_places.h"
 #include "platform/file_system.h"
 #include "tests/settings/install_dir_fixture.h"
+#include "tests/settings/library_folders_text.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,7 @@ TEST_F(InstallDirRegistryTest, TheSourcesComeInTheirOrder) {
     GiveUserValue("D:\\deleted\\since");
     GiveSettingsFile("ut_dir=D:\\from\\settings\\file\r\n");
     GiveGameValue("D:\\from\\game\\key");
-    sandbox.MakeFolder("games/ut2004");
+    GiveGame("games/ut2004");
     dialog.WillChoose("D:\\from\\prompt");
     InstallDirSource source{};
 
@@ -55,7 +58,7 @@ TEST_F(InstallDirRegistryTest, TheSourcesComeInTheirOrder) {
     EXPECT_EQ(UserValue(), sandbox.Path("games/ut2004"));
 
     registry.RemoveKey(userRoot, kUserKeyPath);
-    std::filesystem::remove(sandbox.Path("games/ut2004"));
+    std::filesystem::remove_all(sandbox.Path("games/ut2004"));
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::Prompt);
     EXPECT_EQ(UserValue(), "D:\\from\\prompt");
@@ -156,17 +159,96 @@ TEST_F(InstallDirRegistryTest, AChosenFolderThatCannotBeSavedIsReportedAndAskedF
     EXPECT_EQ(dialog.prompts.size(), 2u);
 }
 
-// The default location is C:\UT2004\, tested with its trailing backslash, taken as C:\ut2004.
-TEST(DefaultInstallDir, IsTheInstallersOwnFolder) {
-    const std::vector<DefaultInstallDir> dirs = DefaultInstallDirs();
-    ASSERT_EQ(dirs.size(), 1u);
-    EXPECT_EQ(dirs[0].probe, "C:\\UT2004\\");
-    EXPECT_EQ(dirs[0].dir, "C:\\ut2004");
+// The default places: the community installer's folder, the original installer's (taken as
+// earlier releases saved it), then the Steam folder that SteamPath names, if it names one.
+TEST_F(InstallDirRegistryTest, TheDefaultPlacesEndWithTheSteamFolderThatSteamPathNames) {
+    using Kind = DefaultPlace::Kind;
+    const std::vector<DefaultPlace> fixed{{Kind::GameFolder, "C:\\UnrealTournament2004"}, {Kind::GameFolder, "C:\\ut2004"}};
+    const SettingsStore store(Roots());
+    EXPECT_EQ(DefaultPlaces(store), fixed) << "no Steam key";
+    registry.SetString(userRoot, "Software\\Valve\\Steam", "Language", "english");
+    EXPECT_EQ(DefaultPlaces(store), fixed) << "no SteamPath";
+
+    const std::string longest = "D:/" + std::string(256, 'x'); // 260 bytes with its terminating zero
+    const struct {
+        const char* what;
+        DWORD type;
+        std::string bytes;
+        std::optional<std::string> steam; // nullopt: no Steam folder
+    } cases[] = {
+        {"as Steam writes it", REG_SZ, "c:/program files (x86)/steam\0"s, "c:\\program files (x86)\\steam"},
+        {"with backslashes and trailing separators", REG_SZ, "D:\\Steam\\/\0"s, "D:\\Steam"},
+        {"a drive's root", REG_SZ, "E:/\0"s, "E:\\"},
+        {"a share", REG_SZ, "//server/games/steam\0"s, std::nullopt},
+        {"without a terminating zero", REG_BINARY, "D:/Steam", "D:\\Steam"},
+        {"an expandable string", REG_EXPAND_SZ, "D:/Steam\0"s, "D:\\Steam"},
+        {"as long as read", REG_SZ, longest + '\0', "D:\\" + std::string(256, 'x')},
+        {"too long to read", REG_SZ, longest + "x" + '\0', std::nullopt},
+        {"empty", REG_SZ, "\0"s, std::nullopt},
+        {"relative", REG_SZ, "Steam\0"s, std::nullopt},
+        {"relative to a drive's current folder", REG_SZ, "C:Steam\0"s, std::nullopt},
+        {"without a drive", REG_SZ, "\\Steam\0"s, std::nullopt},
+        {"a number", REG_DWORD, "\x01\0\0\0"s, std::nullopt},
+        {"a character that no path holds", REG_SZ, "C:/Steam|x\0"s, std::nullopt},
+        {"a line end", REG_SZ, "C:/Steam\nD:/Steam\0"s, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        registry.SetValue(userRoot, "Software\\Valve\\Steam", "SteamPath", c.type, c.bytes);
+        std::vector<DefaultPlace> expected = fixed;
+        if (c.steam) expected.push_back({Kind::SteamFolder, *c.steam});
+        EXPECT_EQ(DefaultPlaces(store), expected) << c.what;
+    }
+}
+
+// Found through SteamPath as Steam writes it, in the Steam folder's own library or in one that
+// its libraryfolders.vdf lists, and saved with backslashes.
+TEST_F(InstallDirRegistryTest, TheGameIsFoundInASteamLibrary) {
+    for (const char* fixed : {"C:\\UnrealTournament2004\\System\\", "C:\\UT2004\\System\\"})
+        if (PathExists(fixed)) GTEST_SKIP() << "this machine has " << fixed;
+    std::string steamPath = sandbox.Path("Program Files/Steam");
+    std::replace(steamPath.begin(), steamPath.end(), '\\', '/');
+    registry.SetString(userRoot, "Software\\Valve\\Steam", "SteamPath", steamPath);
+    sandbox.WriteFile("Program Files/Steam/steamapps/libraryfolders.vdf",
+                      testing::LibraryFoldersFile({sandbox.Path("Program Files/Steam"), sandbox.Path("SteamLibrary")}));
+    const SettingsStore store(Roots());
+    const auto load = [&](InstallDirSource* source) {
+        installDir.clear();
+        return InstallDirSettings(installDir, dialog, store, DefaultPlaces(store)).LoadInstallDir(source);
+    };
+
+    const std::string own = GiveGame("Program Files/Steam/steamapps/common/Unreal Tournament 2004");
+    ASSERT_EQ(own.find('/'), std::string::npos);
+    InstallDirSource source{};
+    EXPECT_TRUE(load(&source));
+    EXPECT_EQ(source, InstallDirSource::DefaultLocation);
+    EXPECT_EQ(installDir, own);
+    EXPECT_EQ(UserValue(), own);
+
+    registry.RemoveKey(userRoot, kUserKeyPath);
+    std::filesystem::remove_all(own);
+    const std::string listed = GiveGame("SteamLibrary/steamapps/common/Unreal Tournament 2004");
+    EXPECT_TRUE(load(&source));
+    EXPECT_EQ(source, InstallDirSource::DefaultLocation);
+    EXPECT_EQ(installDir, listed);
+    EXPECT_EQ(UserValue(), listed);
+    EXPECT_TRUE(dialog.prompts.empty());
+}
+
+// C:\UT2004 counts once it holds a System folder, and is taken as C:\ut2004.
+TEST_F(InstallDirRegistryTest, TheOriginalInstallersFolderIsTakenInLowerCase) {
+    if (PathExists("C:\\UnrealTournament2004\\System\\")) GTEST_SKIP() << "this machine has C:\\UnrealTournament2004";
     if (PathExists("C:\\UT2004")) GTEST_SKIP() << "this machine has C:\\UT2004";
     if (!::CreateDirectoryA("C:\\UT2004", nullptr)) GTEST_SKIP() << "C:\\UT2004 cannot be made here";
-    EXPECT_TRUE(PathExists(dirs[0].probe));
+    const SettingsStore store(Roots());
+    InstallDirSource source{};
+    EXPECT_FALSE(InstallDirSettings(installDir, dialog, store, DefaultPlaces(store)).LoadInstallDir(&source));
+    EXPECT_EQ(source, InstallDirSource::None);
+    ::CreateDirectoryA("C:\\UT2004\\System", nullptr);
+    EXPECT_TRUE(InstallDirSettings(installDir, dialog, store, DefaultPlaces(store)).LoadInstallDir(&source));
+    EXPECT_EQ(source, InstallDirSource::DefaultLocation);
+    EXPECT_EQ(installDir, "C:\\ut2004");
+    ::RemoveDirectoryA("C:\\UT2004\\System");
     ::RemoveDirectoryA("C:\\UT2004");
-    EXPECT_FALSE(PathExists(dirs[0].probe));
 }
 
 TEST(FilePresence, AFolderOrAFileExistsButASeparatorNamesAFolderOnly) {

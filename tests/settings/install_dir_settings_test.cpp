@@ -24,8 +24,8 @@ protected:
         GiveUserKey("UTPath=/deleted/since\n");
         GiveSettingsFile("ut_dir=/from/settings/file\r\n");
         GiveGameKey("Folder=/from/game/key\n");
-        sandbox.MakeFolder("share/OldUnreal/UT2004");
-        sandbox.MakeFolder("games/ut2004");
+        GiveGame("share/OldUnreal/UT2004");
+        GiveGame("games/ut2004");
         dialog.WillChoose("/from/prompt");
     }
 };
@@ -78,7 +78,7 @@ TEST_F(InstallDirSettingsTest, TheGameKeyComesThirdAndIsSavedInTheUserKeyOnly) {
 }
 
 TEST_F(InstallDirSettingsTest, TheDefaultPlacesComeFourthInTheirOrder) {
-    sandbox.MakeFolder("games/ut2004");
+    GiveGame("games/ut2004");
     sandbox.WriteFile("share/OldUnreal/UT2004", "a file where the folder would be");
     dialog.WillChoose("/from/prompt");
     InstallDirSource source{};
@@ -91,7 +91,7 @@ TEST_F(InstallDirSettingsTest, TheDefaultPlacesComeFourthInTheirOrder) {
 
     std::filesystem::remove(UserKeyFile());
     std::filesystem::remove(sandbox.Path("share/OldUnreal/UT2004"));
-    sandbox.MakeFolder("share/OldUnreal/UT2004");
+    GiveGame("share/OldUnreal/UT2004");
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::DefaultLocation);
     EXPECT_EQ(installDir, sandbox.Path("share/OldUnreal/UT2004"));
@@ -242,7 +242,7 @@ TEST_F(InstallDirSettingsTest, AFoundDirectoryThatCannotBeSavedIsNotReported) {
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::GameKey);
     std::filesystem::remove(GameKeyFile());
-    sandbox.MakeFolder("games/ut2004");
+    GiveGame("games/ut2004");
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::DefaultLocation);
     EXPECT_TRUE(dialog.messages.empty());

@@ -4,6 +4,7 @@
 #include "cli/run.h"
 #include "settings/load_install_dir.h"
 
+#include "tests/settings/library_folders_text.h"
 #include "tests/settings/sandbox.h"
 #include "tests/settings/scripted_dialog.h"
 
@@ -45,6 +46,7 @@ protected:
     ScopedEnvironment home{"HOME", sandbox.Path("home").c_str()};
     ScopedEnvironment config{"XDG_CONFIG_HOME", sandbox.Path("config").c_str()};
     ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", (sandbox.Path("elsewhere") + ":" + sandbox.Path("xdg")).c_str()};
+    ScopedEnvironment data{"XDG_DATA_HOME", nullptr};
 };
 
 TEST_F(ThisMachineTest, TheDialogsEntryWalksTheSourcesInTurn) {
@@ -53,7 +55,7 @@ TEST_F(ThisMachineTest, TheDialogsEntryWalksTheSourcesInTurn) {
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::None);
     EXPECT_EQ(dialog.prompts, std::vector<std::string>{"Please select your UT2004 install directory"});
 
-    sandbox.MakeFolder("home/.local/share/OldUnreal/UT2004");
+    sandbox.MakeFolder("home/.local/share/OldUnreal/UT2004/System");
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::DefaultLocation);
     EXPECT_EQ(installDir, sandbox.Path("home/.local/share/OldUnreal/UT2004"));
     EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=" + installDir + "\n");
@@ -73,7 +75,7 @@ TEST_F(ThisMachineTest, TheDialogsEntryWalksTheSourcesInTurn) {
     dialog.WillChoose("/chosen");
     std::filesystem::remove(sandbox.Path("work/LintaraSettings.ini"));
     std::filesystem::remove(GameKeyFile());
-    std::filesystem::remove(sandbox.Path("home/.local/share/OldUnreal/UT2004"));
+    std::filesystem::remove_all(sandbox.Path("home/.local/share/OldUnreal/UT2004"));
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::Prompt);
     EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=/chosen\n");
     EXPECT_TRUE(dialog.messages.empty());
@@ -118,6 +120,52 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
     shown = ShowUtDir();
     EXPECT_EQ(shown.out, sandbox.Path("home/.local/share/OldUnreal/UT2004") + "\nfrom the default location\n");
     EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
+}
+
+// The default places as the environment gives them: the checker's hint names each, and the
+// first that holds a System folder gives the directory.
+TEST_F(ThisMachineTest, TheDefaultPlacesFollowTheEnvironment) {
+    if (std::filesystem::exists("/usr/local/games/ut2004/System")) GTEST_SKIP() << "this machine has /usr/local/games/ut2004";
+    const std::string home = sandbox.Path("home");
+    const std::string game = "steamapps/common/Unreal Tournament 2004";
+    const auto hint = [&] {
+        const std::string err = ShowUtDir().err;
+        const std::size_t begin = err.find("the default location (");
+        const std::size_t end = err.find(").\n", begin);
+        return begin == std::string::npos || end == std::string::npos ? err : err.substr(begin, end + 2 - begin);
+    };
+    EXPECT_EQ(hint(), "the default location (the first of these that holds a System folder: " + home +
+                          "/.local/share/OldUnreal/UT2004, then " + home + "/.local/share/Steam/" + game + ", then " +
+                          home + "/.steam/steam/" + game + ", then /usr/local/games/ut2004).");
+
+    // Steam as it lays itself out: ~/.steam/steam a link to its folder, whose file lists a library.
+    const std::string library = sandbox.MakeFolder("disk/SteamLibrary");
+    sandbox.WriteFile("home/.local/share/Steam/steamapps/libraryfolders.vdf",
+                      testing::LibraryFoldersFile({home + "/.local/share/Steam", library}));
+    sandbox.MakeFolder("home/.steam");
+    std::filesystem::create_directory_symlink(home + "/.local/share/Steam", home + "/.steam/steam");
+    EXPECT_EQ(hint(), "the default location (the first of these that holds a System folder: " + home +
+                          "/.local/share/OldUnreal/UT2004, then " + home + "/.local/share/Steam/" + game + ", then " +
+                          library + "/" + game + ", then /usr/local/games/ut2004).");
+
+    sandbox.MakeFolder("disk/SteamLibrary/" + game + "/System");
+    Shown shown = ShowUtDir();
+    EXPECT_EQ(shown.out, library + "/" + game + "\nfrom the default location\n");
+    EXPECT_EQ(shown.status, 0);
+
+    // XDG_DATA_HOME moves the community installer's folder, which comes first.
+    const ScopedEnvironment data{"XDG_DATA_HOME", sandbox.Path("data/").c_str()};
+    sandbox.MakeFolder("home/.local/share/OldUnreal/UT2004/System");
+    sandbox.MakeFolder("data/OldUnreal/UT2004/System");
+    shown = ShowUtDir();
+    EXPECT_EQ(shown.out, sandbox.Path("data/OldUnreal/UT2004") + "\nfrom the default location\n");
+    EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
+
+    ScriptedDialog dialog;
+    std::string installDir;
+    EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::DefaultLocation);
+    EXPECT_EQ(installDir, sandbox.Path("data/OldUnreal/UT2004"));
+    EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=" + installDir + "\n");
 }
 
 // An install directory that cannot be checked against is a usage error, given or found, and one
