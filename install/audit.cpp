@@ -133,6 +133,11 @@ struct AuditFile {
     std::vector<std::uint32_t> dependencies;
 };
 
+const StockSet& NoStock() {
+    static const StockSet none;
+    return none;
+}
+
 // What a name resolves to: a file of the table, or one of these.
 constexpr std::int64_t kUnresolved = -3;
 constexpr std::int64_t kFoundElsewhere = -2; // the game finds it, in a file the audit did not read
@@ -141,7 +146,8 @@ constexpr std::int64_t kNotFound = -1;
 class Auditor {
 public:
     Auditor(ListingStore& store, const std::string& installDir, const std::string& userFolder, const AuditOptions& options)
-        : store_(store), installDir_(installDir), options_(options), lookup_(store, installDir, userFolder) {}
+        : store_(store), installDir_(installDir), options_(options), stock_(options.stock ? *options.stock : NoStock()),
+          lookup_(store, installDir, userFolder) {}
 
     AuditResult Run();
 
@@ -172,6 +178,7 @@ private:
     ListingStore& store_;
     const std::string& installDir_;
     const AuditOptions& options_;
+    const StockSet& stock_;
     GameLookup lookup_;
     AuditResult result_;
 
@@ -342,7 +349,7 @@ std::int64_t Auditor::Resolve(std::uint32_t id) {
 }
 
 bool Auditor::IsStockFile(const AuditFile& file) const {
-    return file.folder >= 0 ? options_.stock->IsStock(file.package) : options_.stock->IsStock(CachedPackageName(file.cachedAs));
+    return file.folder >= 0 ? stock_.IsStock(file.package) : stock_.IsStock(CachedPackageName(file.cachedAs));
 }
 
 void Auditor::SameNames() {
@@ -404,8 +411,11 @@ void Auditor::SameNames() {
             if (differing.empty()) {
                 text += ": the copies never loaded can go";
             } else {
-                text += ", and " + differing + (differing.find(", ") != std::string::npos ? " have" : " has") +
-                        " another GUID than " + shown[0] + ": keep the one that servers and players use, remove the others";
+                // Name the files of another GUID only when they are not all of those never loaded.
+                const bool several = differing.find(", ") != std::string::npos;
+                text += differing == others ? std::string(" and ") + (several ? "have" : "has")
+                                            : ", and " + differing + (several ? " have" : " has");
+                text += " another GUID than " + shown[0] + ": keep the one that servers and players use, remove the others";
             }
             Report(FindingKind::Shadowed, differing.empty() ? Severity::Warning : Severity::Error, files_[same[0]].package,
                    std::move(shown), std::move(text));
@@ -438,7 +448,7 @@ void Auditor::CheckLoaded() {
         }
         std::string stockGuid;
         if (file.folder >= 0 && !file.guid.empty() &&
-            options_.stock->CompareGuid(file.name, file.guid, &stockGuid) == StockSet::Guid::Differs)
+            stock_.CompareGuid(file.name, file.guid, &stockGuid) == StockSet::Guid::Differs)
             Report(FindingKind::ModifiedStock, Severity::Error, file.package, {Shown(file.path)},
                    "its GUID is " + file.guid + ", the stock file's " + stockGuid +
                        ": players with the stock file cannot join a server that has this one, nor the reverse; put the "
@@ -537,7 +547,7 @@ void Auditor::Redirect(const ListingStore::Folder& redirect) {
     InParallel(served.size(), std::max(1u, options_.threads), [&](std::size_t i) {
         if (served[i].there) served[i].outcome = ReadHeaderOf(served[i].there->path);
     }, {});
-    result_.filesRead += served.size();
+    result_.filesRead += static_cast<std::size_t>(std::count_if(served.begin(), served.end(), [](const Served& one) { return one.there.has_value(); }));
 
     for (const Served& one : served) {
         const AuditFile& file = files_[one.file];
