@@ -5,6 +5,7 @@
 #include "install/package_check.h"
 #include "install/wildcard_match.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -226,9 +227,16 @@ void Auditor::ListSearchFolders() {
         const ListingStore::Folder* opened = store_.Open(search.folders[i].path);
         if (!opened) continue;
         const std::string extension = FileNameToUtf8(search.folders[i].extension);
-        std::pair<std::string, std::u32string> folder{opened->path, Folded(extension)};
-        if (std::find(listed.begin(), listed.end(), folder) != listed.end()) continue;
-        listed.push_back(std::move(folder));
+        // One folder may be named by paths that differ in letter case (on Windows) or lead through
+        // a link.
+        const std::u32string foldedExtension = Folded(extension);
+        const bool seen = std::any_of(listed.begin(), listed.end(), [&](const auto& folder) {
+            return folder.second == foldedExtension &&
+                   (folder.first == opened->path ||
+                    (IsSameOrBelow(folder.first, opened->path) && IsSameOrBelow(opened->path, folder.first)));
+        });
+        if (seen) continue;
+        listed.emplace_back(opened->path, foldedExtension);
         store_.Search(*opened, NamePattern("*" + extension), [&](const FoundEntry& entry) {
             if (entry.isDirectory) return false;
             AuditFile file;

@@ -45,7 +45,7 @@ struct Finding {
 };
 
 struct AuditOptions {
-    // The stock packages; every other package is custom.
+    // The stock packages; every other package is custom. None: every package is custom.
     const StockSet* stock = &StockSet::Shipped();
     // The folder that the server's HTTP redirect serves, when it is to be checked.
     std::optional<std::string> redirect;

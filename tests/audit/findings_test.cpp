@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace lintara::audittest {
 namespace {
 
@@ -60,6 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         ShadowCase{"AddonsFirstInPaths", {"../Addons/Textures/*.utx", "../Textures/*.utx"}, 7, 8,
                    {"Addons/Textures/City.utx", "Textures/City.utx"}, Severity::Error}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+TEST_F(FindingsTest, AFolderReachedThroughALinkIsReadOnce) {
+    Ini({"[Core.System]", "Paths=../Textures/*.utx", "Paths=../Linked/*.utx"});
+    Put("ut/Textures/City.utx");
+    tree.AddSymlink("ut/Linked", tree / "ut/Textures");
+    const AuditResult result = Audit();
+    EXPECT_TRUE(Of(result, FindingKind::Shadowed).empty()) << Shown(result.findings);
+    EXPECT_EQ(result.filesRead, 1u);
+}
+#endif
 
 TEST_F(FindingsTest, AFolderThatPathsNamesTwiceShadowsNothing) {
     Ini({"[Core.System]", "Paths=../Textures/*.utx", "Paths=../textures/*.utx", "Paths=../Textures/./*.utx"});
@@ -259,7 +272,9 @@ TEST_F(FindingsTest, TheUsersOwnCacheIsAuditedToo) {
     ASSERT_EQ(cache.size(), 1u) << Shown(result.findings);
     EXPECT_EQ(cache[0].package, "Lost");
     ASSERT_EQ(cache[0].files.size(), 1u);
-    EXPECT_TRUE(cache[0].files[0].starts_with(tree.Root().string())) << cache[0].files[0];
+    std::string root = tree.Root().string();
+    std::replace(root.begin(), root.end(), '\\', '/'); // as the files are shown
+    EXPECT_TRUE(cache[0].files[0].starts_with(root)) << cache[0].files[0];
     EXPECT_TRUE(cache[0].files[0].ends_with("cache.ini")) << cache[0].files[0];
 }
 

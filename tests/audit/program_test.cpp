@@ -47,6 +47,15 @@ private:
     std::optional<std::string> previous_;
 };
 
+// A map whose name shows how the reports escape: a tab where the file system allows one.
+#ifdef _WIN32
+constexpr const char* kMap = "DM-Odd Name";
+constexpr const char* kMapShown = "DM-Odd Name";
+#else
+constexpr const char* kMap = "DM-Tab\tName";
+constexpr const char* kMapShown = "DM-Tab\\tName";
+#endif
+
 struct Ran {
     int status = -1;
     std::string out, err;
@@ -67,7 +76,7 @@ protected:
     // files of one name and GUID (warning) and a custom package that nothing names (info).
     void MakeFindings() const {
         Ini({"[Core.System]", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx", "Paths=../Addons/*.utx"});
-        Put("ut/Maps/DM-Tab\tName.ut2", {"Absent"});
+        Put("ut/Maps/" + std::string(kMap) + ".ut2", {"Absent"});
         Put("ut/Textures/Rocks.utx", {}, 4);
         Put("ut/Addons/Rocks.utx", {}, 4);
     }
@@ -84,6 +93,7 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
     const Ran ran = Audit({});
     EXPECT_EQ(ran.status, cli::kExitSomeError) << ran.err;
     EXPECT_EQ(ran.err, "");
+    const std::string map = kMapShown;
     const std::string expected =
         "shadowed: 1\n"
         "  warning  Rocks  Textures/Rocks.utx  Addons/Rocks.utx\n"
@@ -91,9 +101,9 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
         "the copies never loaded can go\n"
         "\n"
         "missing-dependency: 1\n"
-        "  error    absent  Maps/DM-Tab\\tName.ut2\n"
-        "    DM-Tab\\tName.ut2 imports absent, which is in no search folder nor the cache: the game cannot load "
-        "DM-Tab\\tName; install absent or remove DM-Tab\\tName.ut2\n"
+        "  error    absent  Maps/" + map + ".ut2\n"
+        "    " + map + ".ut2 imports absent, which is in no search folder nor the cache: the game cannot load " +
+        map + "; install absent or remove " + map + ".ut2\n"
         "\n"
         "unused: 1\n"
         "  info     Rocks  Textures/Rocks.utx\n"
@@ -121,7 +131,7 @@ TEST_F(ProgramTest, TsvIsOneFindingALineWithTheFilesLast) {
     }
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
                         {"shadowed", "warning", "Rocks", "Textures/Rocks.utx", "Addons/Rocks.utx"},
-                        {"missing-dependency", "error", "absent", "Maps/DM-Tab\\tName.ut2"},
+                        {"missing-dependency", "error", "absent", "Maps/" + std::string(kMapShown) + ".ut2"},
                         {"unused", "info", "Rocks", "Textures/Rocks.utx"}}))
         << ran.out;
 }
@@ -140,7 +150,7 @@ TEST_F(ProgramTest, JsonIsAnArrayOfOneObjectAFindingOnALineEach) {
     EXPECT_EQ(missing.Find("severity")->string, "error");
     EXPECT_EQ(missing.Find("package")->string, "absent");
     ASSERT_EQ(missing.Find("files")->array.size(), 1u);
-    EXPECT_EQ(missing.Find("files")->array[0].string, "Maps/DM-Tab\tName.ut2");
+    EXPECT_EQ(missing.Find("files")->array[0].string, "Maps/" + std::string(kMap) + ".ut2");
     EXPECT_NE(missing.Find("explanation")->string.find("imports absent"), std::string::npos);
     // "[", a line a finding, "]".
     EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 5);
