@@ -1,9 +1,13 @@
 #pragma once
 
+#include "tests/support/package_writer.h"
+
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace lintara::bench {
 
@@ -37,6 +41,28 @@ inline std::string LaidOutLikeARealPackage(const std::string& dense, std::size_t
     put(6, exportsAt);
     put(8, newImportsAt);
     return bytes;
+}
+
+// A package shaped like a real one: its package imports, each with a few imports of objects
+// inside it, and object data between the name table and the import table. The sizes spread
+// evenly on a log scale from 64 KB to 4 MB (a server's maps and textures run to several MB, its
+// scripts to a few hundred KB).
+inline std::string RealLikePackage(const std::vector<std::string>& imports, std::mt19937& random) {
+    fixtures::PackageWriter w;
+    const std::int32_t package = w.Name("Package");
+    const std::int32_t texture = w.Name("Texture");
+    for (const std::string& name : imports) {
+        const std::int32_t own = w.AddName(name);
+        w.AddImport({0, package, 0, own});
+    }
+    // Objects inside the imported packages, pointing back at them.
+    for (std::size_t i = 0; i < imports.size() * 4; ++i) {
+        const std::int32_t object = w.AddName("Object" + std::to_string(random() % 100000));
+        w.AddImport({0, texture, -static_cast<std::int32_t>(i % imports.size()) - 1, object});
+    }
+    const double logSize = std::log(64e3) + (std::log(4e6) - std::log(64e3)) * (random() % 1000) / 1000.0;
+    const auto dataBytes = static_cast<std::size_t>(std::exp(logSize));
+    return LaidOutLikeARealPackage(w.Bytes(), dataBytes, dataBytes / 20, 100, static_cast<std::uint32_t>(random()));
 }
 
 } // namespace lintara::bench

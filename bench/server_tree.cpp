@@ -12,8 +12,6 @@ namespace lintara::bench {
 
 namespace {
 
-using fixtures::PackageWriter;
-
 // Each content folder with its files' extensions (spread evenly) and count.
 struct ServerFolder {
     const char* name;
@@ -31,28 +29,6 @@ const ServerFolder kServerFolders[] = {
 };
 
 constexpr int kPackages = 300;
-
-// A package shaped like a real one: its package imports, each with a few imports of objects
-// inside it, and object data between the name table and the import table. The sizes spread
-// evenly on a log scale from 64 KB to 4 MB (a server's maps and textures run to several MB, its
-// scripts to a few hundred KB).
-std::string RealLikePackage(const std::vector<std::string>& imports, std::mt19937& random) {
-    PackageWriter w;
-    const std::int32_t package = w.Name("Package");
-    const std::int32_t texture = w.Name("Texture");
-    for (const std::string& name : imports) {
-        const std::int32_t own = w.AddName(name);
-        w.AddImport({0, package, 0, own});
-    }
-    // Objects inside the imported packages, pointing back at them.
-    for (std::size_t i = 0; i < imports.size() * 4; ++i) {
-        const std::int32_t object = w.AddName("Object" + std::to_string(random() % 100000));
-        w.AddImport({0, texture, -static_cast<std::int32_t>(i % imports.size()) - 1, object});
-    }
-    const double logSize = std::log(64e3) + (std::log(4e6) - std::log(64e3)) * (random() % 1000) / 1000.0;
-    const auto dataBytes = static_cast<std::size_t>(std::exp(logSize));
-    return LaidOutLikeARealPackage(w.Bytes(), dataBytes, dataBytes / 20, 100, static_cast<std::uint32_t>(random()));
-}
 
 std::string AddFile(const std::filesystem::path& root, const std::string& relative, const std::string& bytes = {}) {
     const std::filesystem::path path = root / relative;

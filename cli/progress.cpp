@@ -4,7 +4,7 @@ namespace lintara::cli {
 
 void Progress::Show(std::size_t done) {
     if (!enabled_) return;
-    const std::string line = "lintara-check: " + std::to_string(done) + " of " + std::to_string(total_) + " packages checked";
+    const std::string line = program_ + ": " + std::to_string(done) + " of " + std::to_string(total_) + " " + counted_;
     terminal_ << '\r' << line << std::flush;
     shown_ = line.size();
 }

@@ -3,16 +3,20 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace lintara::cli {
 
-// "N of M packages checked" on one line of a terminal, rewritten in place as a run goes on.
+// "PROGRAM: N of M packages checked" on one line of a terminal, rewritten in place as a run goes
+// on; the program and what it counts may be given.
 // Disabled, it writes nothing. Whatever else goes to the same terminal is written between
 // Clear() and the next Show(), so that the line never stands in the middle of it.
 class Progress {
 public:
-    Progress(std::ostream& terminal, bool enabled, std::size_t total)
-        : terminal_(terminal), enabled_(enabled && total > 1), total_(total) {}
+    Progress(std::ostream& terminal, bool enabled, std::size_t total, std::string program = "lintara-check",
+             std::string counted = "packages checked")
+        : terminal_(terminal), enabled_(enabled && total > 1), total_(total), program_(std::move(program)),
+          counted_(std::move(counted)) {}
     ~Progress() { Clear(); }
 
     bool Enabled() const { return enabled_; }
@@ -24,6 +28,8 @@ private:
     std::ostream& terminal_;
     bool enabled_;
     std::size_t total_;
+    std::string program_;
+    std::string counted_;
     std::size_t shown_ = 0; // the length of the line on the terminal
 };
 

@@ -14,12 +14,6 @@ constexpr std::uint64_t kLargestIni = 16 * 1024 * 1024;
 
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-// A name that may stand for one file in one folder: no separator, no wildcard, and no climbing.
-bool IsPlainFileName(std::string_view name) {
-    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos && !HasWildcards(name) &&
-           StaysInsideContentFolder(name) && name != ".";
-}
-
 // The first file of the folder named `fileName` (a plain UTF-8 name), as the lookup compares names.
 std::optional<std::string> FindFile(ListingStore& store, const ListingStore::Folder* folder, const std::string& fileName) {
     if (!folder) return std::nullopt;
@@ -81,6 +75,17 @@ std::optional<GameSearch::Folder> SearchFolder(const std::string& installDir, st
 
 } // namespace
 
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\\/") == std::string_view::npos && !HasWildcards(name) &&
+           StaysInsideContentFolder(name) && name != ".";
+}
+
+std::string CachedPackageName(std::string_view fileName) {
+    std::string name(fileName.substr(0, fileName.find('.')));
+    LowerCaseAnsi(name);
+    return name;
+}
+
 std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string& installDir, const std::string& userFolder,
                                          std::string* whyNot) {
     GameSearch search;
@@ -91,6 +96,7 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
         if (!read) return std::nullopt;
         text = std::move(*read);
         search.iniPath = *ini;
+        search.iniText = text;
     }
     const GameSearchSettings settings = ReadGameSearchSettings(text);
     for (const std::string& path : settings.paths)
@@ -101,12 +107,14 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
     if (const auto parts = FromInstallDir(settings.cachePath)) cacheFolders.push_back(JoinPath(installDir, Joined(*parts, "/")));
     if (!userFolder.empty()) cacheFolders.push_back(JoinPath(userFolder, "Cache"));
     for (const std::string& folder : cacheFolders) {
-        GameSearch::Cache cache{folder, {}, {}};
+        GameSearch::Cache cache{folder, {}, {}, {}};
         if (const auto cacheIni = FindFile(store, store.Open(folder), "cache.ini")) {
             std::optional<std::string> cacheText = ReadIni(store, *cacheIni, search, whyNot);
             if (!cacheText) return std::nullopt;
             cache.iniPath = *cacheIni;
             cache.entries = ReadIniSection(*cacheText, "Cache");
+            for (std::size_t i = 0; i < cache.entries.size(); ++i)
+                cache.byPackage[CachedPackageName(cache.entries[i].value)].push_back(i);
         }
         search.caches.push_back(std::move(cache));
     }
@@ -173,13 +181,13 @@ PackageLocation GameLookup::Locate(const std::string& packageName) {
         if (auto found = FindFile(store_, opened, base + FileNameToUtf8(folder.extension)))
             return {folder.status, *found, RelativeToInstallDir(installDir_, *found), {}};
     }
-    std::string stem;
     for (const GameSearch::Cache& cache : search_.caches) {
-        for (const IniEntry& entry : cache.entries) {
-            stem = entry.value.substr(0, entry.value.find('.'));
-            LowerCaseAnsi(stem);
+        const auto named = cache.byPackage.find(packageName);
+        if (named == cache.byPackage.end()) continue;
+        for (const std::size_t index : named->second) {
+            const IniEntry& entry = cache.entries[index];
             const std::string cacheFile = entry.key + search_.cacheExt;
-            if (stem != packageName || !IsPlainFileName(cacheFile)) continue;
+            if (!IsPlainFileName(cacheFile)) continue;
             if (auto found = FindFile(store_, store_.Open(cache.path), AnsiToUtf8(cacheFile)))
                 return {kCache, *found, RelativeToInstallDir(installDir_, *found), entry.value};
         }

@@ -6,6 +6,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lintara {
@@ -25,6 +27,9 @@ struct GameSearch {
         std::string path;
         std::string iniPath;           // its cache.ini; empty when it has none
         std::vector<IniEntry> entries; // the GUID=FileName lines of its cache.ini
+        // The indexes of the entries by the package each names (its file name up to the first
+        // dot, lower-cased in the ANSI code page), in file order.
+        std::unordered_map<std::string, std::vector<std::size_t>> byPackage;
     };
     // A file that was read, as it was when it was read.
     struct ReadFile {
@@ -33,6 +38,7 @@ struct GameSearch {
         std::int64_t readAt = 0;
     };
     std::string iniPath; // the ini that gave them; empty: the game's defaults
+    std::string iniText; // its whole text, as it was read
     std::vector<Folder> folders;
     std::vector<Cache> caches;
     std::string cacheExt;
@@ -52,6 +58,14 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
 // that holds none of them is no game's folder. An ini that cannot be read is taken to name one:
 // reading it fails later, with its own message.
 bool HoldsAGameFolder(ListingStore& store, const std::string& installDir, const std::string& userFolder);
+
+// Whether a name may stand for one file in one folder: not empty, no separator, no wildcard, and
+// no climbing. Only such names are looked up in a folder.
+bool IsPlainFileName(std::string_view name);
+
+// The package that a cache.ini line's file name stands for: up to its first dot, lower-cased in
+// the ANSI code page.
+std::string CachedPackageName(std::string_view fileName);
 
 // Finds packages as the game finds them by name: the first search path whose folder holds the
 // file named as the package with the path's extension (names and folders without regard to letter
@@ -78,6 +92,8 @@ public:
     // Where a package of this extension (with its dot) lies: the folder of the first search path
     // of that extension, as the ini names it ("Textures" for ".utx"); empty when none has it.
     std::string FolderFor(std::string_view extension) const;
+    // Where the last Revalidate() found that the game looks.
+    const GameSearch& Search() const { return search_; }
 
 private:
     // Whether the files that the search was read from are still those, as they were.

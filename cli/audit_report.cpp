@@ -1,0 +1,67 @@
+#include "cli/audit_report.h"
+
+#include "cli/display_text.h"
+
+#include <array>
+
+namespace lintara::cli {
+
+namespace {
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+std::string FormatAuditText(const std::vector<Finding>& findings) {
+    std::string out;
+    std::array<std::size_t, 3> bySeverity{};
+    for (std::size_t i = 0; i < findings.size();) {
+        std::size_t end = i;
+        while (end < findings.size() && findings[end].kind == findings[i].kind) ++end;
+        if (!out.empty()) out += '\n';
+        out += std::string(FindingKindName(findings[i].kind)) + ": " + std::to_string(end - i) + "\n";
+        for (; i < end; ++i) {
+            const Finding& finding = findings[i];
+            ++bySeverity[static_cast<std::size_t>(finding.severity)];
+            std::string line = "  " + std::string(SeverityName(finding.severity));
+            line.resize(11, ' ');
+            line += EscapeForLine(finding.package);
+            for (const std::string& file : finding.files) line += "  " + EscapeForLine(file);
+            out += line + "\n    " + EscapeForLine(finding.explanation) + "\n";
+        }
+    }
+    if (findings.empty()) out += "No findings.\n";
+    if (!findings.empty()) out += '\n';
+    out += Counted(bySeverity[0], "error", "errors") + ", " + Counted(bySeverity[1], "warning", "warnings") + ", " +
+           Counted(bySeverity[2], "info", "infos") + "\n";
+    return out;
+}
+
+std::string FormatAuditTsv(const std::vector<Finding>& findings) {
+    std::string out;
+    for (const Finding& finding : findings) {
+        out += std::string(FindingKindName(finding.kind)) + '\t' + std::string(SeverityName(finding.severity)) + '\t' +
+               EscapeForLine(finding.package) + '\t' + EscapeForLine(finding.explanation);
+        for (const std::string& file : finding.files) out += '\t' + EscapeForLine(file);
+        out += '\n';
+    }
+    return out;
+}
+
+std::string FormatAuditJson(const std::vector<Finding>& findings) {
+    if (findings.empty()) return "[]\n";
+    std::string out = "[\n";
+    for (std::size_t i = 0; i < findings.size(); ++i) {
+        const Finding& finding = findings[i];
+        out += "  {\"kind\": " + JsonString(FindingKindName(finding.kind)) +
+               ", \"severity\": " + JsonString(SeverityName(finding.severity)) +
+               ", \"package\": " + JsonString(finding.package) + ", \"files\": [";
+        for (std::size_t f = 0; f < finding.files.size(); ++f) out += (f ? ", " : "") + JsonString(finding.files[f]);
+        out += "], \"explanation\": " + JsonString(finding.explanation) + "}" + (i + 1 < findings.size() ? ",\n" : "\n");
+    }
+    return out + "]\n";
+}
+
+} // namespace lintara::cli

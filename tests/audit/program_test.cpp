@@ -1,0 +1,274 @@
+// lintara-audit as its users run it: options, exit statuses, the three formats, --help and
+// --version.
+#include "cli/audit_options.h"
+#include "cli/audit_run.h"
+
+#include "tests/audit/audit_fixture.h"
+#include "tests/cli/json_reader.h"
+#include "tests/support/tree_snapshot.h"
+#include "tests/support/uz2_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+
+namespace lintara::audittest {
+namespace {
+
+using cli::RunAudit;
+
+// The game's user folder (~/.ut2004 on POSIX) lies in the tree while a test runs.
+class ScopedHome {
+public:
+    explicit ScopedHome(const std::string& home) {
+#ifndef _WIN32
+        if (const char* value = std::getenv("HOME")) previous_ = value;
+        ::setenv("HOME", home.c_str(), 1);
+#else
+        (void)home;
+#endif
+    }
+    ~ScopedHome() {
+#ifndef _WIN32
+        if (previous_) {
+            ::setenv("HOME", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+#endif
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// A map whose name shows how the reports escape: a tab where the file system allows one.
+#ifdef _WIN32
+constexpr const char* kMap = "DM-Odd Name";
+constexpr const char* kMapShown = "DM-Odd Name";
+#else
+constexpr const char* kMap = "DM-Tab\tName";
+constexpr const char* kMapShown = "DM-Tab\\tName";
+#endif
+
+struct Ran {
+    int status = -1;
+    std::string out, err;
+};
+
+Ran RunProgram(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    Ran ran;
+    ran.status = RunAudit(arguments, out, err);
+    ran.out = out.str();
+    ran.err = err.str();
+    return ran;
+}
+
+class ProgramTest : public AuditFixture, public ::testing::Test {
+protected:
+    // An installation with one finding of each severity: a missing dependency (error), two
+    // files of one name and GUID (warning) and a custom package that nothing names (info).
+    void MakeFindings() const {
+        Ini({"[Core.System]", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx", "Paths=../Addons/*.utx"});
+        Put("ut/Maps/" + std::string(kMap) + ".ut2", {"Absent"});
+        Put("ut/Textures/Rocks.utx", {}, 4);
+        Put("ut/Addons/Rocks.utx", {}, 4);
+    }
+    Ran Audit(std::vector<std::string> options) const {
+        options.insert(options.begin(), {"--ut-dir", ut});
+        return RunProgram(options);
+    }
+
+    ScopedHome home{(tree / "home").string()};
+};
+
+TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
+    MakeFindings();
+    const Ran ran = Audit({});
+    EXPECT_EQ(ran.status, cli::kExitSomeError) << ran.err;
+    EXPECT_EQ(ran.err, "");
+    const std::string map = kMapShown;
+    const std::string expected =
+        "shadowed: 1\n"
+        "  warning  Rocks  Textures/Rocks.utx  Addons/Rocks.utx\n"
+        "    the game loads Textures/Rocks.utx (the first in the order of Paths=); Addons/Rocks.utx is never loaded: "
+        "the copies never loaded can go\n"
+        "\n"
+        "missing-dependency: 1\n"
+        "  error    absent  Maps/" + map + ".ut2\n"
+        "    " + map + ".ut2 imports absent, which is in no search folder nor the cache: the game cannot load " +
+        map + "; install absent or remove " + map + ".ut2\n"
+        "\n"
+        "unused: 1\n"
+        "  info     Rocks  Textures/Rocks.utx\n"
+        "    no map, no other package and no line of System/UT2004.ini names it: a candidate for clean-up (a "
+        "mutator may still be listed in its .int or .ucl file)\n"
+        "\n"
+        "1 error, 1 warning, 1 info\n";
+    EXPECT_EQ(ran.out, expected);
+}
+
+TEST_F(ProgramTest, TsvIsOneFindingALineWithTheFilesLast) {
+    MakeFindings();
+    const Ran ran = Audit({"--format", "tsv"});
+    EXPECT_EQ(ran.status, cli::kExitSomeError);
+    std::istringstream lines(ran.out);
+    std::vector<std::vector<std::string>> rows;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            fields.push_back(line.substr(start, tab - start));
+        fields.push_back(line.substr(start));
+        fields.erase(fields.begin() + 3); // the explanation
+        rows.push_back(fields);
+    }
+    EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
+                        {"shadowed", "warning", "Rocks", "Textures/Rocks.utx", "Addons/Rocks.utx"},
+                        {"missing-dependency", "error", "absent", "Maps/" + std::string(kMapShown) + ".ut2"},
+                        {"unused", "info", "Rocks", "Textures/Rocks.utx"}}))
+        << ran.out;
+}
+
+TEST_F(ProgramTest, JsonIsAnArrayOfOneObjectAFindingOnALineEach) {
+    MakeFindings();
+    const Ran ran = Audit({"--format=json"});
+    EXPECT_EQ(ran.status, cli::kExitSomeError);
+    std::string error;
+    const std::optional<testjson::Value> json = testjson::Parse(ran.out, &error);
+    ASSERT_TRUE(json) << error << "\n" << ran.out;
+    ASSERT_EQ(json->kind, testjson::Value::Kind::Array);
+    ASSERT_EQ(json->array.size(), 3u);
+    const testjson::Value& missing = json->array[1];
+    EXPECT_EQ(missing.Find("kind")->string, "missing-dependency");
+    EXPECT_EQ(missing.Find("severity")->string, "error");
+    EXPECT_EQ(missing.Find("package")->string, "absent");
+    ASSERT_EQ(missing.Find("files")->array.size(), 1u);
+    EXPECT_EQ(missing.Find("files")->array[0].string, "Maps/" + std::string(kMap) + ".ut2");
+    EXPECT_NE(missing.Find("explanation")->string.find("imports absent"), std::string::npos);
+    // "[", a line a finding, "]".
+    EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 5);
+
+    EXPECT_EQ(Audit({"--format", "json", "--only", "cache"}).out, "[]\n");
+}
+
+struct StatusCase {
+    const char* name;
+    friend void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+    std::vector<std::string> options;
+    int status;
+};
+
+class ExitStatusTest : public ProgramTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(ExitStatusTest, ZeroWithoutAnErrorOneWithOneTwoWhenNothingCanBeAudited) {
+    MakeFindings();
+    const Ran ran = Audit(GetParam().options);
+    EXPECT_EQ(ran.status, GetParam().status) << ran.out << ran.err;
+    if (ran.status == cli::kExitCannotAudit) {
+        EXPECT_EQ(ran.out, "");
+        EXPECT_TRUE(ran.err.starts_with("lintara-audit: ")) << ran.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitStatusTest,
+    ::testing::Values(StatusCase{"AnError", {}, 1}, StatusCase{"OnlyTheErrorsKind", {"--only", "missing-dependency"}, 1},
+                      StatusCase{"OnlyWarningsAndInfos", {"--only=shadowed,unused"}, 0},
+                      StatusCase{"OnlyAKindNotFound", {"--only", "cache"}, 0},
+                      StatusCase{"UnknownOption", {"--recursive"}, 2}, StatusCase{"UnknownFormat", {"--format", "xml"}, 2},
+                      StatusCase{"UnknownKind", {"--only", "shadowed,nonsense"}, 2},
+                      StatusCase{"AnArgument", {"Maps/DM-A.ut2"}, 2}, StatusCase{"NoValue", {"--redirect"}, 2},
+                      StatusCase{"RedirectKindWithoutRedirect", {"--only", "redirect"}, 2},
+                      StatusCase{"RedirectAbsent", {"--redirect", "/nonexistent/www"}, 2},
+                      StatusCase{"StockFromNoGame", {"--stock-from", "/nonexistent/clean"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProgramTest, AnUnreadableIniOrAnInstallDirectoryThatIsNoneCannotBeAudited) {
+    // Larger than the 16 MiB that an ini may be.
+    std::filesystem::resize_file(tree.AddFile("ut/System/UT2004.ini"), 17 * 1024 * 1024);
+    Ran ran = Audit({});
+    EXPECT_EQ(ran.status, cli::kExitCannotAudit);
+    EXPECT_NE(ran.err.find("UT2004.ini"), std::string::npos) << ran.err;
+
+    ran = RunProgram({"--ut-dir", (tree / "nothing").string()});
+    EXPECT_EQ(ran.status, cli::kExitCannotAudit);
+    EXPECT_NE(ran.err.find("does not exist"), std::string::npos) << ran.err;
+}
+
+TEST_F(ProgramTest, StockFromACleanInstallation) {
+    // The clean installation's Rocks.utx makes Rocks stock: no longer unused, and modified here.
+    const std::string clean = tree.AddInstall("clean").string();
+    Put("clean/Textures/Rocks.utx", {}, 5);
+    MakeFindings();
+    const Ran ran = Audit({"--stock-from", clean, "--format", "tsv", "--only", "modified-stock,unused"});
+    EXPECT_EQ(ran.status, cli::kExitSomeError) << ran.err;
+    ASSERT_TRUE(ran.out.starts_with("modified-stock\terror\tRocks\t")) << ran.out;
+    EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 1) << ran.out;
+}
+
+TEST_F(ProgramTest, TheRedirectsFilesToUploadAreOneTsvAway) {
+    Ini({"[Core.System]", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx"});
+    Put("ut/Maps/DM-New.ut2", {"NewTex"}, 1);
+    Put("ut/Textures/NewTex.utx", {}, 2);
+    tree.AddFile("www/NewTex.utx.uz2", fixtures::Compressed(Package({}, 2)));
+    const Ran ran = Audit({"--redirect", (tree / "www").string(), "--only", "redirect", "--format", "tsv"});
+    EXPECT_EQ(ran.status, cli::kExitSomeError);
+    ASSERT_TRUE(ran.out.starts_with("redirect\terror\tDM-New\t")) << ran.out;
+    EXPECT_TRUE(ran.out.ends_with("\tMaps/DM-New.ut2\n")) << ran.out;
+}
+
+TEST_F(ProgramTest, NoFindingsAtAll) {
+    Put("ut/System/Core.u");
+    const Ran ran = Audit({"--only", "unused,missing-dependency"});
+    EXPECT_EQ(ran.status, cli::kExitNoError);
+    EXPECT_EQ(ran.out, "No findings.\n0 errors, 0 warnings, 0 infos\n");
+}
+
+TEST_F(ProgramTest, NeitherTheInstallationNorTheSettingsAreWritten) {
+    MakeFindings();
+    tree.AddFolder("www");
+    const fixtures::TreeSnapshot before(tree.Root());
+    EXPECT_EQ(Audit({"--redirect", (tree / "www").string()}).status, cli::kExitSomeError);
+    EXPECT_EQ(fixtures::TreeSnapshot(tree.Root()).Changes(before), "");
+}
+
+TEST(AuditOptionsTest, HelpAndVersionWinOverEveryErrorAndHelpFitsEightyColumns) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"}, {"--bogus", "-h"}, {"--version", "--help"}}) {
+        const Ran ran = RunProgram(arguments);
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(ran.out, cli::AuditHelpText());
+    }
+    const Ran version = RunProgram({"--only", "nonsense", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("lintara-audit ") + LINTARA_PROJECT_VERSION + "\n");
+
+    std::istringstream help(cli::AuditHelpText());
+    for (std::string line; std::getline(help, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        // A path is never broken across lines: none ends in a separator or starts after one.
+        EXPECT_FALSE(line.ends_with("/") || line.ends_with("\\")) << line;
+    }
+    // Every kind is told, under its own name.
+    for (std::size_t i = 0; i < kFindingKinds; ++i) {
+        const std::string kind(FindingKindName(static_cast<FindingKind>(i)));
+        EXPECT_NE(cli::AuditHelpText().find("\n  " + kind + " "), std::string::npos) << kind;
+    }
+}
+
+TEST(AuditOptionsTest, KindsAreGivenOnceWhateverTheRepeats) {
+    const cli::ParsedAuditArguments parsed = cli::ParseAuditArguments({"--only", "cache, unused,cache", "--only=unused"});
+    ASSERT_EQ(parsed.error, "");
+    EXPECT_EQ(parsed.command.only, (std::vector<FindingKind>{FindingKind::Cache, FindingKind::Unused}));
+    EXPECT_TRUE(parsed.command.Shows(FindingKind::Cache));
+    EXPECT_FALSE(parsed.command.Shows(FindingKind::Shadowed));
+}
+
+} // namespace
+} // namespace lintara::audittest
