@@ -170,7 +170,7 @@ std::vector<std::string> GameLookup::SearchedFolders() const {
 }
 
 PackageLocation GameLookup::Locate(const std::string& packageName) {
-    if (!StaysInsideContentFolder(packageName) || HasWildcards(packageName)) return {kMissing, {}};
+    if (!StaysInsideContentFolder(packageName) || HasWildcards(packageName)) return {kMissing, {}, {}, {}};
     const std::string name = AnsiToUtf8(packageName);
     const std::size_t separator = name.find_last_of("\\/");
     const std::string below = separator == std::string::npos ? std::string() : name.substr(0, separator);
@@ -192,7 +192,7 @@ PackageLocation GameLookup::Locate(const std::string& packageName) {
                 return {kCache, *found, RelativeToInstallDir(installDir_, *found), entry.value};
         }
     }
-    return {kMissing, {}};
+    return {kMissing, {}, {}, {}};
 }
 
 std::vector<std::string> GameLookup::FilesFor(const std::string&, const PackageLocation& location) {

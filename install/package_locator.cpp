@@ -43,12 +43,12 @@ const ListingStore::Folder* PackageLocator::FolderFor(std::size_t index, std::st
 }
 
 PackageLocation PackageLocator::Locate(const std::string& packageName) {
-    if (!StaysInsideContentFolder(packageName)) return {kMissing, {}};
+    if (!StaysInsideContentFolder(packageName)) return {kMissing, {}, {}, {}};
     const SplitName name = SplitPackageName(packageName);
     for (std::size_t i = 0; i < std::size(kContentFolders); ++i) {
         const ListingStore::Folder* folder = FolderFor(i, name.below);
         if (!folder) continue;
-        PackageLocation location{kContentFolders[i], {}};
+        PackageLocation location{kContentFolders[i], {}, {}, {}};
         const auto take = [&](const FoundEntry& entry) {
             if (entry.isDirectory) return false;
             location.path = entry.path;
@@ -57,7 +57,7 @@ PackageLocation PackageLocator::Locate(const std::string& packageName) {
         };
         if (store_.Search(*folder, name.pattern, take)) return location;
     }
-    return {kMissing, {}};
+    return {kMissing, {}, {}, {}};
 }
 
 std::vector<std::string> PackageLocator::FilesFor(const std::string& packageName, const PackageLocation& location) {
