@@ -34,7 +34,7 @@ sleep 1
 DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 1
-(cd "$work/cwd" && exec env -u XDG_CONFIG_HOME -u XDG_CONFIG_DIRS HOME="$work/home" DISPLAY="$display" \
+(cd "$work/cwd" && exec env -u XDG_CONFIG_HOME -u XDG_CONFIG_DIRS -u XDG_DATA_HOME HOME="$work/home" DISPLAY="$display" \
   QT_QPA_PLATFORM=xcb "$OLDPWD/$lintara") >"$work/lintara.log" 2>&1 &
 pids+=($!)
 

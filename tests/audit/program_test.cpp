@@ -5,6 +5,7 @@
 
 #include "tests/audit/audit_fixture.h"
 #include "tests/cli/json_reader.h"
+#include "tests/support/scoped_home.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/uz2_writer.h"
 
@@ -20,32 +21,7 @@ namespace {
 
 using cli::RunAudit;
 
-// The game's user folder (~/.ut2004 on POSIX) lies in the tree while a test runs.
-class ScopedHome {
-public:
-    explicit ScopedHome(const std::string& home) {
-#ifndef _WIN32
-        if (const char* value = std::getenv("HOME")) previous_ = value;
-        ::setenv("HOME", home.c_str(), 1);
-#else
-        (void)home;
-#endif
-    }
-    ~ScopedHome() {
-#ifndef _WIN32
-        if (previous_) {
-            ::setenv("HOME", previous_->c_str(), 1);
-        } else {
-            ::unsetenv("HOME");
-        }
-#endif
-    }
-    ScopedHome(const ScopedHome&) = delete;
-    ScopedHome& operator=(const ScopedHome&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
+using fixtures::ScopedHome;
 
 // A map whose name shows how the reports escape: a tab where the file system allows one.
 #ifdef _WIN32

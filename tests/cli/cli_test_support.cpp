@@ -21,25 +21,6 @@
 
 namespace lintara::clitest {
 
-ScopedHome::ScopedHome(const std::string& home) {
-#ifndef _WIN32
-    if (const char* value = std::getenv("HOME")) previous_ = value;
-    ::setenv("HOME", home.c_str(), 1);
-#else
-    (void)home;
-#endif
-}
-
-ScopedHome::~ScopedHome() {
-#ifndef _WIN32
-    if (previous_) {
-        ::setenv("HOME", previous_->c_str(), 1);
-    } else {
-        ::unsetenv("HOME");
-    }
-#endif
-}
-
 std::string WithoutPackageColumn(const std::string& tsv, const std::string& package) {
     std::string rest;
     std::size_t start = 0;
@@ -158,6 +139,7 @@ RunResult RunProgram(const fixtures::TempTree& tree, const std::vector<std::stri
     const auto outPath = tree / "program-stdout";
     const auto errPath = tree / "program-stderr";
     std::string command = "cd " + ShellQuoted(tree.Root().string()) + " && HOME=" + ShellQuoted((tree / "home").string()) +
+                          " XDG_DATA_HOME=" + ShellQuoted((tree / "home/.local/share").string()) +
                           " XDG_CONFIG_HOME=" + ShellQuoted((tree / "home/.config").string()) +
                           " XDG_CONFIG_DIRS=" + ShellQuoted((tree / "xdg").string()) + " " +
                           ShellQuoted(LINTARA_CHECK_PROGRAM);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/scoped_home.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/uz2_writer.h"
 
@@ -11,21 +12,11 @@
 
 namespace lintara::clitest {
 
+using fixtures::ScopedHome;
+
 // Tsv lines of one package without their first column, which must be the package's path (as
 // the checker shows it) on every line; a line without it fails the test that asks.
 std::string WithoutPackageColumn(const std::string& tsv, const std::string& package);
-
-// The game's user folder (~/.ut2004 on POSIX) lies in the tree while a test runs.
-class ScopedHome {
-public:
-    explicit ScopedHome(const std::string& home);
-    ~ScopedHome();
-    ScopedHome(const ScopedHome&) = delete;
-    ScopedHome& operator=(const ScopedHome&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
 
 // What one run of the checker gave.
 struct RunResult {

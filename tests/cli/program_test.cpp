@@ -80,13 +80,15 @@ TEST_F(ProgramTest, LinesEndWithCrLfOnWindows) {
 #endif
 
 TEST_F(ProgramTest, WithoutUtDirAndNoSourceNothingIsCheckedOrSaved) {
-    // The user's settings are out of reach (see RunProgram); the machine-wide default is not.
+    // The user's settings and home are out of reach (see RunProgram); the machine-wide default
+    // places are not.
 #ifdef _WIN32
-    const char* machineDefault = "C:\\UT2004";
+    const char* machineDefaults[] = {"C:\\UnrealTournament2004", "C:\\UT2004"};
 #else
-    const char* machineDefault = "/usr/local/games/ut2004";
+    const char* machineDefaults[] = {"/usr/local/games/ut2004"};
 #endif
-    if (std::filesystem::exists(machineDefault)) GTEST_SKIP() << "this machine has " << machineDefault;
+    for (const char* machineDefault : machineDefaults)
+        if (std::filesystem::exists(machineDefault)) GTEST_SKIP() << "this machine has " << machineDefault;
     const RunResult r = RunProgram(tree, {map});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");

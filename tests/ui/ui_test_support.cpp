@@ -13,7 +13,7 @@ namespace uitest {
 
 namespace {
 
-constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS"};
+constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"};
 
 std::optional<std::string> Variable(const char* name) {
     const char* value = ::getenv(name);
@@ -46,6 +46,7 @@ Sandbox::Sandbox() {
     SetVariable("HOME", (tree_ / "home").string());
     SetVariable("XDG_CONFIG_HOME", UserRoot().string());
     SetVariable("XDG_CONFIG_DIRS", (tree_ / "machine").string());
+    SetVariable("XDG_DATA_HOME", (tree_ / "home/.local/share").string());
     previousDir_ = std::filesystem::current_path();
     std::filesystem::current_path(WorkDir());
 }
