@@ -574,8 +574,8 @@ void Auditor::Redirect(const ListingStore::Folder& redirect) {
                        " and upload it again");
         } else if (one.outcome.header.hasGuid && !file.guid.empty() && GuidText(one.outcome.header.guid) != file.guid) {
             Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
-                   "stale: " + there + " has the GUID " + GuidText(one.outcome.header.guid) + ", the server's file " +
-                       file.guid + ": clients that download it fail with a version mismatch; compress " + server +
+                   "stale: the redirect's " + there + " has the GUID " + GuidText(one.outcome.header.guid) +
+                       ", the server's " + file.guid + ": clients that download it fail with a version mismatch; compress " + server +
                        " and upload it again");
         } else if (there != one.clientName + ".uz2" && there != one.clientName) {
             Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
