@@ -11,17 +11,6 @@ bool AuditCommand::Shows(FindingKind kind) const {
     return only.empty() || std::find(only.begin(), only.end(), kind) != only.end();
 }
 
-namespace {
-
-std::optional<OutputFormat> FormatNamed(std::string_view name) {
-    if (name == "text") return OutputFormat::Text;
-    if (name == "tsv") return OutputFormat::Tsv;
-    if (name == "json") return OutputFormat::Json;
-    return std::nullopt;
-}
-
-} // namespace
-
 ParsedAuditArguments ParseAuditArguments(const std::vector<std::string>& arguments) {
     ParsedAuditArguments parsed;
     AuditCommand& command = parsed.command;

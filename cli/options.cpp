@@ -4,16 +4,12 @@
 
 namespace lintara::cli {
 
-namespace {
-
 std::optional<OutputFormat> FormatNamed(std::string_view name) {
     if (name == "text") return OutputFormat::Text;
     if (name == "tsv") return OutputFormat::Tsv;
     if (name == "json") return OutputFormat::Json;
     return std::nullopt;
 }
-
-} // namespace
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     ParsedArguments parsed;

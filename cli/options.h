@@ -2,11 +2,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lintara::cli {
 
 enum class OutputFormat { Text, Tsv, Json };
+
+// The format that --format names: "text", "tsv" or "json"; none for any other name.
+std::optional<OutputFormat> FormatNamed(std::string_view name);
 
 // What the command line asks for.
 struct Options {
