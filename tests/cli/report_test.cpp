@@ -4,14 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace lintara::cli {
 namespace {
+
+DependencyRow Row(std::string name, std::string status, std::string neededBy) {
+    DependencyRow row;
+    row.name = std::move(name);
+    row.status = std::move(status);
+    row.neededBy = std::move(neededBy);
+    return row;
+}
 
 PackageReport Direct() {
     PackageReport report;
     report.path = "maps/a.ut2";
     report.read = true;
-    report.rows = {{"core", "System", ""}, {"engine", "Missing", ""}, {"rocks", "Textures", ""}};
+    report.rows = {Row("core", "System", ""), Row("engine", "Missing", ""), Row("rocks", "Textures", "")};
     return report;
 }
 
@@ -19,8 +30,8 @@ PackageReport Closure() {
     PackageReport report;
     report.path = "a.ut2";
     report.read = true;
-    report.rows = {{"engine", "System", ""},     {"rocks", "Textures", ""},       {"core", "System", "engine"},
-                   {"xgame", "System", "engine"}, {"unrealgame", "Missing", "xgame"}};
+    report.rows = {Row("engine", "System", ""),     Row("rocks", "Textures", ""),       Row("core", "System", "engine"),
+                   Row("xgame", "System", "engine"), Row("unrealgame", "Missing", "xgame")};
     return report;
 }
 
@@ -45,7 +56,7 @@ TEST(FormatTextTable, HeadingLineWithSeveralPackages) {
 
 TEST(FormatTextTable, MissingOnlyKeepsExactlyMissing) {
     PackageReport report = Direct();
-    report.rows.push_back({"stone", "missing", ""}); // not the status word: never produced, not kept
+    report.rows.push_back(Row("stone", "missing", "")); // not the status word: never produced, not kept
     ReportStyle style;
     style.missingOnly = true;
     EXPECT_EQ(FormatTextTable(report, style),
@@ -76,7 +87,7 @@ TEST(FormatTextTable, NamesAreShownAsUtf8AndEscapedWithoutBreakingTheColumns) {
     PackageReport report;
     report.path = "dir\nname/p\\q.u"; // a path with a newline and a backslash
     report.read = true;
-    report.rows = {{"tab\tname", "Missing", ""}, {"x\x81y", "System", ""}, {"\xE4rgerlich", "Maps", ""}};
+    report.rows = {Row("tab\tname", "Missing", ""), Row("x\x81y", "System", ""), Row("\xE4rgerlich", "Maps", "")};
     ReportStyle style;
     style.severalPackages = true;
 #ifdef _WIN32
@@ -118,7 +129,7 @@ TEST(FormatTsvLines, TabsAndNewlinesInNamesAndPathsCannotSplitALine) {
     PackageReport report;
     report.path = "a\tb.u";
     report.read = true;
-    report.rows = {{"x\ty\nz", "Missing", "a\tb"}};
+    report.rows = {Row("x\ty\nz", "Missing", "a\tb")};
     ReportStyle style;
     style.severalPackages = true;
     style.recursive = true;
@@ -203,7 +214,7 @@ TEST(FormatJsonObject, NamesFromCodePage1252) {
     PackageReport report;
     report.path = "p.u";
     report.read = true;
-    report.rows = {{"x\x81y", "Missing", ""}, {"\xE4rger", "System", "x\x81y"}};
+    report.rows = {Row("x\x81y", "Missing", ""), Row("\xE4rger", "System", "x\x81y")};
     ReportStyle style;
     style.recursive = true;
     const std::string json = FormatJsonObject(report, style);
