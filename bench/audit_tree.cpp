@@ -122,6 +122,7 @@ AuditTree WriteWideAuditTree(const std::string& rootText) {
         for (int k = 0; k < 5; ++k) imports.push_back("Wide" + std::to_string(random() % kPackages));
         fixtures::PackageWriter writer;
         for (const std::string& name : imports) writer.AddPackageImport(name);
+        GiveSavedHeader(writer, 0, 2 + static_cast<std::uint32_t>(imports.size()), random);
         const std::string bytes = writer.Bytes();
         tree.packageBytes += bytes.size();
         tree.packages.push_back(AddFile(root, "UT2004/Textures/Wide" + std::to_string(i) + ".utx", bytes));

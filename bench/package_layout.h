@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -43,6 +44,17 @@ inline std::string LaidOutLikeARealPackage(const std::string& dense, std::size_t
     return bytes;
 }
 
+// Gives the package what the header of every package the game saves holds: a GUID (random) and
+// one generation, its export and name counts as saved.
+inline void GiveSavedHeader(fixtures::PackageWriter& w, std::uint32_t exportCount, std::uint32_t nameCount,
+                            std::mt19937& random) {
+    char guid[33];
+    std::snprintf(guid, sizeof guid, "%08X%08X%08X%08X", static_cast<unsigned>(random()), static_cast<unsigned>(random()),
+                  static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+    w.guid = guid;
+    w.generations = {{exportCount, nameCount}};
+}
+
 // A package shaped like a real one: its package imports, each with a few imports of objects
 // inside it, and object data between the name table and the import table. The sizes spread
 // evenly on a log scale from 64 KB to 4 MB (a server's maps and textures run to several MB, its
@@ -51,15 +63,17 @@ inline std::string RealLikePackage(const std::vector<std::string>& imports, std:
     fixtures::PackageWriter w;
     const std::int32_t package = w.Name("Package");
     const std::int32_t texture = w.Name("Texture");
+    std::int32_t lastName = texture;
     for (const std::string& name : imports) {
-        const std::int32_t own = w.AddName(name);
+        const std::int32_t own = lastName = w.AddName(name);
         w.AddImport({0, package, 0, own});
     }
     // Objects inside the imported packages, pointing back at them.
     for (std::size_t i = 0; i < imports.size() * 4; ++i) {
-        const std::int32_t object = w.AddName("Object" + std::to_string(random() % 100000));
+        const std::int32_t object = lastName = w.AddName("Object" + std::to_string(random() % 100000));
         w.AddImport({0, texture, -static_cast<std::int32_t>(i % imports.size()) - 1, object});
     }
+    GiveSavedHeader(w, 100, static_cast<std::uint32_t>(lastName) + 1, random);
     const double logSize = std::log(64e3) + (std::log(4e6) - std::log(64e3)) * (random() % 1000) / 1000.0;
     const auto dataBytes = static_cast<std::size_t>(std::exp(logSize));
     return LaidOutLikeARealPackage(w.Bytes(), dataBytes, dataBytes / 20, 100, static_cast<std::uint32_t>(random()));

@@ -50,7 +50,8 @@ int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::
     Options where;
     where.utDir = command.utDir;
     std::string whyNot;
-    const std::optional<std::string> installDir = ResolveInstallDir(where, &whyNot, false);
+    ListingStore listings;
+    const std::optional<std::string> installDir = ResolveInstallDir(where, listings, &whyNot, false);
     if (!installDir) {
         if (whyNot == kNoInstallDir) return UsageError(whyNot, err);
         err << kProgram << ": " << whyNot << "\n";
@@ -59,7 +60,6 @@ int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::
 
     std::vector<Finding> findings;
     try {
-        ListingStore listings;
         std::optional<StockSet> stock;
         if (command.stockFrom) {
             stock = StockSet::FromInstallation(listings, *command.stockFrom, &whyNot);

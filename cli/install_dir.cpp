@@ -46,10 +46,9 @@ std::string SourceText(const FoundInstallDir& found) {
 }
 
 // Why the directory cannot be checked against; empty when it can.
-std::string Problem(const FoundInstallDir& found) {
+std::string Problem(const FoundInstallDir& found, ListingStore& listings) {
     const std::string named = "the install directory " + EscapeForLine(found.dir) + " " + SourceText(found);
     if (found.dir.empty()) return "the install directory " + SourceText(found) + " is an empty path";
-    ListingStore listings;
     const FolderState state = listings.Probe(found.dir);
     switch (state.kind) {
     case FolderState::Kind::Folder:
@@ -66,13 +65,13 @@ std::string Problem(const FoundInstallDir& found) {
 
 } // namespace
 
-std::optional<std::string> ResolveInstallDir(const Options& options, std::string* whyNot, bool save) {
+std::optional<std::string> ResolveInstallDir(const Options& options, ListingStore& listings, std::string* whyNot, bool save) {
     const auto found = FindInstallDir(options);
     if (!found) {
         if (whyNot) *whyNot = kNoInstallDir;
         return std::nullopt;
     }
-    if (std::string problem = Problem(*found); !problem.empty()) {
+    if (std::string problem = Problem(*found, listings); !problem.empty()) {
         if (whyNot) *whyNot = std::move(problem);
         return std::nullopt;
     }
@@ -97,7 +96,8 @@ int ShowInstallDir(const Options& options, std::ostream& out, std::ostream& err)
             << ", or choose the folder once in the dialog, lintara.\n";
         return kExitCannotCheck;
     }
-    if (const std::string problem = Problem(*found); !problem.empty()) {
+    ListingStore listings;
+    if (const std::string problem = Problem(*found, listings); !problem.empty()) {
         err << "lintara-check: " << problem << "\n";
         return kExitCannotCheck;
     }

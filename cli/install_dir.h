@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/options.h"
+#include "install/listing_store.h"
 
 #include <optional>
 #include <ostream>
@@ -18,7 +19,9 @@ inline constexpr const char* kNoInstallDir = "no install directory: give the gam
 // Empty when there is none (then *whyNot is kNoInstallDir) or when it cannot be used: when its
 // path is empty, or it does not exist, is no folder, cannot be read or holds nothing. Then
 // *whyNot is one line (its paths escaped as in text output) that names it and its source.
-std::optional<std::string> ResolveInstallDir(const Options& options, std::string* whyNot, bool save = true);
+// Its folders are looked at through `listings`, whose listings the checks that follow reuse.
+std::optional<std::string> ResolveInstallDir(const Options& options, ListingStore& listings, std::string* whyNot,
+                                             bool save = true);
 
 // --show-ut-dir: prints the install directory that ResolveInstallDir gives and the source it came
 // from, or, on `err`, why there is none and, when no source gave one, how to set one. It never

@@ -114,7 +114,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     if (options.showUtDir) return ShowInstallDir(options, out, err);
 
-    // The stock packages: the table that ships with the program, or a clean installation's.
+    // The stock packages: the table that ships with the program, or a clean installation's. Rows
+    // are told against them where the output shows or uses it: plain text and tsv do not.
     ListingStore listings; // the folders' listings, kept from one package to the next
     std::string whyNot;
     std::optional<StockSet> stockFrom;
@@ -122,11 +123,13 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         stockFrom = StockSet::FromInstallation(listings, *options.stockFrom, &whyNot);
         if (!stockFrom) return UsageError("the stock folder " + *options.stockFrom + " cannot be used: " + whyNot, err);
     }
-    const StockSet& stock = stockFrom ? *stockFrom : StockSet::Shipped();
+    const bool tellsStock = options.info || options.customOnly || options.ship || options.asGame ||
+                            options.format == OutputFormat::Json || stockFrom;
+    const StockSet* stock = stockFrom ? &*stockFrom : tellsStock ? &StockSet::Shipped() : nullptr;
     const std::vector<std::pair<std::string, bool>> packages = PackagesNamed(options.packages);
-    if (options.info) return RunInfo(packages, stock, options.format, out, err);
+    if (options.info) return RunInfo(packages, *stock, options.format, out, err);
 
-    const std::optional<std::string> installDir = ResolveInstallDir(options, &whyNot);
+    const std::optional<std::string> installDir = ResolveInstallDir(options, listings, &whyNot);
     if (!installDir) {
         if (whyNot == kNoInstallDir) return UsageError(whyNot, err);
         err << kProgram << ": " << whyNot << "\n";
@@ -166,7 +169,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     bool tablePrinted = false;
     std::set<std::string> shipped;  // the paths listed so far, with --ship
     std::set<std::string> modified; // the modified stock packages named so far
-    const CheckOptions check{options.recursive, options.asGame, &stock, options.asGame};
+    const CheckOptions check{options.recursive, options.asGame, stock, options.asGame};
     Progress progress(err, showProgress, packages.size());
     if (options.format == OutputFormat::Json) out << "[\n";
     for (std::size_t i = 0; i < packages.size(); ++i) {

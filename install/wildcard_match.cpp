@@ -49,7 +49,11 @@ bool MatchFolded(std::u32string_view pattern, std::u32string_view name) {
 void AppendFoldedName(std::string_view name, std::u32string& out) {
     out.reserve(out.size() + name.size());
     for (std::size_t at = 0; at < name.size();) {
-        if (const std::optional<char32_t> c = DecodeUtf8(name, at))
+        // Most names are ASCII throughout: a byte below 0x80 is its own character.
+        if (const auto byte = static_cast<unsigned char>(name[at]); byte < 0x80) {
+            out.push_back(Fold(byte));
+            ++at;
+        } else if (const std::optional<char32_t> c = DecodeUtf8(name, at))
             out.push_back(Fold(*c));
         else
             out.push_back(kInvalidByteBase + static_cast<unsigned char>(name[at++]));

@@ -24,7 +24,9 @@ std::vector<std::string_view> Split(std::string_view text, std::string_view sepa
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
     for (;;) {
-        const std::size_t end = text.find_first_of(separators, start);
+        // One separator is the common case, found far faster by find() than by find_first_of().
+        const std::size_t end =
+            separators.size() == 1 ? text.find(separators.front(), start) : text.find_first_of(separators, start);
         pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) return pieces;
         start = end + 1;
