@@ -3,6 +3,7 @@
 #include "cli/display_text.h"
 
 #include <array>
+#include <string>
 
 namespace lintara::cli {
 
@@ -14,14 +15,13 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 
 } // namespace
 
-std::string FormatAuditText(const std::vector<Finding>& findings) {
-    std::string out;
+void WriteAuditText(const std::vector<Finding>& findings, std::ostream& out) {
     std::array<std::size_t, 3> bySeverity{};
     for (std::size_t i = 0; i < findings.size();) {
         std::size_t end = i;
         while (end < findings.size() && findings[end].kind == findings[i].kind) ++end;
-        if (!out.empty()) out += '\n';
-        out += std::string(FindingKindName(findings[i].kind)) + ": " + std::to_string(end - i) + "\n";
+        if (i > 0) out << '\n';
+        out << FindingKindName(findings[i].kind) << ": " << end - i << '\n';
         for (; i < end; ++i) {
             const Finding& finding = findings[i];
             ++bySeverity[static_cast<std::size_t>(finding.severity)];
@@ -29,39 +29,38 @@ std::string FormatAuditText(const std::vector<Finding>& findings) {
             line.resize(11, ' ');
             line += EscapeForLine(finding.package);
             for (const std::string& file : finding.files) line += "  " + EscapeForLine(file);
-            out += line + "\n    " + EscapeForLine(finding.explanation) + "\n";
+            out << line << "\n    " << EscapeForLine(finding.explanation) << '\n';
         }
     }
-    if (findings.empty()) out += "No findings.\n";
-    if (!findings.empty()) out += '\n';
-    out += Counted(bySeverity[0], "error", "errors") + ", " + Counted(bySeverity[1], "warning", "warnings") + ", " +
-           Counted(bySeverity[2], "info", "infos") + "\n";
-    return out;
+    out << (findings.empty() ? "No findings.\n" : "\n");
+    out << Counted(bySeverity[0], "error", "errors") << ", " << Counted(bySeverity[1], "warning", "warnings") << ", "
+        << Counted(bySeverity[2], "info", "infos") << '\n';
 }
 
-std::string FormatAuditTsv(const std::vector<Finding>& findings) {
-    std::string out;
+void WriteAuditTsv(const std::vector<Finding>& findings, std::ostream& out) {
     for (const Finding& finding : findings) {
-        out += std::string(FindingKindName(finding.kind)) + '\t' + std::string(SeverityName(finding.severity)) + '\t' +
-               EscapeForLine(finding.package) + '\t' + EscapeForLine(finding.explanation);
-        for (const std::string& file : finding.files) out += '\t' + EscapeForLine(file);
-        out += '\n';
+        out << FindingKindName(finding.kind) << '\t' << SeverityName(finding.severity) << '\t'
+            << EscapeForLine(finding.package) << '\t' << EscapeForLine(finding.explanation);
+        for (const std::string& file : finding.files) out << '\t' << EscapeForLine(file);
+        out << '\n';
     }
-    return out;
 }
 
-std::string FormatAuditJson(const std::vector<Finding>& findings) {
-    if (findings.empty()) return "[]\n";
-    std::string out = "[\n";
+void WriteAuditJson(const std::vector<Finding>& findings, std::ostream& out) {
+    if (findings.empty()) {
+        out << "[]\n";
+        return;
+    }
+    out << "[\n";
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& finding = findings[i];
-        out += "  {\"kind\": " + JsonString(FindingKindName(finding.kind)) +
-               ", \"severity\": " + JsonString(SeverityName(finding.severity)) +
-               ", \"package\": " + JsonString(finding.package) + ", \"files\": [";
-        for (std::size_t f = 0; f < finding.files.size(); ++f) out += (f ? ", " : "") + JsonString(finding.files[f]);
-        out += "], \"explanation\": " + JsonString(finding.explanation) + "}" + (i + 1 < findings.size() ? ",\n" : "\n");
+        out << "  {\"kind\": " << JsonString(FindingKindName(finding.kind))
+            << ", \"severity\": " << JsonString(SeverityName(finding.severity))
+            << ", \"package\": " << JsonString(finding.package) << ", \"files\": [";
+        for (std::size_t f = 0; f < finding.files.size(); ++f) out << (f ? ", " : "") << JsonString(finding.files[f]);
+        out << "], \"explanation\": " << JsonString(finding.explanation) << "}" << (i + 1 < findings.size() ? ",\n" : "\n");
     }
-    return out + "]\n";
+    out << "]\n";
 }
 
 } // namespace lintara::cli

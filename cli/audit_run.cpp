@@ -91,9 +91,9 @@ int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::
     }
 
     switch (command.format) {
-    case OutputFormat::Text: out << FormatAuditText(findings); break;
-    case OutputFormat::Tsv: out << FormatAuditTsv(findings); break;
-    case OutputFormat::Json: out << FormatAuditJson(findings); break;
+    case OutputFormat::Text: WriteAuditText(findings, out); break;
+    case OutputFormat::Tsv: WriteAuditTsv(findings, out); break;
+    case OutputFormat::Json: WriteAuditJson(findings, out); break;
     }
     out.flush();
     if (!out) return CannotAudit("cannot write the report to standard output", err);
