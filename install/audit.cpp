@@ -120,18 +120,29 @@ private:
 };
 
 // One package file of a search folder or a cache, and what reading it gave.
+// Kept for every package file of a large installation: what can be worked out again is not held.
 struct AuditFile {
     std::string path;
-    std::string name;    // the file's name, UTF-8
+    std::uint32_t nameSize = 0; // the length of the file's name, with which its path ends
     std::string package; // the package it holds as its file or cache.ini line names it, UTF-8
     std::u32string key;  // that name folded: the files of one package share it
     int folder = -1;     // its search folder, by index; -1 for a cache's file
     std::string cachedAs; // for a cache's file: the file name that cache.ini gives (ANSI)
 
     bool read = false;   // a package the game can load: its GUID and dependencies are known
-    std::string problem; // why not, when not
-    std::string guid;    // empty when its version has none
+    bool hasGuid = false; // whether its version has one
+    std::uint32_t guid[4] = {};
+    std::string problem; // why it cannot be read, when it cannot
     std::vector<std::uint32_t> dependencies;
+
+    // The file's name, UTF-8.
+    std::string Name() const { return FileNameToUtf8(std::string_view(path).substr(path.size() - nameSize)); }
+    // Its GUID as cache.ini writes it; empty when it has none.
+    std::string GuidShown() const { return hasGuid ? GuidText(guid) : std::string(); }
+    // Whether both have GUIDs and they differ.
+    bool GuidDiffers(const AuditFile& other) const {
+        return hasGuid && other.hasGuid && !std::equal(std::begin(guid), std::end(guid), std::begin(other.guid));
+    }
 };
 
 const StockSet& NoStock() {
@@ -237,13 +248,19 @@ void Auditor::ListSearchFolders() {
         });
         if (seen) continue;
         listed.emplace_back(opened->path, foldedExtension);
-        store_.Search(*opened, NamePattern("*" + extension), [&](const FoundEntry& entry) {
+        // Every entry, its extension compared here: a folder's one search for "*.ext" gains nothing
+        // from the index that speeds up other wildcards, and would build it.
+        store_.Search(*opened, NamePattern("*"), [&](const FoundEntry& entry) {
             if (entry.isDirectory) return false;
+            const std::string name = FileNameToUtf8(entry.name);
+            std::u32string key = Folded(name);
+            if (!key.ends_with(foldedExtension)) return false;
+            key.resize(key.size() - foldedExtension.size());
             AuditFile file;
             file.path = entry.path;
-            file.name = FileNameToUtf8(entry.name);
-            file.package = file.name.substr(0, file.name.size() - std::min(extension.size(), file.name.size()));
-            file.key = Folded(file.package);
+            file.nameSize = static_cast<std::uint32_t>(entry.name.size());
+            file.package = name.substr(0, name.size() - std::min(extension.size(), name.size()));
+            file.key = std::move(key);
             file.folder = static_cast<int>(i);
             Add(std::move(file));
             return false;
@@ -283,7 +300,7 @@ void Auditor::ListCaches() {
             if (byPath_.contains(found->path)) continue;
             AuditFile file;
             file.path = found->path;
-            file.name = FileNameToUtf8(found->name);
+            file.nameSize = static_cast<std::uint32_t>(found->name.size());
             file.package = package;
             file.key = Folded(AnsiToUtf8(CachedPackageName(entry.value)));
             file.cachedAs = entry.value;
@@ -316,7 +333,8 @@ void Auditor::ReadFiles() {
                 file.problem = "version " + std::to_string(version) + " is of a later engine generation, which the game cannot load";
                 return;
             }
-            if (outcome.header.hasGuid) file.guid = GuidText(outcome.header.guid);
+            file.hasGuid = outcome.header.hasGuid;
+            std::copy(std::begin(outcome.header.guid), std::end(outcome.header.guid), std::begin(file.guid));
             file.dependencies = names_.Ids(dependencies);
             file.read = true;
         } catch (const std::bad_alloc&) {
@@ -408,8 +426,7 @@ void Auditor::SameNames() {
                 shown.push_back(Shown(files_[f].path));
                 if (f == same[0]) continue;
                 others += (others.empty() ? "" : ", ") + shown.back();
-                const std::string& guid = files_[f].guid;
-                if (!guid.empty() && !files_[same[0]].guid.empty() && guid != files_[same[0]].guid)
+                if (files_[f].GuidDiffers(files_[same[0]]))
                     differing += (differing.empty() ? "" : ", ") + shown.back();
             }
             const bool loads = same[0] == firsts[0];
@@ -449,26 +466,25 @@ void Auditor::CheckLoaded() {
             const std::int64_t found = Resolve(id);
             if (found != kNotFound) continue;
             const std::string needed = AnsiToUtf8(names_.Text(id));
+            const std::string name = file.Name();
             Report(FindingKind::MissingDependency, Severity::Error, needed, {Shown(file.path)},
-                   file.name + " imports " + needed +
-                       ", which is in no search folder nor the cache: the game cannot load " + file.package +
-                       "; install " + needed + " or remove " + file.name);
+                   name + " imports " + needed + ", which is in no search folder nor the cache: the game cannot load " +
+                       file.package + "; install " + needed + " or remove " + name);
         }
         std::string stockGuid;
-        if (file.folder >= 0 && !file.guid.empty() &&
-            stock_.CompareGuid(file.name, file.guid, &stockGuid) == StockSet::Guid::Differs)
+        if (file.folder >= 0 && file.hasGuid && stock_.IsStock(file.package) &&
+            stock_.CompareGuid(file.Name(), file.GuidShown(), &stockGuid) == StockSet::Guid::Differs)
             Report(FindingKind::ModifiedStock, Severity::Error, file.package, {Shown(file.path)},
-                   "its GUID is " + file.guid + ", the stock file's " + stockGuid +
+                   "its GUID is " + file.GuidShown() + ", the stock file's " + stockGuid +
                        ": players with the stock file cannot join a server that has this one, nor the reverse; put the "
                        "stock file back");
         if (file.folder < 0) {
             // A cached package that the search folders hold too, in another build.
             const std::int64_t held = Resolve(CachedPackageName(file.cachedAs));
-            if (held >= 0 && files_[held].folder >= 0 && !files_[held].guid.empty() && !file.guid.empty() &&
-                files_[held].guid != file.guid)
+            if (held >= 0 && files_[held].folder >= 0 && file.GuidDiffers(files_[held]))
                 Report(FindingKind::Cache, Severity::Warning, file.package, {Shown(file.path), Shown(files_[held].path)},
-                       "the cache holds " + AnsiToUtf8(file.cachedAs) + " with the GUID " + file.guid + ", " +
-                           Shown(files_[held].path) + " has " + files_[held].guid +
+                       "the cache holds " + AnsiToUtf8(file.cachedAs) + " with the GUID " + file.GuidShown() + ", " +
+                           Shown(files_[held].path) + " has " + files_[held].GuidShown() +
                            ": the game loads the search folder's by name, so servers that use the cached one may "
                            "fail with a version mismatch");
         }
@@ -541,8 +557,8 @@ void Auditor::Redirect(const ListingStore::Folder& redirect) {
         if (IsStockFile(file)) continue;
         Served one;
         one.file = index;
-        one.clientName = file.folder >= 0 ? file.name : AnsiToUtf8(file.cachedAs);
-        one.why = neededBy[index] >= 0 ? "needed by " + files_[neededBy[index]].name
+        one.clientName = file.folder >= 0 ? file.Name() : AnsiToUtf8(file.cachedAs);
+        one.why = neededBy[index] >= 0 ? "needed by " + files_[neededBy[index]].Name()
                   : file.folder >= 0 && IsMapExtension(lookup_.Search().folders[file.folder].extension) ? "a map"
                                                                                                    : "in ServerPackages=";
         one.there = FindFile(store_, &redirect, one.clientName + ".uz2");
@@ -572,10 +588,10 @@ void Auditor::Redirect(const ListingStore::Folder& redirect) {
             Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
                    there + " cannot be read: " + Describe(one.outcome) + "; clients cannot load it: compress " + server +
                        " and upload it again");
-        } else if (one.outcome.header.hasGuid && !file.guid.empty() && GuidText(one.outcome.header.guid) != file.guid) {
+        } else if (one.outcome.header.hasGuid && file.hasGuid && GuidText(one.outcome.header.guid) != file.GuidShown()) {
             Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
                    "stale: the redirect's " + there + " has the GUID " + GuidText(one.outcome.header.guid) +
-                       ", the server's " + file.guid + ": clients that download it fail with a version mismatch; compress " + server +
+                       ", the server's " + file.GuidShown() + ": clients that download it fail with a version mismatch; compress " + server +
                        " and upload it again");
         } else if (there != one.clientName + ".uz2" && there != one.clientName) {
             Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
