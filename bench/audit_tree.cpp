@@ -111,15 +111,14 @@ AuditTree WriteRealisticAuditTree(const std::string& rootText) {
     return tree;
 }
 
-AuditTree WriteWideAuditTree(const std::string& rootText) {
+AuditTree WriteWideAuditTree(const std::string& rootText, int packages) {
     const std::filesystem::path root(rootText);
     AuditTree tree;
     tree.dir = (root / "UT2004").string();
-    constexpr int kPackages = 200000;
     std::mt19937 random(2005);
-    for (int i = 0; i < kPackages; ++i) {
+    for (int i = 0; i < packages; ++i) {
         std::vector<std::string> imports;
-        for (int k = 0; k < 5; ++k) imports.push_back("Wide" + std::to_string(random() % kPackages));
+        for (int k = 0; k < 5; ++k) imports.push_back("Wide" + std::to_string(random() % packages));
         fixtures::PackageWriter writer;
         for (const std::string& name : imports) writer.AddPackageImport(name);
         GiveSavedHeader(writer, 0, 2 + static_cast<std::uint32_t>(imports.size()), random);

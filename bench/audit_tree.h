@@ -21,8 +21,8 @@ struct AuditTree {
 // The same bytes every time.
 AuditTree WriteRealisticAuditTree(const std::string& root);
 
-// A hostile size: one search folder (Textures) of 200,000 small packages, each importing five
-// others, beside a System folder with its ini.
-AuditTree WriteWideAuditTree(const std::string& root);
+// A hostile size: one search folder (Textures) of `packages` small packages (200,000 unless told),
+// each importing five others, beside a System folder with its ini.
+AuditTree WriteWideAuditTree(const std::string& root, int packages = 200000);
 
 } // namespace lintara::bench

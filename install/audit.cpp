@@ -119,21 +119,19 @@ private:
     std::vector<const std::string*> texts_;
 };
 
-// One package file of a search folder or a cache, and what reading it gave.
-// Kept for every package file of a large installation: what can be worked out again is not held.
+// One package file of a search folder or a cache, and what reading it gave. One is kept for every
+// package file of an installation, which may hold a hundred thousand: what can be worked out
+// again (its name, its package's name) is not held.
 struct AuditFile {
     std::string path;
-    std::uint32_t nameSize = 0; // the length of the file's name, with which its path ends
-    std::string package; // the package it holds as its file or cache.ini line names it, UTF-8
-    std::u32string key;  // that name folded: the files of one package share it
-    int folder = -1;     // its search folder, by index; -1 for a cache's file
-    std::string cachedAs; // for a cache's file: the file name that cache.ini gives (ANSI)
-
-    bool read = false;   // a package the game can load: its GUID and dependencies are known
-    bool hasGuid = false; // whether its version has one
-    std::uint32_t guid[4] = {};
-    std::string problem; // why it cannot be read, when it cannot
+    std::u32string key; // the package's name folded: the files of one package share it
     std::vector<std::uint32_t> dependencies;
+    std::uint32_t nameSize = 0; // the length of the file's name, with which its path ends
+    int folder = -1;            // its search folder, by index; -1 for a cache's file
+    int cacheLine = -1;         // for a cache's file: its cache.ini line's value, by index
+    bool read = false;          // a package the game can load: its GUID and dependencies are known
+    bool hasGuid = false;       // whether its version has one
+    std::uint32_t guid[4] = {};
 
     // The file's name, UTF-8.
     std::string Name() const { return FileNameToUtf8(std::string_view(path).substr(path.size() - nameSize)); }
@@ -174,7 +172,14 @@ private:
     void Redirect(const ListingStore::Folder& redirect);
 
     std::string Shown(const std::string& path) const { return FileNameToUtf8(RelativeToInstallDir(installDir_, path)); }
-    std::size_t Add(AuditFile file);
+    // The package that the file holds, as its name or its cache.ini line gives it, UTF-8.
+    std::string Package(const AuditFile& file) const;
+    // For a cache's file: the file name that its cache.ini line gives (ANSI).
+    const std::string& CachedAs(const AuditFile& file) const { return cachedAs_[static_cast<std::size_t>(file.cacheLine)]; }
+    // The file of the table at the path, as a search found it.
+    std::optional<std::size_t> FileAt(const std::string& path) const;
+    // Orders the table's files by path, for FileAt().
+    void IndexPaths();
     // The file that the game loads for the package (lower-cased, ANSI), or kNotFound, or
     // kFoundElsewhere.
     std::int64_t Resolve(const std::string& name);
@@ -195,7 +200,8 @@ private:
     AuditResult result_;
 
     std::deque<AuditFile> files_; // the search folders' files in the order the game searches them, then the caches'
-    std::unordered_map<std::string_view, std::size_t> byPath_;
+    std::vector<std::string> cachedAs_;   // the cache.ini values of the caches' files
+    std::vector<std::uint32_t> byPath_;   // the files in the order of their paths
     std::vector<std::size_t> byKey_; // the search folders' files by key, each key's in search order
     std::vector<bool> loaded_;
     ImportedNames names_;
@@ -203,11 +209,27 @@ private:
     std::vector<std::size_t> roots_;     // the files that the ServerPackages= lines name
 };
 
-std::size_t Auditor::Add(AuditFile file) {
-    const std::size_t index = files_.size();
-    files_.push_back(std::move(file));
-    byPath_.emplace(files_.back().path, index);
-    return index;
+std::string Auditor::Package(const AuditFile& file) const {
+    if (file.folder < 0) {
+        const std::string& value = CachedAs(file);
+        return AnsiToUtf8(std::string_view(value).substr(0, value.find('.')));
+    }
+    const std::string name = file.Name();
+    const std::size_t extension = FileNameToUtf8(lookup_.Search().folders[static_cast<std::size_t>(file.folder)].extension).size();
+    return name.substr(0, name.size() - std::min(extension, name.size()));
+}
+
+std::optional<std::size_t> Auditor::FileAt(const std::string& path) const {
+    const auto at = std::lower_bound(byPath_.begin(), byPath_.end(), path,
+                                     [&](std::uint32_t file, const std::string& p) { return files_[file].path < p; });
+    if (at == byPath_.end() || files_[*at].path != path) return std::nullopt;
+    return *at;
+}
+
+void Auditor::IndexPaths() {
+    byPath_.resize(files_.size());
+    for (std::size_t i = 0; i < byPath_.size(); ++i) byPath_[i] = static_cast<std::uint32_t>(i);
+    std::sort(byPath_.begin(), byPath_.end(), [&](std::uint32_t a, std::uint32_t b) { return files_[a].path < files_[b].path; });
 }
 
 std::string Auditor::FolderProblem() {
@@ -259,10 +281,9 @@ void Auditor::ListSearchFolders() {
             AuditFile file;
             file.path = entry.path;
             file.nameSize = static_cast<std::uint32_t>(entry.name.size());
-            file.package = name.substr(0, name.size() - std::min(extension.size(), name.size()));
             file.key = std::move(key);
             file.folder = static_cast<int>(i);
-            Add(std::move(file));
+            files_.push_back(std::move(file));
             return false;
         });
     }
@@ -275,11 +296,13 @@ void Auditor::ListSearchFolders() {
     loaded_.assign(files_.size(), false);
     for (std::size_t i = 0; i < byKey_.size(); ++i)
         if (i == 0 || files_[byKey_[i]].key != files_[byKey_[i - 1]].key) loaded_[byKey_[i]] = true;
+    IndexPaths();
 }
 
 void Auditor::ListCaches() {
     const GameSearch& search = lookup_.Search();
     const std::string cacheExt = FileNameToUtf8(search.cacheExt);
+    std::unordered_set<std::string> added; // the caches' files taken, which two caches may share
     for (const GameSearch::Cache& cache : search.caches) {
         const ListingStore::Folder* opened = store_.Open(cache.path);
         std::unordered_set<std::string> named; // the files that its lines name
@@ -297,14 +320,14 @@ void Auditor::ListCaches() {
                 continue;
             }
             named.insert(found->path);
-            if (byPath_.contains(found->path)) continue;
+            if (FileAt(found->path) || !added.insert(found->path).second) continue;
             AuditFile file;
             file.path = found->path;
             file.nameSize = static_cast<std::uint32_t>(found->name.size());
-            file.package = package;
             file.key = Folded(AnsiToUtf8(CachedPackageName(entry.value)));
-            file.cachedAs = entry.value;
-            Add(std::move(file));
+            file.cacheLine = static_cast<int>(cachedAs_.size());
+            cachedAs_.push_back(entry.value);
+            files_.push_back(std::move(file));
         }
         if (!opened) continue;
         store_.Search(*opened, NamePattern("*" + cacheExt), [&](const FoundEntry& entry) {
@@ -316,21 +339,30 @@ void Auditor::ListCaches() {
             return false;
         });
     }
+    IndexPaths();
 }
 
 void Auditor::ReadFiles() {
-    const auto read = [this](std::size_t index) {
+    // Why each file that cannot be read cannot, by file: few of them, from every reading thread.
+    std::vector<std::pair<std::size_t, std::string>> problems;
+    std::mutex problemsMutex;
+    const auto unreadable = [&](std::size_t index, std::string problem) {
+        const std::lock_guard lock(problemsMutex);
+        problems.emplace_back(index, std::move(problem));
+    };
+    const auto read = [&](std::size_t index) {
         AuditFile& file = files_[index];
         try {
             DependencySet dependencies;
             const ReadOutcome outcome = ReadDependencies(file.path, dependencies);
             if (!outcome.IsPackage()) {
-                file.problem = Describe(outcome);
+                unreadable(index, Describe(outcome));
                 return;
             }
             const std::uint32_t version = outcome.header.FileVersion();
             if (version >= kFirstLaterGenerationVersion) {
-                file.problem = "version " + std::to_string(version) + " is of a later engine generation, which the game cannot load";
+                unreadable(index, "version " + std::to_string(version) +
+                                      " is of a later engine generation, which the game cannot load");
                 return;
             }
             file.hasGuid = outcome.header.hasGuid;
@@ -340,18 +372,17 @@ void Auditor::ReadFiles() {
         } catch (const std::bad_alloc&) {
             file.read = false;
             file.dependencies.clear();
-            file.problem = "out of memory while reading";
+            unreadable(index, "out of memory while reading");
         }
     };
     InParallel(files_.size(), std::max(1u, options_.threads), read, options_.progress);
     result_.filesRead = files_.size();
     resolved_.assign(names_.Count(), kUnresolved);
 
-    for (const AuditFile& file : files_) {
-        if (file.read) continue;
-        Report(FindingKind::Unreadable, Severity::Error, file.package, {Shown(file.path)},
-               file.problem + ": the game cannot load it; replace it with a good copy or remove it");
-    }
+    std::sort(problems.begin(), problems.end());
+    for (const auto& [index, problem] : problems)
+        Report(FindingKind::Unreadable, Severity::Error, Package(files_[index]), {Shown(files_[index].path)},
+               problem + ": the game cannot load it; replace it with a good copy or remove it");
 }
 
 std::int64_t Auditor::Resolve(const std::string& name) {
@@ -365,8 +396,8 @@ std::int64_t Auditor::Resolve(const std::string& name) {
     }
     const PackageLocation location = lookup_.Locate(name);
     if (location.IsMissing()) return kNotFound;
-    const auto file = byPath_.find(location.path);
-    return file == byPath_.end() ? kFoundElsewhere : static_cast<std::int64_t>(file->second);
+    const std::optional<std::size_t> file = FileAt(location.path);
+    return file ? static_cast<std::int64_t>(*file) : kFoundElsewhere;
 }
 
 std::int64_t Auditor::Resolve(std::uint32_t id) {
@@ -375,7 +406,7 @@ std::int64_t Auditor::Resolve(std::uint32_t id) {
 }
 
 bool Auditor::IsStockFile(const AuditFile& file) const {
-    return file.folder >= 0 ? stock_.IsStock(file.package) : stock_.IsStock(CachedPackageName(file.cachedAs));
+    return file.folder >= 0 ? stock_.IsStock(Package(file)) : stock_.IsStock(CachedPackageName(CachedAs(file)));
 }
 
 void Auditor::SameNames() {
@@ -400,7 +431,7 @@ void Auditor::SameNames() {
             if (shown.size() < 2) continue;
             std::string others;
             for (std::size_t j = 1; j < shown.size(); ++j) others += (j > 1 ? ", " : "") + shown[j];
-            Report(FindingKind::CaseDuplicate, Severity::Warning, files_[run[i]].package, shown,
+            Report(FindingKind::CaseDuplicate, Severity::Warning, Package(files_[run[i]]), shown,
                    "the lookup takes " + shown[0] + "; " + others + ", the same name in other letter case, " +
                        (shown.size() > 2 ? "are" : "is") + " never loaded: keep one of them");
         }
@@ -442,7 +473,7 @@ void Auditor::SameNames() {
                                             : ", and " + differing + (several ? " have" : " has");
                 text += " another GUID than " + shown[0] + ": keep the one that servers and players use, remove the others";
             }
-            Report(FindingKind::Shadowed, differing.empty() ? Severity::Warning : Severity::Error, files_[same[0]].package,
+            Report(FindingKind::Shadowed, differing.empty() ? Severity::Warning : Severity::Error, Package(files_[same[0]]),
                    std::move(shown), std::move(text));
         }
         if (oneOfEach.size() < 2) continue;
@@ -452,7 +483,7 @@ void Auditor::SameNames() {
             shown.push_back(Shown(files_[f].path));
             if (f != oneOfEach[0]) others += (others.empty() ? "" : ", ") + shown.back();
         }
-        Report(FindingKind::ExtensionClash, Severity::Warning, files_[firsts[0]].package, std::move(shown),
+        Report(FindingKind::ExtensionClash, Severity::Warning, Package(files_[firsts[0]]), std::move(shown),
                "a package is loaded by its name alone: the game takes " + loaded + " and never " + others +
                    "; rename or remove one of them");
     }
@@ -469,21 +500,21 @@ void Auditor::CheckLoaded() {
             const std::string name = file.Name();
             Report(FindingKind::MissingDependency, Severity::Error, needed, {Shown(file.path)},
                    name + " imports " + needed + ", which is in no search folder nor the cache: the game cannot load " +
-                       file.package + "; install " + needed + " or remove " + name);
+                       Package(file) + "; install " + needed + " or remove " + name);
         }
         std::string stockGuid;
-        if (file.folder >= 0 && file.hasGuid && stock_.IsStock(file.package) &&
+        if (file.folder >= 0 && file.hasGuid && stock_.IsStock(Package(file)) &&
             stock_.CompareGuid(file.Name(), file.GuidShown(), &stockGuid) == StockSet::Guid::Differs)
-            Report(FindingKind::ModifiedStock, Severity::Error, file.package, {Shown(file.path)},
+            Report(FindingKind::ModifiedStock, Severity::Error, Package(file), {Shown(file.path)},
                    "its GUID is " + file.GuidShown() + ", the stock file's " + stockGuid +
                        ": players with the stock file cannot join a server that has this one, nor the reverse; put the "
                        "stock file back");
         if (file.folder < 0) {
             // A cached package that the search folders hold too, in another build.
-            const std::int64_t held = Resolve(CachedPackageName(file.cachedAs));
+            const std::int64_t held = Resolve(CachedPackageName(CachedAs(file)));
             if (held >= 0 && files_[held].folder >= 0 && file.GuidDiffers(files_[held]))
-                Report(FindingKind::Cache, Severity::Warning, file.package, {Shown(file.path), Shown(files_[held].path)},
-                       "the cache holds " + AnsiToUtf8(file.cachedAs) + " with the GUID " + file.GuidShown() + ", " +
+                Report(FindingKind::Cache, Severity::Warning, Package(file), {Shown(file.path), Shown(files_[held].path)},
+                       "the cache holds " + AnsiToUtf8(CachedAs(file)) + " with the GUID " + file.GuidShown() + ", " +
                            Shown(files_[held].path) + " has " + files_[held].GuidShown() +
                            ": the game loads the search folder's by name, so servers that use the cached one may "
                            "fail with a version mismatch");
@@ -557,7 +588,7 @@ void Auditor::Redirect(const ListingStore::Folder& redirect) {
         if (IsStockFile(file)) continue;
         Served one;
         one.file = index;
-        one.clientName = file.folder >= 0 ? file.Name() : AnsiToUtf8(file.cachedAs);
+        one.clientName = file.folder >= 0 ? file.Name() : AnsiToUtf8(CachedAs(file));
         one.why = neededBy[index] >= 0 ? "needed by " + files_[neededBy[index]].Name()
                   : file.folder >= 0 && IsMapExtension(lookup_.Search().folders[file.folder].extension) ? "a map"
                                                                                                    : "in ServerPackages=";
@@ -577,7 +608,7 @@ void Auditor::Redirect(const ListingStore::Folder& redirect) {
         const AuditFile& file = files_[one.file];
         const std::string server = Shown(file.path);
         if (!one.there) {
-            Report(FindingKind::Redirect, Severity::Error, file.package, {server},
+            Report(FindingKind::Redirect, Severity::Error, Package(file), {server},
                    "clients need " + one.clientName + " (" + one.why + ") but the redirect holds neither " + one.clientName +
                        ".uz2 nor " + one.clientName + ": compress it (ucc compress) and upload " + one.clientName + ".uz2");
             continue;
@@ -585,16 +616,16 @@ void Auditor::Redirect(const ListingStore::Folder& redirect) {
         const std::string there = FileNameToUtf8(one.there->name);
         const std::string thereShown = FileNameToUtf8(one.there->path);
         if (!one.outcome.IsPackage()) {
-            Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
+            Report(FindingKind::Redirect, Severity::Error, Package(file), {server, thereShown},
                    there + " cannot be read: " + Describe(one.outcome) + "; clients cannot load it: compress " + server +
                        " and upload it again");
         } else if (one.outcome.header.hasGuid && file.hasGuid && GuidText(one.outcome.header.guid) != file.GuidShown()) {
-            Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
+            Report(FindingKind::Redirect, Severity::Error, Package(file), {server, thereShown},
                    "stale: the redirect's " + there + " has the GUID " + GuidText(one.outcome.header.guid) +
                        ", the server's " + file.GuidShown() + ": clients that download it fail with a version mismatch; compress " + server +
                        " and upload it again");
         } else if (there != one.clientName + ".uz2" && there != one.clientName) {
-            Report(FindingKind::Redirect, Severity::Error, file.package, {server, thereShown},
+            Report(FindingKind::Redirect, Severity::Error, Package(file), {server, thereShown},
                    "clients ask for " + one.clientName + (IsCompressedPackagePath(there) ? ".uz2" : "") + " but it is named " +
                        there + " there: a web server that tells letter case apart does not find it; rename it");
         }
@@ -672,7 +703,7 @@ AuditResult Auditor::Run() {
         if (!IsLoaded(index) || !file.read || imported[index] || IsStockFile(file) ||
             IsMapExtension(lookup_.Search().folders[file.folder].extension) || iniWords.contains(file.key))
             continue;
-        Report(FindingKind::Unused, Severity::Info, file.package, {Shown(file.path)},
+        Report(FindingKind::Unused, Severity::Info, Package(file), {Shown(file.path)},
                "no map, no other package and no line of " + ini +
                    " names it: a candidate for clean-up (a mutator may still be listed in its .int or .ucl file)");
     }

@@ -28,7 +28,13 @@ constexpr std::size_t kFewestEntriesIndexed = 256;
 
 FolderListing::FolderListing(const FolderContents& contents, std::int64_t listedAt)
     : stamp_(contents.stamp), listedAt_(listedAt) {
+    // Held for as long as the folder is unchanged, in a server's folders of many thousand files:
+    // reserved once at its size (a name folds into no more characters than it has bytes).
+    std::size_t nameBytes = 0;
+    for (const FolderEntry& found : contents.entries) nameBytes += found.name.size();
     entries_.reserve(contents.entries.size());
+    names_.reserve(nameBytes);
+    folded_.reserve(nameBytes);
     for (const FolderEntry& found : contents.entries) {
         Entry entry;
         entry.nameAt = static_cast<std::uint32_t>(names_.size());
