@@ -32,8 +32,7 @@ ParsedAuditArguments ParseAuditArguments(const std::vector<std::string>& argumen
             fail("unexpected argument '" + argument + "': the audit takes options only");
             continue;
         }
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
+        const std::string name = OptionName(argument);
         if (name == "--help" || name == "--version") {
             fail("option '" + name + "' takes no value");
             continue;
@@ -42,15 +41,12 @@ ParsedAuditArguments ParseAuditArguments(const std::vector<std::string>& argumen
             fail("unknown option '" + name + "'");
             continue;
         }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
+        const std::optional<std::string> given = TakeOptionValue(arguments, i);
+        if (!given) {
             fail("option '" + name + "' needs a value");
             continue;
         }
+        const std::string& value = *given;
         if (name == "--ut-dir") {
             command.utDir = value;
         } else if (name == "--stock-from") {

@@ -11,6 +11,17 @@ std::optional<OutputFormat> FormatNamed(std::string_view name) {
     return std::nullopt;
 }
 
+std::string OptionName(const std::string& argument) {
+    return argument.substr(0, argument.find('='));
+}
+
+std::optional<std::string> TakeOptionValue(const std::vector<std::string>& arguments, std::size_t& i) {
+    const std::size_t equals = arguments[i].find('=');
+    if (equals != std::string::npos) return arguments[i].substr(equals + 1);
+    if (i + 1 < arguments.size()) return arguments[++i];
+    return std::nullopt;
+}
+
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     ParsedArguments parsed;
     Options& options = parsed.options;
@@ -46,8 +57,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         }
 
         // The options that take a value.
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
+        const std::string name = OptionName(argument);
         bool takesNoValue = false;
         for (const auto& known : flags) takesNoValue = takesNoValue || name == known.first;
         if (takesNoValue) {
@@ -58,15 +68,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
             fail("unknown option '" + name + "'");
             continue;
         }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
+        const std::optional<std::string> given = TakeOptionValue(arguments, i);
+        if (!given) {
             fail("option '" + name + "' needs a value");
             continue;
         }
+        const std::string& value = *given;
         if (name == "--ut-dir") {
             options.utDir = value;
         } else if (name == "--stock-from") {

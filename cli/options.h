@@ -12,6 +12,13 @@ enum class OutputFormat { Text, Tsv, Json };
 // The format that --format names: "text", "tsv" or "json"; none for any other name.
 std::optional<OutputFormat> FormatNamed(std::string_view name);
 
+// The name of the option that ARGUMENT gives: all of it, or what comes before its "=".
+std::string OptionName(const std::string& argument);
+
+// The value of the option at arguments[i]: what follows its "=", or else the next argument
+// (and i moves past it); none when neither is there.
+std::optional<std::string> TakeOptionValue(const std::vector<std::string>& arguments, std::size_t& i);
+
 // What the command line asks for.
 struct Options {
     std::optional<std::string> utDir; // --ut-dir, used unchanged

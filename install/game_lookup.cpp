@@ -62,6 +62,12 @@ std::optional<std::vector<std::string>> FromInstallDir(std::string_view folder) 
     return parts;
 }
 
+// The folder at the relative path from the install directory; the install directory itself, as
+// given, for an empty one.
+std::string BelowInstallDir(const std::string& installDir, const std::string& relative) {
+    return relative.empty() ? installDir : JoinPath(installDir, relative);
+}
+
 std::optional<GameSearch::Folder> SearchFolder(const std::string& installDir, std::string_view path) {
     const std::size_t slash = path.find_last_of("\\/");
     const std::string_view folder = slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
@@ -70,7 +76,7 @@ std::optional<GameSearch::Folder> SearchFolder(const std::string& installDir, st
     const auto parts = FromInstallDir(folder);
     if (!parts) return std::nullopt;
     const std::string relative = Joined(*parts, "/");
-    return GameSearch::Folder{JoinPath(installDir, relative), relative.empty() ? "." : relative, std::string(pattern.substr(1))};
+    return GameSearch::Folder{BelowInstallDir(installDir, relative), relative.empty() ? "." : relative, std::string(pattern.substr(1))};
 }
 
 } // namespace
@@ -104,7 +110,7 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
 
     search.cacheExt = settings.cacheExt;
     std::vector<std::string> cacheFolders;
-    if (const auto parts = FromInstallDir(settings.cachePath)) cacheFolders.push_back(JoinPath(installDir, Joined(*parts, "/")));
+    if (const auto parts = FromInstallDir(settings.cachePath)) cacheFolders.push_back(BelowInstallDir(installDir, Joined(*parts, "/")));
     if (!userFolder.empty()) cacheFolders.push_back(JoinPath(userFolder, "Cache"));
     for (const std::string& folder : cacheFolders) {
         GameSearch::Cache cache{folder, {}, {}, {}};

@@ -69,5 +69,28 @@ TEST_F(GameLookupTest, EachCheckSeesTheIniAsItIsNow) {
 #endif
 }
 
+// Each folder that the ini names is a plain path of the tree, the install directory itself
+// included, and whatever is found lies in it.
+TEST_F(GameLookupTest, TheFoldersOfTheIniArePlainPaths) {
+    fixtures::AddPackage(tree, "ut/Root.u", {});
+    fixtures::AddPackage(tree, "ut/Cache/CCCC0000.uxx", {});
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nCCCC0000=Third.u\r\n");
+    tree.AddFile("ut/System/UT2004.ini",
+                 "[Core.System]\r\nPaths=../*.u\r\nPaths=..\\System\\.\\*.u\r\nPaths=../Maps/../Maps/*.ut2\r\nCachePath=../Cache/\r\n");
+    const std::string ut = (tree / "ut").string();
+    std::string whyNot;
+    const std::optional<GameSearch> search = LoadGameSearch(store, ut, "", &whyNot);
+    ASSERT_TRUE(search) << whyNot;
+    std::vector<std::string> folders;
+    for (const GameSearch::Folder& folder : search->folders) folders.push_back(folder.status + " " + folder.path);
+    EXPECT_EQ(folders, (std::vector<std::string>{". " + ut, "System " + ut + "/System", "Maps " + ut + "/Maps"}));
+    ASSERT_EQ(search->caches.size(), 1u);
+    EXPECT_EQ(search->caches[0].path, ut + "/Cache");
+
+    ASSERT_TRUE(lookup.Revalidate(&whyNot)) << whyNot;
+    EXPECT_EQ(lookup.Locate("root").path, ut + "/Root.u");
+    EXPECT_EQ(lookup.Locate("third").path, ut + "/Cache/CCCC0000.uxx");
+}
+
 } // namespace
 } // namespace lintara
