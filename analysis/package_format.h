@@ -54,6 +54,8 @@ struct PackageHeader {
 // The GUID as the game's cache.ini writes it: the four words as %08X each, 32 upper-case hex
 // digits.
 std::string GuidText(const std::uint32_t (&guid)[4]);
+// The header's GUID as GuidText writes it; empty when the header has none (a version before 68).
+std::string GuidTextOf(const PackageHeader& header);
 
 // One entry of the import table, each field exactly as decoded.
 struct ImportEntry {

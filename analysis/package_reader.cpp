@@ -10,6 +10,8 @@ std::string GuidText(const std::uint32_t (&guid)[4]) {
     return text;
 }
 
+std::string GuidTextOf(const PackageHeader& header) { return header.hasGuid ? GuidText(header.guid) : std::string(); }
+
 std::string Describe(const ReadOutcome& outcome) {
     switch (outcome.kind) {
     case ReadOutcome::Kind::Read: return "read";

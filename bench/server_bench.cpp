@@ -39,15 +39,20 @@ const Server& TheServer() {
 }
 
 // All 300 packages in one run of the checker with these options, its report written to a string.
-void CheckerRun(benchmark::State& state, std::vector<std::string> arguments) {
+// Some packages that the tree's packages import are missing: a run ends with status 1. The tree's
+// other content files are empty, so a run that reads dependencies cannot follow them: status 2,
+// each named on standard error. A run that ends otherwise, or reports nothing, is a failure.
+void CheckerRun(benchmark::State& state, std::vector<std::string> arguments, int expectedStatus) {
     const Server& server = TheServer();
     arguments.insert(arguments.end(), {"--ut-dir", server.dir});
     arguments.insert(arguments.end(), server.packages.begin(), server.packages.end());
     std::size_t lines = 0;
     for (auto _ : state) {
         std::ostringstream out, err;
-        if (lintara::cli::Run(arguments, out, err) == 0) throw std::logic_error("nothing missing: " + err.str());
+        const int status = lintara::cli::Run(arguments, out, err);
         const std::string report = out.str();
+        if (status != expectedStatus || report.empty() || (status == 1 && !err.str().empty()))
+            throw std::logic_error("status " + std::to_string(status) + ": " + err.str().substr(0, 2000));
         lines = static_cast<std::size_t>(std::count(report.begin(), report.end(), '\n'));
     }
     state.counters["files_in_tree"] = server.files;
@@ -55,13 +60,13 @@ void CheckerRun(benchmark::State& state, std::vector<std::string> arguments) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * server.packageBytes));
 }
 
-void BM_Server_CheckerRun300Packages(benchmark::State& state) { CheckerRun(state, {"--format", "tsv"}); }
+void BM_Server_CheckerRun300Packages(benchmark::State& state) { CheckerRun(state, {"--format", "tsv"}, 1); }
 BENCHMARK(BM_Server_CheckerRun300Packages)->Unit(benchmark::kMillisecond);
 
 // As the game loads them, following each closure: what --ship costs on top of it.
-void BM_Server_AsGameRecursive300Packages(benchmark::State& state) { CheckerRun(state, {"--as-game", "--recursive", "--format", "tsv"}); }
+void BM_Server_AsGameRecursive300Packages(benchmark::State& state) { CheckerRun(state, {"--as-game", "--recursive", "--format", "tsv"}, 2); }
 BENCHMARK(BM_Server_AsGameRecursive300Packages)->Unit(benchmark::kMillisecond);
-void BM_Server_Ship300Packages(benchmark::State& state) { CheckerRun(state, {"--ship"}); }
+void BM_Server_Ship300Packages(benchmark::State& state) { CheckerRun(state, {"--ship"}, 2); }
 BENCHMARK(BM_Server_Ship300Packages)->Unit(benchmark::kMillisecond);
 
 // The baseline: read the same 300 files whole, as cat does.

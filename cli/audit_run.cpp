@@ -47,11 +47,9 @@ int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::
     }
 
     // The install directory as the checker finds it, never saved: the audit writes nothing.
-    Options where;
-    where.utDir = command.utDir;
     std::string whyNot;
     ListingStore listings;
-    const std::optional<std::string> installDir = ResolveInstallDir(where, listings, &whyNot, false);
+    const std::optional<std::string> installDir = ResolveInstallDir(command.utDir, listings, &whyNot, false);
     if (!installDir) {
         if (whyNot == kNoInstallDir) return UsageError(whyNot, err);
         err << kProgram << ": " << whyNot << "\n";

@@ -25,8 +25,8 @@ struct FoundInstallDir {
     InstallDirSource source = InstallDirSource::None; // None: it came from --ut-dir
 };
 
-std::optional<FoundInstallDir> FindInstallDir(const Options& options) {
-    if (options.utDir) return FoundInstallDir{*options.utDir};
+std::optional<FoundInstallDir> FindInstallDir(const std::optional<std::string>& utDir) {
+    if (utDir) return FoundInstallDir{*utDir};
     FoundInstallDir found;
     NoDialog dialog;
     found.source = LoadInstallDirOnThisMachine(found.dir, dialog, false);
@@ -65,8 +65,9 @@ std::string Problem(const FoundInstallDir& found, ListingStore& listings) {
 
 } // namespace
 
-std::optional<std::string> ResolveInstallDir(const Options& options, ListingStore& listings, std::string* whyNot, bool save) {
-    const auto found = FindInstallDir(options);
+std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& utDir, ListingStore& listings,
+                                             std::string* whyNot, bool save) {
+    const auto found = FindInstallDir(utDir);
     if (!found) {
         if (whyNot) *whyNot = kNoInstallDir;
         return std::nullopt;
@@ -82,8 +83,8 @@ std::optional<std::string> ResolveInstallDir(const Options& options, ListingStor
     return found->dir;
 }
 
-int ShowInstallDir(const Options& options, std::ostream& out, std::ostream& err) {
-    const auto found = FindInstallDir(options);
+int ShowInstallDir(const std::optional<std::string>& utDir, std::ostream& out, std::ostream& err) {
+    const auto found = FindInstallDir(utDir);
     if (!found) {
         err << "lintara-check: " << kNoInstallDir << "\n"
             << "None of the sources gave one: the " << InstallDirSourceName(InstallDirSource::UserKey) << " ("

@@ -7,14 +7,13 @@
 
 namespace lintara::cli {
 
-// "PROGRAM: N of M packages checked" on one line of a terminal, rewritten in place as a run goes
-// on; the program and what it counts may be given.
+// "PROGRAM: N of M COUNTED" ("lintara-check: 3 of 300 packages checked") on one line of a
+// terminal, rewritten in place as a run goes on.
 // Disabled, it writes nothing. Whatever else goes to the same terminal is written between
 // Clear() and the next Show(), so that the line never stands in the middle of it.
 class Progress {
 public:
-    Progress(std::ostream& terminal, bool enabled, std::size_t total, std::string program = "lintara-check",
-             std::string counted = "packages checked")
+    Progress(std::ostream& terminal, bool enabled, std::size_t total, std::string program, std::string counted)
         : terminal_(terminal), enabled_(enabled && total > 1), total_(total), program_(std::move(program)),
           counted_(std::move(counted)) {}
     ~Progress() { Clear(); }

@@ -2,6 +2,7 @@
 
 #include "cli/display_text.h"
 #include "platform/code_page.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +38,16 @@ const char* StockWord(const PackageInfo& info) {
     case StockSet::Guid::Unknown: return "unknown";
     }
     return "no";
+}
+// In JSON: how the GUID stands against the stock one; null for a custom package.
+const char* GuidAgainstStock(const PackageInfo& info) {
+    switch (info.guid) {
+    case StockSet::Guid::NotStock: return "null";
+    case StockSet::Guid::Equal: return "\"equal\"";
+    case StockSet::Guid::Differs: return "\"differing\"";
+    case StockSet::Guid::Unknown: return "\"unknown\"";
+    }
+    return "null";
 }
 std::string StockSentence(const PackageInfo& info) {
     switch (info.guid) {
@@ -112,19 +123,10 @@ std::string FormatJsonObject(const PackageReport& report, const ReportStyle& sty
     }
     out += shown.empty() ? "],\n" : "\n    ],\n";
 
-    const auto joined = [](const std::vector<std::string>& texts) {
-        if (texts.empty()) return std::string("null");
-        std::string text;
-        for (const std::string& one : texts) text += (text.empty() ? "" : "; ") + one;
-        return JsonString(text);
-    };
-    out += "    \"error\": " + joined(report.errors) + ",\n    \"warning\": " + joined(report.warnings) + "\n  }";
+    out += "    \"error\": " + JsonOrNull(Joined(report.errors, "; ")) + ",\n    \"warning\": " +
+           JsonOrNull(Joined(report.warnings, "; ")) + "\n  }";
     return out;
 }
-
-} // namespace lintara::cli
-
-namespace lintara::cli {
 
 std::string FormatInfoText(const std::string& path, const PackageInfo& info) {
     const PackageHeader& h = info.outcome.header;
@@ -151,7 +153,7 @@ std::string FormatInfoText(const std::string& path, const PackageInfo& info) {
 std::string FormatInfoTsv(const std::string& path, const PackageInfo& info) {
     const PackageHeader& h = info.outcome.header;
     return EscapeForLine(path) + '\t' + std::to_string(h.FileVersion()) + '\t' + std::to_string(h.Licensee()) + '\t' +
-           Hex(h.packageFlags) + '\t' + (h.hasGuid ? GuidText(h.guid) : "") + '\t' + std::to_string(h.nameCount) + '\t' +
+           Hex(h.packageFlags) + '\t' + GuidTextOf(h) + '\t' + std::to_string(h.nameCount) + '\t' +
            std::to_string(h.exportCount) + '\t' + std::to_string(h.importCount) + '\t' + std::to_string(h.generationCount) +
            '\t' + StockWord(info) + '\n';
 }
@@ -164,7 +166,7 @@ std::string FormatInfoJson(const std::string& path, const PackageInfo& info, con
         out += "    \"version\": " + std::to_string(h.FileVersion()) + ",\n";
         out += "    \"licensee\": " + std::to_string(h.Licensee()) + ",\n";
         out += "    \"flags\": " + std::to_string(h.packageFlags) + ",\n";
-        out += "    \"guid\": " + (h.hasGuid ? JsonString(GuidText(h.guid)) : "null") + ",\n";
+        out += "    \"guid\": " + JsonOrNull(GuidTextOf(h)) + ",\n";
         out += "    \"names\": " + std::to_string(h.nameCount) + ",\n";
         out += "    \"exports\": " + std::to_string(h.exportCount) + ",\n";
         out += "    \"imports\": " + std::to_string(h.importCount) + ",\n";
@@ -174,9 +176,7 @@ std::string FormatInfoJson(const std::string& path, const PackageInfo& info, con
                    ", \"names\": " + std::to_string(h.generations[i].nameCount) + "}";
         out += "],\n    \"stock\": " + std::string(info.stock ? "true" : "false") + ",\n";
         out += "    \"stock_guid\": " + JsonOrNull(info.stockGuid) + ",\n";
-        out += std::string("    \"guid_against_stock\": ") +
-               (info.guid == StockSet::Guid::NotStock ? "null" : JsonString(info.guid == StockSet::Guid::Equal ? "equal" : info.guid == StockSet::Guid::Differs ? "differing" : "unknown")) +
-               ",\n";
+        out += std::string("    \"guid_against_stock\": ") + GuidAgainstStock(info) + ",\n";
     }
     return out + "    \"error\": " + JsonOrNull(error) + "\n  }";
 }
@@ -205,9 +205,7 @@ std::string FormatShipJson(const std::string& path, const ShipList& list, const 
     out += list.files.empty() ? "],\n" : "\n    ],\n";
     out += "    \"problems\": [";
     for (std::size_t i = 0; i < list.problems.size(); ++i) out += (i == 0 ? "" : ", ") + JsonString(list.problems[i]);
-    std::string error;
-    for (const std::string& one : errors) error += (error.empty() ? "" : "; ") + one;
-    return out + "],\n    \"error\": " + JsonOrNull(error) + "\n  }";
+    return out + "],\n    \"error\": " + JsonOrNull(Joined(errors, "; ")) + "\n  }";
 }
 
 } // namespace lintara::cli

@@ -31,10 +31,6 @@ int UsageError(const std::string& message, std::ostream& err) {
     return kExitCannotCheck;
 }
 
-} // namespace
-
-namespace {
-
 // The packages, each wildcard argument in its files (on Windows, where no shell expands them):
 // each path with whether a file was named; one that matches no file cannot be checked.
 std::vector<std::pair<std::string, bool>> PackagesNamed(const std::vector<std::string>& arguments) {
@@ -112,7 +108,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << kProgram << " " << LINTARA_VERSION << "\n" << std::flush;
         return out ? kExitNothingMissing : kExitCannotCheck;
     }
-    if (options.showUtDir) return ShowInstallDir(options, out, err);
+    if (options.showUtDir) return ShowInstallDir(options.utDir, out, err);
 
     // The stock packages: the table that ships with the program, or a clean installation's. Rows
     // are told against them where the output shows or uses it: plain text and tsv do not.
@@ -129,7 +125,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     const std::vector<std::pair<std::string, bool>> packages = PackagesNamed(options.packages);
     if (options.info) return RunInfo(packages, *stock, options.format, out, err);
 
-    const std::optional<std::string> installDir = ResolveInstallDir(options, listings, &whyNot);
+    const std::optional<std::string> installDir = ResolveInstallDir(options.utDir, listings, &whyNot);
     if (!installDir) {
         if (whyNot == kNoInstallDir) return UsageError(whyNot, err);
         err << kProgram << ": " << whyNot << "\n";
@@ -170,7 +166,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     std::set<std::string> shipped;  // the paths listed so far, with --ship
     std::set<std::string> modified; // the modified stock packages named so far
     const CheckOptions check{options.recursive, options.asGame, stock, options.asGame};
-    Progress progress(err, showProgress, packages.size());
+    Progress progress(err, showProgress, packages.size(), kProgram, "packages checked");
     if (options.format == OutputFormat::Json) out << "[\n";
     for (std::size_t i = 0; i < packages.size(); ++i) {
         progress.Show(i);

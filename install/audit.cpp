@@ -58,18 +58,6 @@ std::u32string Folded(std::string_view utf8) {
 
 bool IsMapExtension(std::string_view extension) { return SameIgnoringAsciiCase(extension, ".ut2"); }
 
-// The first file (no folder) of the folder whose name is `fileName` (UTF-8) but for letter case.
-std::optional<FoundEntry> FindFile(ListingStore& store, const ListingStore::Folder* folder, const std::string& fileName) {
-    if (!folder || !IsPlainFileName(fileName)) return std::nullopt;
-    std::optional<FoundEntry> found;
-    store.Search(*folder, NamePattern(fileName), [&](const FoundEntry& entry) {
-        if (entry.isDirectory) return false;
-        found = entry;
-        return true;
-    });
-    return found;
-}
-
 // Calls work(i) for each i below count on up to `threads` threads, the calling one among them,
 // which alone tells the progress. One thread is enough when no other can be started.
 void InParallel(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
@@ -204,6 +192,7 @@ private:
     std::vector<std::uint32_t> byPath_;   // the files in the order of their paths
     std::vector<std::size_t> byKey_; // the search folders' files by key, each key's in search order
     std::vector<bool> loaded_;
+    std::vector<bool> imported_; // by file: a package that the game loads imports it
     ImportedNames names_;
     std::vector<std::int64_t> resolved_; // by name id
     std::vector<std::size_t> roots_;     // the files that the ServerPackages= lines name
@@ -359,10 +348,8 @@ void Auditor::ReadFiles() {
                 unreadable(index, Describe(outcome));
                 return;
             }
-            const std::uint32_t version = outcome.header.FileVersion();
-            if (version >= kFirstLaterGenerationVersion) {
-                unreadable(index, "version " + std::to_string(version) +
-                                      " is of a later engine generation, which the game cannot load");
+            if (const std::string later = LaterGeneration(outcome.header); !later.empty()) {
+                unreadable(index, later + ", which the game cannot load");
                 return;
             }
             file.hasGuid = outcome.header.hasGuid;
@@ -490,11 +477,13 @@ void Auditor::SameNames() {
 }
 
 void Auditor::CheckLoaded() {
+    imported_.assign(files_.size(), false);
     for (std::size_t index = 0; index < files_.size(); ++index) {
         const AuditFile& file = files_[index];
         if (!file.read || (file.folder >= 0 && !IsLoaded(index))) continue;
         for (const std::uint32_t id : file.dependencies) {
             const std::int64_t found = Resolve(id);
+            if (found >= 0 && static_cast<std::size_t>(found) != index) imported_[found] = true;
             if (found != kNotFound) continue;
             const std::string needed = AnsiToUtf8(names_.Text(id));
             const std::string name = file.Name();
@@ -688,19 +677,11 @@ AuditResult Auditor::Run() {
     if (redirect) Redirect(*redirect);
 
     // A custom package that no map loads, no package the game loads imports and the ini does not name.
-    std::vector<bool> imported(files_.size(), false);
-    for (std::size_t index = 0; index < files_.size(); ++index) {
-        if (!files_[index].read || (files_[index].folder >= 0 && !IsLoaded(index))) continue;
-        for (const std::uint32_t id : files_[index].dependencies) {
-            const std::int64_t found = Resolve(id);
-            if (found >= 0 && static_cast<std::size_t>(found) != index) imported[found] = true;
-        }
-    }
     const std::unordered_set<std::u32string> iniWords = IniWords(lookup_.Search().iniText);
     const std::string ini = lookup_.Search().iniPath.empty() ? std::string("the game's ini") : Shown(lookup_.Search().iniPath);
     for (std::size_t index = 0; index < files_.size(); ++index) {
         const AuditFile& file = files_[index];
-        if (!IsLoaded(index) || !file.read || imported[index] || IsStockFile(file) ||
+        if (!IsLoaded(index) || !file.read || imported_[index] || IsStockFile(file) ||
             IsMapExtension(lookup_.Search().folders[file.folder].extension) || iniWords.contains(file.key))
             continue;
         Report(FindingKind::Unused, Severity::Info, Package(file), {Shown(file.path)},
@@ -708,14 +689,16 @@ AuditResult Auditor::Run() {
                    " names it: a candidate for clean-up (a mutator may still be listed in its .int or .ucl file)");
     }
 
-    std::stable_sort(result_.findings.begin(), result_.findings.end(), [](const Finding& a, const Finding& b) {
+    // By kind, then by package without regard to ASCII case (byte order), then by files.
+    const auto lowerLess = [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(AsciiLower(x)) < static_cast<unsigned char>(AsciiLower(y));
+        });
+    };
+    std::stable_sort(result_.findings.begin(), result_.findings.end(), [&](const Finding& a, const Finding& b) {
         if (a.kind != b.kind) return a.kind < b.kind;
-        const auto lower = [](std::string text) {
-            std::transform(text.begin(), text.end(), text.begin(), AsciiLower);
-            return text;
-        };
-        const std::string la = lower(a.package), lb = lower(b.package);
-        if (la != lb) return la < lb;
+        if (lowerLess(a.package, b.package)) return true;
+        if (lowerLess(b.package, a.package)) return false;
         return a.files < b.files;
     });
     return result_;

@@ -14,18 +14,6 @@ constexpr std::uint64_t kLargestIni = 16 * 1024 * 1024;
 
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-// The first file of the folder named `fileName` (a plain UTF-8 name), as the lookup compares names.
-std::optional<std::string> FindFile(ListingStore& store, const ListingStore::Folder* folder, const std::string& fileName) {
-    if (!folder) return std::nullopt;
-    std::optional<std::string> found;
-    store.Search(*folder, NamePattern(fileName), [&](const FoundEntry& entry) {
-        if (entry.isDirectory) return false;
-        found = entry.path;
-        return true;
-    });
-    return found;
-}
-
 // The whole of an ini, recorded among the files read; empty with *whyNot ("PATH: REASON").
 std::optional<std::string> ReadIni(ListingStore& store, const std::string& path, GameSearch& search, std::string* whyNot) {
     GameSearch::ReadFile read{path, {}, store.Now()};
@@ -40,10 +28,11 @@ std::optional<std::string> ReadIni(ListingStore& store, const std::string& path,
 // The game's ini: System/UT2004.ini of the user's game folder when there is one, else the
 // install directory's.
 std::optional<std::string> FindIni(ListingStore& store, const std::string& installDir, const std::string& userFolder) {
-    std::optional<std::string> ini;
+    std::optional<FoundEntry> ini;
     if (!userFolder.empty()) ini = FindFile(store, store.Open(JoinPath(userFolder, "System")), "UT2004.ini");
     if (!ini) ini = FindFile(store, store.Open(JoinPath(installDir, "System")), "UT2004.ini");
-    return ini;
+    if (!ini) return std::nullopt;
+    return ini->path;
 }
 
 // A folder that the ini names relative to System, as components relative to the install
@@ -86,6 +75,17 @@ bool IsPlainFileName(std::string_view name) {
            StaysInsideContentFolder(name) && name != ".";
 }
 
+std::optional<FoundEntry> FindFile(ListingStore& store, const ListingStore::Folder* folder, const std::string& fileName) {
+    if (!folder || !IsPlainFileName(fileName)) return std::nullopt;
+    std::optional<FoundEntry> found;
+    store.Search(*folder, NamePattern(fileName), [&](const FoundEntry& entry) {
+        if (entry.isDirectory) return false;
+        found = entry;
+        return true;
+    });
+    return found;
+}
+
 std::string CachedPackageName(std::string_view fileName) {
     std::string name(fileName.substr(0, fileName.find('.')));
     LowerCaseAnsi(name);
@@ -115,9 +115,9 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
     for (const std::string& folder : cacheFolders) {
         GameSearch::Cache cache{folder, {}, {}, {}};
         if (const auto cacheIni = FindFile(store, store.Open(folder), "cache.ini")) {
-            std::optional<std::string> cacheText = ReadIni(store, *cacheIni, search, whyNot);
+            std::optional<std::string> cacheText = ReadIni(store, cacheIni->path, search, whyNot);
             if (!cacheText) return std::nullopt;
-            cache.iniPath = *cacheIni;
+            cache.iniPath = cacheIni->path;
             cache.entries = ReadIniSection(*cacheText, "Cache");
             for (std::size_t i = 0; i < cache.entries.size(); ++i)
                 cache.byPackage[CachedPackageName(cache.entries[i].value)].push_back(i);
@@ -143,8 +143,10 @@ bool HoldsAGameFolder(ListingStore& store, const std::string& installDir, const 
 
 bool GameLookup::StillCurrent() {
     if (FindIni(store_, installDir_, userFolder_).value_or("") != search_.iniPath) return false;
-    for (const GameSearch::Cache& cache : search_.caches)
-        if (FindFile(store_, store_.Open(cache.path), "cache.ini").value_or("") != cache.iniPath) return false;
+    for (const GameSearch::Cache& cache : search_.caches) {
+        const std::optional<FoundEntry> cacheIni = FindFile(store_, store_.Open(cache.path), "cache.ini");
+        if ((cacheIni ? cacheIni->path : std::string()) != cache.iniPath) return false;
+    }
     for (const GameSearch::ReadFile& file : search_.read) {
         const std::optional<FileStamp> stamp = StampOfFile(file.path);
         if (!stamp || !(*stamp == file.stamp) || !ListingStore::Settled(file.stamp, file.readAt)) return false;
@@ -185,7 +187,7 @@ PackageLocation GameLookup::Locate(const std::string& packageName) {
         const ListingStore::Folder* opened = store_.Open(folder.path);
         if (opened && !below.empty()) opened = store_.OpenBelow(*opened, below);
         if (auto found = FindFile(store_, opened, base + FileNameToUtf8(folder.extension)))
-            return {folder.status, *found, RelativeToInstallDir(installDir_, *found), {}};
+            return {folder.status, found->path, RelativeToInstallDir(installDir_, found->path), {}};
     }
     for (const GameSearch::Cache& cache : search_.caches) {
         const auto named = cache.byPackage.find(packageName);
@@ -195,7 +197,7 @@ PackageLocation GameLookup::Locate(const std::string& packageName) {
             const std::string cacheFile = entry.key + search_.cacheExt;
             if (!IsPlainFileName(cacheFile)) continue;
             if (auto found = FindFile(store_, store_.Open(cache.path), AnsiToUtf8(cacheFile)))
-                return {kCache, *found, RelativeToInstallDir(installDir_, *found), entry.value};
+                return {kCache, found->path, RelativeToInstallDir(installDir_, found->path), entry.value};
         }
     }
     return {kMissing, {}, {}, {}};

@@ -63,6 +63,10 @@ bool HoldsAGameFolder(ListingStore& store, const std::string& installDir, const 
 // no climbing. Only such names are looked up in a folder.
 bool IsPlainFileName(std::string_view name);
 
+// The first file (no folder) of the folder whose name is `fileName` (UTF-8) but for letter case,
+// as the lookup compares names; none when the folder is none or the name is not plain.
+std::optional<FoundEntry> FindFile(ListingStore& store, const ListingStore::Folder* folder, const std::string& fileName);
+
 // The package that a cache.ini line's file name stands for: up to its first dot, lower-cased in
 // the ANSI code page.
 std::string CachedPackageName(std::string_view fileName);

@@ -6,7 +6,6 @@
 #include "platform/file_system.h"
 
 #include <optional>
-
 #include <set>
 
 namespace lintara {
@@ -15,6 +14,11 @@ bool PackageReport::HasMissing() const {
     for (const DependencyRow& row : rows)
         if (row.IsMissing()) return true;
     return false;
+}
+
+std::string LaterGeneration(const PackageHeader& header) {
+    if (header.FileVersion() < kFirstLaterGenerationVersion) return {};
+    return "version " + std::to_string(header.FileVersion()) + " is of a later engine generation";
 }
 
 namespace {
@@ -37,10 +41,8 @@ ReadResult Read(const std::string& path, DependencySet& dependencies, const Chec
         return result;
     }
     result.read = true;
-    if (outcome.header.hasGuid) result.guid = GuidText(outcome.header.guid);
-    const std::uint32_t version = outcome.header.version & 0xFFFF;
-    if (version >= kFirstLaterGenerationVersion) {
-        const std::string text = "version " + std::to_string(version) + " is of a later engine generation";
+    result.guid = GuidTextOf(outcome.header);
+    if (std::string text = LaterGeneration(outcome.header); !text.empty()) {
         result.read = !options.laterGenerationIsError;
         (options.laterGenerationIsError ? result.error : result.warning) = text;
         if (!result.read) dependencies.clear();
@@ -77,8 +79,11 @@ void Identify(DependencyRow& row, const PackageLocation& location, const std::op
         row.guid = followed->guid;
     } else {
         const ReadOutcome header = ReadHeaderOf(location.path);
-        if (header.IsPackage() && header.header.hasGuid) row.guid = GuidText(header.header.guid);
-        else if (!header.IsPackage()) row.guidError = Describe(header);
+        if (header.IsPackage()) {
+            row.guid = GuidTextOf(header.header);
+        } else {
+            row.guidError = Describe(header);
+        }
     }
     if (row.guid.empty() && row.guidError.empty()) row.guidError = "its version has no GUID";
     if (!options.stock || row.guid.empty()) return;

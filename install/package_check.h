@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/package_format.h"
 #include "install/listing_store.h"
 #include "install/package_lookup.h"
 #include "install/stock_set.h"
@@ -53,6 +54,9 @@ struct PackageReport {
 // From this version on (low 16 bits) a package is of a later engine generation, whose tables are
 // laid out otherwise: the game cannot load it.
 inline constexpr std::uint32_t kFirstLaterGenerationVersion = 178;
+
+// "version N is of a later engine generation" for a package of such a version; empty otherwise.
+std::string LaterGeneration(const PackageHeader& header);
 
 struct CheckOptions {
     // Also read each dependency that the installation holds and check its dependencies in turn.

@@ -9,14 +9,12 @@ PackageInfo InfoOf(const std::string& path, const StockSet& stock) {
     PackageInfo info;
     info.outcome = ReadHeaderOf(path);
     info.compressed = IsCompressedPackagePath(path);
-    info.fileName = path.substr(path.find_last_of("/\\\\") + 1);
+    info.fileName = path.substr(path.find_last_of("/\\") + 1);
     if (info.compressed) info.fileName.resize(info.fileName.size() - 4);
     if (!info.outcome.IsPackage()) return info;
     // Names are compared as the game writes them: file names are UTF-8 here, the table ASCII.
-    info.stock = stock.IsStock(info.fileName.substr(0, info.fileName.find('.')));
-    const std::string guid = info.outcome.header.hasGuid ? GuidText(info.outcome.header.guid) : "";
-    info.guid = stock.CompareGuid(info.fileName, guid, &info.stockGuid);
-    if (info.guid != StockSet::Guid::NotStock && guid.empty()) info.guid = StockSet::Guid::Unknown;
+    info.guid = stock.CompareGuid(info.fileName, GuidTextOf(info.outcome.header), &info.stockGuid);
+    info.stock = info.guid != StockSet::Guid::NotStock;
     return info;
 }
 

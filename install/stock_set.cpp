@@ -15,14 +15,11 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-// A file's name without its extension: up to its first dot, as the game names packages.
-std::string_view NameOf(std::string_view file) { return file.substr(0, file.find('.')); }
-
 } // namespace
 
 void StockSet::Add(File file) {
     byFile_.emplace(Lower(file.file), files_.size());
-    byName_[Lower(NameOf(file.file))].push_back(files_.size());
+    byName_.insert(CachedPackageName(file.file)); // the package a file stands for
     files_.push_back(std::move(file));
 }
 
@@ -39,7 +36,7 @@ StockSet StockSet::FromTable(std::string_view text) {
         if (std::exchange(header, false) || line.empty()) continue;
         const std::vector<std::string_view> columns = Split(line, "\t");
         if (columns.size() < 3 || columns[1].empty()) continue;
-        set.Add({std::string(columns[0]), std::string(columns[1]), std::string(columns[2])});
+        set.Add({std::string(columns[1]), std::string(columns[2])});
     }
     return set;
 }
@@ -58,7 +55,7 @@ std::optional<StockSet> StockSet::FromInstallation(ListingStore& store, const st
         store.Search(*opened, NamePattern("*" + FileNameToUtf8(folder.extension)), [&](const FoundEntry& entry) {
             if (entry.isDirectory || set.byFile_.contains(Lower(entry.name))) return false;
             const ReadOutcome outcome = ReadHeaderOf(entry.path);
-            set.Add({folder.status, entry.name, outcome.IsPackage() && outcome.header.hasGuid ? GuidText(outcome.header.guid) : ""});
+            set.Add({entry.name, outcome.IsPackage() ? GuidTextOf(outcome.header) : ""});
             return false;
         });
     }
@@ -68,10 +65,11 @@ std::optional<StockSet> StockSet::FromInstallation(ListingStore& store, const st
 bool StockSet::IsStock(std::string_view packageName) const { return byName_.contains(Lower(packageName)); }
 
 StockSet::Guid StockSet::CompareGuid(std::string_view fileName, std::string_view guid, std::string* stockGuid) const {
-    if (!IsStock(NameOf(fileName))) return Guid::NotStock;
+    if (!byName_.contains(CachedPackageName(fileName))) return Guid::NotStock;
     const auto found = byFile_.find(Lower(fileName));
     if (found == byFile_.end() || files_[found->second].guid.empty()) return Guid::Unknown;
     if (stockGuid) *stockGuid = files_[found->second].guid;
+    if (guid.empty()) return Guid::Unknown;
     return SameIgnoringAsciiCase(files_[found->second].guid, guid) ? Guid::Equal : Guid::Differs;
 }
 

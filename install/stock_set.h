@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +18,8 @@ namespace lintara {
 class StockSet {
 public:
     struct File {
-        std::string folder; // as the installation spells it
-        std::string file;   // with its extension
-        std::string guid;   // 32 upper-case hex digits; empty when unknown
+        std::string file; // with its extension
+        std::string guid; // 32 upper-case hex digits; empty when unknown
     };
 
     // The table that ships with the programs: a retail installation with its last patch and the
@@ -37,7 +37,8 @@ public:
 
     enum class Guid { NotStock, Unknown, Equal, Differs };
     // How the GUID of a file of this name (with its extension, any letter case) compares with the
-    // stock file's; *stockGuid gets the stock one when it is known.
+    // stock file's; *stockGuid gets the stock one when it is known. A file without a GUID (empty)
+    // is Unknown against it.
     Guid CompareGuid(std::string_view fileName, std::string_view guid, std::string* stockGuid = nullptr) const;
 
     const std::vector<File>& Files() const { return files_; }
@@ -46,8 +47,8 @@ private:
     void Add(File file);
 
     std::vector<File> files_;
-    std::map<std::string, std::vector<std::size_t>> byName_; // lower-cased name without extension
-    std::map<std::string, std::size_t> byFile_;              // lower-cased file name
+    std::set<std::string> byName_;              // lower-cased name without extension
+    std::map<std::string, std::size_t> byFile_; // lower-cased file name
 };
 
 // The table's text, compiled in.

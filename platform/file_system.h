@@ -33,10 +33,6 @@ PathKind KindOfPath(const std::string& path);
 // without regard to letter case). False when either cannot be found.
 bool IsSameOrBelow(const std::string& path, const std::string& folder);
 
-// Whether the path names something that exists, a file or a folder. A path that ends in a
-// separator names a folder only.
-bool PathExists(const std::string& path);
-
 // What identifies a file or folder and moves whenever it changes (for a folder: whenever an
 // entry is added, removed or renamed in it): its device (volume) and inode (file index), its
 // size, its last modification and its last status change, in nanoseconds on the file system's

@@ -61,11 +61,6 @@ bool IsSameOrBelow(const std::string& path, const std::string& folder) {
     return below;
 }
 
-bool PathExists(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0;
-}
-
 std::optional<FileStamp> StampOfFolder(const std::string& path) {
     struct stat info {};
     if (::stat(Where(path), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;

@@ -116,15 +116,6 @@ bool IsSameOrBelow(const std::string& path, const std::string& folder) {
     return p.starts_with(f) && (p.size() == f.size() || p[f.size()] == '\\' || p[f.size()] == '/');
 }
 
-bool PathExists(const std::string& path) {
-    if (path.empty()) return false;
-    const DWORD attributes = ::GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    // Some versions of the system accept "file.txt\" for the file; a separator names a folder.
-    if (EndsInSeparator(path) && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
-    return true;
-}
-
 std::optional<FolderContents> ListFolder(const std::string& path, std::string* whyNot) {
     const auto fail = [&](DWORD error) -> std::optional<FolderContents> {
         if (whyNot) *whyNot = SystemErrorText(error);

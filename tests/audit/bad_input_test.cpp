@@ -69,7 +69,8 @@ TEST_F(BadInputTest, NoIniOrCacheLineOrFileNameLeadsAReadOutOfItsFolder) {
     ASSERT_EQ(result.error, "");
     for (const Finding& finding : result.findings) {
         for (const std::string& file : finding.files)
-            EXPECT_FALSE(file.starts_with((tree / "secret").string())) << "read outside its folder: " << Shown(finding);
+            EXPECT_TRUE(!file.starts_with((tree / "secret").string()) && !file.starts_with("../"))
+                << "read outside its folder: " << Shown(finding);
         EXPECT_NE(finding.kind, FindingKind::Unreadable) << Shown(finding);
         if (finding.kind == FindingKind::Redirect) {
             EXPECT_NE(finding.explanation.find("holds neither"), std::string::npos) << Shown(finding);

@@ -1,30 +1,13 @@
 #!/usr/bin/env bash
 # The bash completion of lintara-audit, driven as bash drives it: COMP_WORDS and COMP_CWORD set,
 # the function called, COMPREPLY compared. Usage: completion_test.sh COMPLETION-FILE
-set -uo pipefail
 source "$1"
+program=lintara-audit
+completer=_lintara_audit
+source "$(dirname "$0")/../support/completion_harness.sh"
 
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-cd "$tree"
 mkdir -p "UT2004" "www data"
 touch -- UT2004.txt
-
-failures=0
-# expect "EXPECTED REPLIES, sorted and joined by |" WORD...: completes the last word.
-expect() {
-    local expected=$1
-    shift
-    COMP_WORDS=(lintara-audit "$@")
-    COMP_CWORD=$#
-    _lintara_audit
-    local got
-    got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd '|')
-    if [[ $got != "$expected" ]]; then
-        echo "FAIL: lintara-audit $*: expected '$expected', got '$got'"
-        failures=$((failures + 1))
-    fi
-}
 
 expect "--stock-from" --st
 expect "--redirect" --format tsv --re

@@ -96,7 +96,9 @@ TEST_F(FindingsTest, NamesThatDifferOnlyInCaseNameTheOneTheLookupTakesFirst) {
     const std::vector<Finding> duplicates = Of(result, FindingKind::CaseDuplicate);
     ASSERT_EQ(duplicates.size(), 1u) << Shown(result.findings);
     EXPECT_EQ(duplicates[0].severity, Severity::Warning);
-    ASSERT_EQ(duplicates[0].files.size(), 3u);
+    std::vector<std::string> named = duplicates[0].files;
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (std::vector<std::string>{"System/ENGINE.U", "System/Engine.u", "System/engine.u"}));
 
     // The first file named is the one that the game's lookup finds.
     ListingStore store;
@@ -274,8 +276,7 @@ TEST_F(FindingsTest, TheUsersOwnCacheIsAuditedToo) {
     ASSERT_EQ(cache[0].files.size(), 1u);
     std::string root = tree.Root().string();
     std::replace(root.begin(), root.end(), '\\', '/'); // as the files are shown
-    EXPECT_TRUE(cache[0].files[0].starts_with(root)) << cache[0].files[0];
-    EXPECT_TRUE(cache[0].files[0].ends_with("cache.ini")) << cache[0].files[0];
+    EXPECT_EQ(cache[0].files[0], root + "/home/.ut2004/Cache/cache.ini");
 }
 
 // --- server-package --------------------------------------------------------------------------

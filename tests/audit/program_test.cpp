@@ -139,6 +139,7 @@ struct StatusCase {
     friend void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
     std::vector<std::string> options;
     int status;
+    const char* error = ""; // what the line on standard error says, when nothing can be audited
 };
 
 class ExitStatusTest : public ProgramTest, public ::testing::WithParamInterface<StatusCase> {};
@@ -150,6 +151,7 @@ TEST_P(ExitStatusTest, ZeroWithoutAnErrorOneWithOneTwoWhenNothingCanBeAudited) {
     if (ran.status == cli::kExitCannotAudit) {
         EXPECT_EQ(ran.out, "");
         EXPECT_TRUE(ran.err.starts_with("lintara-audit: ")) << ran.err;
+        EXPECT_NE(ran.err.find(GetParam().error), std::string::npos) << ran.err;
     }
 }
 
@@ -158,12 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StatusCase{"AnError", {}, 1}, StatusCase{"OnlyTheErrorsKind", {"--only", "missing-dependency"}, 1},
                       StatusCase{"OnlyWarningsAndInfos", {"--only=shadowed,unused"}, 0},
                       StatusCase{"OnlyAKindNotFound", {"--only", "cache"}, 0},
-                      StatusCase{"UnknownOption", {"--recursive"}, 2}, StatusCase{"UnknownFormat", {"--format", "xml"}, 2},
-                      StatusCase{"UnknownKind", {"--only", "shadowed,nonsense"}, 2},
-                      StatusCase{"AnArgument", {"Maps/DM-A.ut2"}, 2}, StatusCase{"NoValue", {"--redirect"}, 2},
-                      StatusCase{"RedirectKindWithoutRedirect", {"--only", "redirect"}, 2},
-                      StatusCase{"RedirectAbsent", {"--redirect", "/nonexistent/www"}, 2},
-                      StatusCase{"StockFromNoGame", {"--stock-from", "/nonexistent/clean"}, 2}),
+                      StatusCase{"UnknownOption", {"--recursive"}, 2, "unknown option '--recursive'"}, StatusCase{"UnknownFormat", {"--format", "xml"}, 2, "unknown format 'xml'"},
+                      StatusCase{"UnknownKind", {"--only", "shadowed,nonsense"}, 2, "unknown kind 'nonsense'"},
+                      StatusCase{"AnArgument", {"Maps/DM-A.ut2"}, 2, "unexpected argument 'Maps/DM-A.ut2'"}, StatusCase{"NoValue", {"--redirect"}, 2, "option '--redirect' needs a value"},
+                      StatusCase{"RedirectKindWithoutRedirect", {"--only", "redirect"}, 2, "--only redirect needs --redirect DIR"},
+                      StatusCase{"RedirectAbsent", {"--redirect", "/nonexistent/www"}, 2, "the redirect folder /nonexistent/www does not exist"},
+                      StatusCase{"StockFromNoGame", {"--stock-from", "/nonexistent/clean"}, 2, "cannot take the stock packages from /nonexistent/clean"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, AnUnreadableIniOrAnInstallDirectoryThatIsNoneCannotBeAudited) {

@@ -26,6 +26,7 @@ std::string WithoutPackageColumn(const std::string& tsv, const std::string& pack
     std::size_t start = 0;
     while (start < tsv.size()) {
         const std::size_t end = std::min(tsv.find('\n', start), tsv.size());
+        if (end == tsv.size()) ADD_FAILURE() << "the last line has no newline: " << tsv;
         const std::string line = tsv.substr(start, end - start);
         if (line.rfind(package + '\t', 0) != 0) {
             ADD_FAILURE() << "no package column " << package << " in the line " << line;

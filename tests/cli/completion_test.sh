@@ -1,30 +1,13 @@
 #!/usr/bin/env bash
 # The bash completion of lintara-check, driven as bash drives it: COMP_WORDS and COMP_CWORD set,
 # the function called, COMPREPLY compared. Usage: completion_test.sh COMPLETION-FILE
-set -uo pipefail
 source "$1"
+program=lintara-check
+completer=_lintara_check
+source "$(dirname "$0")/../support/completion_harness.sh"
 
-tree=$(mktemp -d)
-trap 'rm -rf "$tree"' EXIT
-cd "$tree"
 mkdir -p "Maps" "My Games"
 touch -- Maps/DM-Rankin.ut2 Maps/CTF-Face.UT2 Maps/readme.txt Engine.u Notes.txt -odd.u Redirect.ut2.uz2
-
-failures=0
-# expect "EXPECTED REPLIES, sorted and joined by |" WORD...: completes the last word.
-expect() {
-    local expected=$1
-    shift
-    COMP_WORDS=(lintara-check "$@")
-    COMP_CWORD=$#
-    _lintara_check
-    local got
-    got=$(printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd '|')
-    if [[ $got != "$expected" ]]; then
-        echo "FAIL: lintara-check $*: expected '$expected', got '$got'"
-        failures=$((failures + 1))
-    fi
-}
 
 expect "--format" --fo
 expect "--missing-only" --mi

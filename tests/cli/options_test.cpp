@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace lintara::cli {
 namespace {
 
@@ -130,15 +132,12 @@ TEST(HelpText, ExplainsOptionsFormatsAndExitStatus) {
 
 // It fits a terminal of 80 columns, and no line ends inside a path or a name.
 TEST(HelpText, FitsEightyColumns) {
-    const std::string help = HelpText();
-    std::size_t start = 0;
-    while (start < help.size()) {
-        const std::size_t end = help.find('\n', start);
-        const std::string line = help.substr(start, end - start);
+    std::istringstream help(HelpText());
+    for (std::string line; std::getline(help, line);) {
         EXPECT_LT(line.size(), 80u) << line;
         EXPECT_FALSE(line.ends_with('/') || line.ends_with('\\') || line.ends_with(' ')) << line;
-        start = end + 1;
     }
+    EXPECT_TRUE(HelpText().ends_with('\n'));
 }
 
 } // namespace

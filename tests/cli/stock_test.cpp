@@ -61,16 +61,17 @@ TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
     RunResult r = RunChecker({"--info", map, (tree / "ut/Sounds/PlayerSounds2.uax").string(), packed});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, map + "\n"
-                     "  version      128\n"
-                     "  licensee     0\n"
-                     "  flags        0x00000000\n"
-                     "  guid         44444444444444444444444444444444\n"
-                     "  names        5\n"
-                     "  exports      0\n"
-                     "  imports      3\n"
-                     "  generations  1: 12 exports and 34 names\n"
-                     "  stock        no: a custom package\n"
+    // The map's identity, the same whether read plain or from the .uz2.
+    const std::string mine = "  version      128\n"
+                             "  licensee     0\n"
+                             "  flags        0x00000000\n"
+                             "  guid         44444444444444444444444444444444\n"
+                             "  names        5\n"
+                             "  exports      0\n"
+                             "  imports      3\n"
+                             "  generations  1: 12 exports and 34 names\n"
+                             "  stock        no: a custom package\n";
+    EXPECT_EQ(r.out, map + "\n" + mine +
                      "\n" + (tree / "ut/Sounds/PlayerSounds2.uax").string() + "\n"
                      "  version      128\n"
                      "  licensee     0\n"
@@ -82,16 +83,7 @@ TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
                      "  generations  1: 12 exports and 34 names\n"
                      "  stock        its name is stock, but its GUID is not the stock " + kStockGuid + "\n"
                      "\n" + packed + "\n"
-                     "  package      DM-Mine.ut2, compressed\n"
-                     "  version      128\n"
-                     "  licensee     0\n"
-                     "  flags        0x00000000\n"
-                     "  guid         44444444444444444444444444444444\n"
-                     "  names        5\n"
-                     "  exports      0\n"
-                     "  imports      3\n"
-                     "  generations  1: 12 exports and 34 names\n"
-                     "  stock        no: a custom package\n");
+                     "  package      DM-Mine.ut2, compressed\n" + mine);
 
     r = RunChecker({"--info", "--format", "tsv", map, (tree / "ut/Sounds/PlayerSounds2.uax").string()});
     EXPECT_EQ(r.out, map + "\t128\t0\t0x00000000\t44444444444444444444444444444444\t5\t0\t3\t1\tno\n" +
@@ -151,9 +143,15 @@ TEST_F(StockTest, CustomOnlyKeepsThePackagesThatAreNotStock) {
     const std::string other = (tree / "Other.ut2").string();
     RunResult r = Check({"--custom-only", "--format", "tsv", other});
     EXPECT_EQ(WithoutPackageColumn(r.out, other), "customtex\tTextures\ngone\tMissing\n");
-    EXPECT_EQ(r.status, 1); // xgame is missing too, though not shown
+    EXPECT_EQ(r.status, 1);
     r = Check({"--custom-only", "--missing-only", "--format", "tsv", other});
     EXPECT_EQ(WithoutPackageColumn(r.out, other), "gone\tMissing\n");
+
+    // A stock package that is missing still counts, though the filter hides its row.
+    const std::string stockOnly = tree.AddFile("StockOnly.ut2", PackageWith({"Engine", "UnrealGame"}, "56565656565656565656565656565656")).string();
+    r = Check({"--custom-only", "--format", "tsv", stockOnly});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 1);
 }
 
 // What a mapper ships: the map as given, then each custom package of its closure as the game loads

@@ -68,6 +68,7 @@ TEST(StockSet, ACleanInstallationAsTheReference) {
     EXPECT_TRUE(stock->IsStock("broken"));
     EXPECT_FALSE(stock->IsStock("hidden"));
     EXPECT_EQ(stock->CompareGuid("Core.u", "11111111222222223333333344444444"), Guid::Equal);
+    EXPECT_EQ(stock->CompareGuid("Core.u", "11111111222222223333333344444445"), Guid::Differs);
     EXPECT_EQ(stock->CompareGuid("Old.ut2", "11111111222222223333333344444444"), Guid::Unknown);
     EXPECT_EQ(stock->CompareGuid("Broken.utx", "11111111222222223333333344444444"), Guid::Unknown);
 

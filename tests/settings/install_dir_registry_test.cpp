@@ -204,7 +204,7 @@ TEST_F(InstallDirRegistryTest, TheDefaultPlacesEndWithTheSteamFolderThatSteamPat
 // its libraryfolders.vdf lists, and saved with backslashes.
 TEST_F(InstallDirRegistryTest, TheGameIsFoundInASteamLibrary) {
     for (const char* fixed : {"C:\\UnrealTournament2004\\System\\", "C:\\UT2004\\System\\"})
-        if (PathExists(fixed)) GTEST_SKIP() << "this machine has " << fixed;
+        if (KindOfPath(fixed).kind == PathKind::Kind::Folder) GTEST_SKIP() << "this machine has " << fixed;
     std::string steamPath = sandbox.Path("Program Files/Steam");
     std::replace(steamPath.begin(), steamPath.end(), '\\', '/');
     registry.SetString(userRoot, "Software\\Valve\\Steam", "SteamPath", steamPath);
@@ -236,8 +236,8 @@ TEST_F(InstallDirRegistryTest, TheGameIsFoundInASteamLibrary) {
 
 // C:\UT2004 counts once it holds a System folder, and is taken as C:\ut2004.
 TEST_F(InstallDirRegistryTest, TheOriginalInstallersFolderIsTakenInLowerCase) {
-    if (PathExists("C:\\UnrealTournament2004\\System\\")) GTEST_SKIP() << "this machine has C:\\UnrealTournament2004";
-    if (PathExists("C:\\UT2004")) GTEST_SKIP() << "this machine has C:\\UT2004";
+    if (KindOfPath("C:\\UnrealTournament2004\\System").kind == PathKind::Kind::Folder) GTEST_SKIP() << "this machine has C:\\UnrealTournament2004";
+    if (KindOfPath("C:\\UT2004").kind != PathKind::Kind::Absent) GTEST_SKIP() << "this machine has C:\\UT2004";
     if (!::CreateDirectoryA("C:\\UT2004", nullptr)) GTEST_SKIP() << "C:\\UT2004 cannot be made here";
     const SettingsStore store(Roots());
     InstallDirSource source{};
@@ -249,19 +249,6 @@ TEST_F(InstallDirRegistryTest, TheOriginalInstallersFolderIsTakenInLowerCase) {
     EXPECT_EQ(installDir, "C:\\ut2004");
     ::RemoveDirectoryA("C:\\UT2004\\System");
     ::RemoveDirectoryA("C:\\UT2004");
-}
-
-TEST(FilePresence, AFolderOrAFileExistsButASeparatorNamesAFolderOnly) {
-    testing::Sandbox sandbox;
-    const std::string file = sandbox.WriteFile("file.txt", "x");
-    const std::string folder = sandbox.MakeFolder("folder");
-    EXPECT_TRUE(PathExists(file));
-    EXPECT_FALSE(PathExists(file + "\\"));
-    EXPECT_TRUE(PathExists(folder));
-    EXPECT_TRUE(PathExists(folder + "\\"));
-    EXPECT_TRUE(PathExists(folder + "/"));
-    EXPECT_FALSE(PathExists(sandbox.Path("absent")));
-    EXPECT_FALSE(PathExists(""));
 }
 
 } // namespace

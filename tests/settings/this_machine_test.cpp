@@ -25,9 +25,9 @@ using testing::ScopedEnvironment;
 using testing::ScriptedDialog;
 
 // The checker's resolution, with folders listed afresh as each run of the checker lists them.
-std::optional<std::string> ResolveInstallDir(const cli::Options& options, std::string* whyNot) {
+std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& utDir, std::string* whyNot) {
     ListingStore listings;
-    return cli::ResolveInstallDir(options, listings, whyNot);
+    return cli::ResolveInstallDir(utDir, listings, whyNot);
 }
 
 class ThisMachineTest : public ::testing::Test {
@@ -111,7 +111,7 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
 
     // A check saves it as the dialog saves it; then the user key gives it.
     std::string whyNot;
-    EXPECT_EQ(ResolveInstallDir(cli::Options{}, &whyNot), gameDir);
+    EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), gameDir);
     shown = ShowUtDir();
     EXPECT_EQ(shown.out, gameDir + "\nfrom the user's setting file (UTPath in " + UserKeyFile() + ")\n");
 
@@ -192,10 +192,8 @@ TEST_F(ThisMachineTest, AnInstallDirectoryThatCannotBeUsedIsNamedWithItsSource) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
         const std::string named = c.dir.empty() ? "the install directory " : "the install directory " + c.dir + " ";
-        cli::Options given;
-        given.utDir = c.dir;
         std::string whyNot;
-        EXPECT_EQ(ResolveInstallDir(given, &whyNot), std::nullopt);
+        EXPECT_EQ(ResolveInstallDir(c.dir, &whyNot), std::nullopt);
         EXPECT_EQ(whyNot, named + "from --ut-dir " + c.problem);
 
         sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + c.dir + "\n");
@@ -214,20 +212,18 @@ TEST_F(ThisMachineTest, AnInstallDirectoryThatCannotBeUsedIsNamedWithItsSource) 
 
 TEST_F(ThisMachineTest, TheCheckerUsesWhatTheSourcesGiveAndNeverAsks) {
     std::string whyNot;
-    EXPECT_EQ(ResolveInstallDir(cli::Options{}, &whyNot), std::nullopt);
+    EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), std::nullopt);
     EXPECT_EQ(whyNot, "no install directory: give the game's folder with --ut-dir DIR");
     // Where the dialog would be left with an interrupted settings file's value, the checker has none.
     sandbox.WriteFile("work/LintaraSettings.ini", "ut_dir=/srv/ut2004\r\n\r\n");
-    EXPECT_EQ(ResolveInstallDir(cli::Options{}, &whyNot), std::nullopt);
+    EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(sandbox.Path("config")));
 
     sandbox.MakeFolder("from/user/key/System");
     sandbox.WriteFile("config/Korvel/Lintara.conf", "UTPath=" + sandbox.Path("from/user/key") + "\n");
-    EXPECT_EQ(ResolveInstallDir(cli::Options{}, &whyNot), sandbox.Path("from/user/key"));
+    EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), sandbox.Path("from/user/key"));
     sandbox.MakeFolder("given/Maps");
-    cli::Options given;
-    given.utDir = sandbox.Path("given");
-    EXPECT_EQ(ResolveInstallDir(given, &whyNot), sandbox.Path("given"));
+    EXPECT_EQ(ResolveInstallDir(sandbox.Path("given"), &whyNot), sandbox.Path("given"));
 }
 
 // Bad settings, as the dialog and the checker each meet them: a settings file they cannot take, a
