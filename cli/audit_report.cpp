@@ -1,6 +1,7 @@
 #include "cli/audit_report.h"
 
 #include "cli/display_text.h"
+#include "cli/json_output.h"
 
 #include <array>
 #include <string>
@@ -47,20 +48,25 @@ void WriteAuditTsv(const std::vector<Finding>& findings, std::ostream& out) {
 }
 
 void WriteAuditJson(const std::vector<Finding>& findings, std::ostream& out) {
-    if (findings.empty()) {
-        out << "[]\n";
-        return;
+    JsonArrayWriter array(out);
+    for (const Finding& finding : findings) {
+        Json files = Json::array();
+        for (const std::string& file : finding.files) files.push_back(JsonText(file));
+        array.Add({{"kind", FindingKindName(finding.kind)},
+                   {"severity", SeverityName(finding.severity)},
+                   {"package", JsonText(finding.package)},
+                   {"files", std::move(files)},
+                   {"explanation", JsonText(finding.explanation)}});
     }
-    out << "[\n";
-    for (std::size_t i = 0; i < findings.size(); ++i) {
-        const Finding& finding = findings[i];
-        out << "  {\"kind\": " << JsonString(FindingKindName(finding.kind))
-            << ", \"severity\": " << JsonString(SeverityName(finding.severity))
-            << ", \"package\": " << JsonString(finding.package) << ", \"files\": [";
-        for (std::size_t f = 0; f < finding.files.size(); ++f) out << (f ? ", " : "") << JsonString(finding.files[f]);
-        out << "], \"explanation\": " << JsonString(finding.explanation) << "}" << (i + 1 < findings.size() ? ",\n" : "\n");
+    array.End();
+}
+
+void WriteAuditReport(OutputFormat format, const std::vector<Finding>& findings, std::ostream& out) {
+    switch (format) {
+    case OutputFormat::Text: WriteAuditText(findings, out); break;
+    case OutputFormat::Tsv: WriteAuditTsv(findings, out); break;
+    case OutputFormat::Json: WriteAuditJson(findings, out); break;
     }
-    out << "]\n";
 }
 
 } // namespace lintara::cli

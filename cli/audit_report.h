@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/output_format.h"
 #include "install/audit.h"
 
 #include <ostream>
@@ -19,5 +20,8 @@ void WriteAuditText(const std::vector<Finding>& findings, std::ostream& out);
 void WriteAuditTsv(const std::vector<Finding>& findings, std::ostream& out);
 // Json: an array, one object a finding on a line of its own.
 void WriteAuditJson(const std::vector<Finding>& findings, std::ostream& out);
+
+// The findings in the format asked for.
+void WriteAuditReport(OutputFormat format, const std::vector<Finding>& findings, std::ostream& out);
 
 } // namespace lintara::cli

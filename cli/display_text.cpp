@@ -1,6 +1,5 @@
 #include "cli/display_text.h"
 
-#include "platform/cp1252.h"
 #include "platform/utf8.h"
 
 #include <optional>
@@ -45,40 +44,6 @@ std::string EscapeForLine(std::string_view utf8) {
             }
         }
     }
-    return out;
-}
-
-std::string JsonString(std::string_view utf8) {
-    std::string out = "\"";
-    out.reserve(utf8.size() + 2);
-    const auto appendEscape = [&out](char32_t c) {
-        out += "\\u";
-        AppendHex(out, static_cast<unsigned>(c), 4, "0123456789abcdef");
-    };
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t start = at;
-        const std::optional<char32_t> c = DecodeUtf8(utf8, at);
-        if (!c) {
-            appendEscape(cp1252::ToCodePoint(static_cast<unsigned char>(utf8[at++])));
-            continue;
-        }
-        switch (*c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (IsControl(*c)) {
-                appendEscape(*c);
-            } else {
-                out.append(utf8.substr(start, at - start));
-            }
-        }
-    }
-    out += '"';
     return out;
 }
 

@@ -4,7 +4,8 @@
 #include "cli/audit_run.h"
 
 #include "tests/audit/audit_fixture.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
+#include "tests/support/option_docs.h"
 #include "tests/support/scoped_home.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/uz2_writer.h"
@@ -117,17 +118,17 @@ TEST_F(ProgramTest, JsonIsAnArrayOfOneObjectAFindingOnALineEach) {
     const Ran ran = Audit({"--format=json"});
     EXPECT_EQ(ran.status, cli::kExitSomeError);
     std::string error;
-    const std::optional<testjson::Value> json = testjson::Parse(ran.out, &error);
+    const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(ran.out, &error);
     ASSERT_TRUE(json) << error << "\n" << ran.out;
-    ASSERT_EQ(json->kind, testjson::Value::Kind::Array);
-    ASSERT_EQ(json->array.size(), 3u);
-    const testjson::Value& missing = json->array[1];
-    EXPECT_EQ(missing.Find("kind")->string, "missing-dependency");
-    EXPECT_EQ(missing.Find("severity")->string, "error");
-    EXPECT_EQ(missing.Find("package")->string, "absent");
-    ASSERT_EQ(missing.Find("files")->array.size(), 1u);
-    EXPECT_EQ(missing.Find("files")->array[0].string, "Maps/" + std::string(kMap) + ".ut2");
-    EXPECT_NE(missing.Find("explanation")->string.find("imports absent"), std::string::npos);
+    ASSERT_TRUE(json->is_array());
+    ASSERT_EQ(json->size(), 3u);
+    const fixtures::JsonValue& missing = json->at(1);
+    EXPECT_EQ(missing.at("kind").get<std::string>(), "missing-dependency");
+    EXPECT_EQ(missing.at("severity").get<std::string>(), "error");
+    EXPECT_EQ(missing.at("package").get<std::string>(), "absent");
+    ASSERT_EQ(missing.at("files").size(), 1u);
+    EXPECT_EQ(missing.at("files")[0], "Maps/" + std::string(kMap) + ".ut2");
+    EXPECT_NE(missing.at("explanation").get<std::string>().find("imports absent"), std::string::npos);
     // "[", a line a finding, "]".
     EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 5);
 
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"AnArgument", {"Maps/DM-A.ut2"}, 2, "unexpected argument 'Maps/DM-A.ut2'"}, StatusCase{"NoValue", {"--redirect"}, 2, "option '--redirect' needs a value"},
                       StatusCase{"RedirectKindWithoutRedirect", {"--only", "redirect"}, 2, "--only redirect needs --redirect DIR"},
                       StatusCase{"RedirectAbsent", {"--redirect", "/nonexistent/www"}, 2, "the redirect folder /nonexistent/www does not exist"},
-                      StatusCase{"StockFromNoGame", {"--stock-from", "/nonexistent/clean"}, 2, "cannot take the stock packages from /nonexistent/clean"}),
+                      StatusCase{"StockFromNoGame", {"--stock-from", "/nonexistent/clean"}, 2, "the stock folder /nonexistent/clean cannot be used"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, AnUnreadableIniOrAnInstallDirectoryThatIsNoneCannotBeAudited) {
@@ -240,12 +241,24 @@ TEST(AuditOptionsTest, HelpAndVersionWinOverEveryErrorAndHelpFitsEightyColumns) 
     }
 }
 
+// The bash completion and the manual page offer exactly the options of the table.
+TEST(AuditOptionsTest, CompletionAndManualPageOfferTheOptionsOfTheTable) {
+    cli::AuditCommand command;
+    const std::vector<std::string> names = cli::AuditCommandLine(command).OptionNames();
+    const std::set<std::string> all(names.begin(), names.end());
+    std::set<std::string> longNames;
+    for (const std::string& name : all)
+        if (name.starts_with("--")) longNames.insert(name);
+    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/lintara-audit.bash-completion"), longNames);
+    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/lintara-audit.1.in"), all);
+}
+
 TEST(AuditOptionsTest, KindsAreGivenOnceWhateverTheRepeats) {
-    const cli::ParsedAuditArguments parsed = cli::ParseAuditArguments({"--only", "cache, unused,cache", "--only=unused"});
-    ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.command.only, (std::vector<FindingKind>{FindingKind::Cache, FindingKind::Unused}));
-    EXPECT_TRUE(parsed.command.Shows(FindingKind::Cache));
-    EXPECT_FALSE(parsed.command.Shows(FindingKind::Shadowed));
+    cli::AuditCommand command;
+    ASSERT_EQ(cli::AuditCommandLine(command).Parse({"--only", "cache, unused,cache", "--only=unused"}), "");
+    EXPECT_EQ(command.only, (std::vector<FindingKind>{FindingKind::Cache, FindingKind::Unused}));
+    EXPECT_TRUE(command.Shows(FindingKind::Cache));
+    EXPECT_FALSE(command.Shows(FindingKind::Shadowed));
 }
 
 } // namespace

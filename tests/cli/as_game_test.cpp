@@ -1,13 +1,13 @@
 // --as-game: each package looked up as the game loads a package by name, through its ini's search
 // paths and its caches, in real folders.
 #include "install/game_ini.h"
-#include "cli/run.h"
+#include "cli/check_run.h"
 
 #include "tests/support/package_writer.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/test_support.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
 
 #include <gtest/gtest.h>
 
@@ -232,11 +232,11 @@ TEST_F(AsGameTest, JsonGivesTheStatusesAndNothingIsWritten) {
     const fixtures::TreeSnapshot before(tree.Root(), {"home"});
 
     const RunResult r = RunChecker({"--as-game", "--format", "json", "--ut-dir", ut, map});
-    const auto value = testjson::Parse(r.out);
+    const auto value = fixtures::ParseJson(r.out);
     ASSERT_TRUE(value.has_value()) << r.out;
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const testjson::Value& row : value->array.at(0).Find("dependencies")->array)
-        rows.emplace_back(row.Find("name")->string, row.Find("status")->string);
+    for (const fixtures::JsonValue& row : value->at(0).at("dependencies"))
+        rows.emplace_back(row.at("name").get<std::string>(), row.at("status").get<std::string>());
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
                         {"cached", "Cache"}, {"core", "System"}, {"engine", "Missing"}, {"extra", "Addons/Maps"}}));
     EXPECT_EQ(r.status, 1);
@@ -266,10 +266,10 @@ TEST_F(AsGameTest, APackageOfALaterEngineGenerationCannotBeChecked) {
         EXPECT_EQ(r.status, 2);
 
         r = RunChecker({"--format", "json", "--ut-dir", ut, path});
-        const auto value = testjson::Parse(r.out);
+        const auto value = fixtures::ParseJson(r.out);
         ASSERT_TRUE(value.has_value()) << r.out;
-        EXPECT_EQ(value->array.at(0).Find("warning")->string, "version 868 is of a later engine generation");
-        EXPECT_EQ(value->array.at(0).Find("error")->kind, testjson::Value::Kind::Null);
+        EXPECT_EQ(value->at(0).at("warning").get<std::string>(), "version 868 is of a later engine generation");
+        EXPECT_TRUE(value->at(0).at("error").is_null());
         EXPECT_EQ(r.err, "lintara-check: " + path + ": warning: version 868 is of a later engine generation\n");
         EXPECT_EQ(r.status, 0);
     }
