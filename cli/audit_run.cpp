@@ -61,7 +61,7 @@ int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::
         return kProgram.Failed("out of memory while auditing", err);
     }
 
-    WriteAuditReport(command.format, findings, out);
+    WriteAuditReport(command.format, findings, *installDir, out);
     if (!kProgram.Flushed(out, err)) return kExitCannotAudit;
     const bool anyError =
         std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });

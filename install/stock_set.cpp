@@ -74,4 +74,10 @@ StockSet::Guid StockSet::CompareGuid(std::string_view fileName, std::string_view
     return SameIgnoringAsciiCase(files_[found->second].guid, guid) ? Guid::Equal : Guid::Differs;
 }
 
+std::optional<std::string> StockSet::ModifiedFrom(std::string_view fileName, std::string_view guid) const {
+    std::string stockGuid;
+    if (CompareGuid(fileName, guid, &stockGuid) != Guid::Differs) return std::nullopt;
+    return stockGuid;
+}
+
 } // namespace lintara

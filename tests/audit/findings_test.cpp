@@ -47,7 +47,7 @@ TEST_P(ShadowedTest, TheFirstFolderOfPathsIsLoadedAndAnotherGuidIsAnError) {
     EXPECT_EQ(shadowed[0].package, "City");
     EXPECT_EQ(shadowed[0].files, c.files);
     EXPECT_EQ(shadowed[0].severity, c.severity) << Shown(shadowed[0]);
-    EXPECT_NE(shadowed[0].explanation.find("the game loads " + c.files[0]), std::string::npos) << Shown(shadowed[0]);
+    EXPECT_NE(Explained(shadowed[0]).find("the game loads " + c.files[0]), std::string::npos) << Shown(shadowed[0]);
     // The same extension twice is no clash of extensions.
     EXPECT_TRUE(Of(result, FindingKind::ExtensionClash).empty()) << Shown(result.findings);
 }
@@ -149,7 +149,7 @@ TEST_P(ModifiedStockTest, OnlyAKnownStockGuidThatDiffers) {
     if (!c.modified) return;
     EXPECT_EQ(modified[0].severity, Severity::Error);
     EXPECT_EQ(modified[0].files, std::vector<std::string>{"System/Engine.u"});
-    EXPECT_NE(modified[0].explanation.find(GuidText(c.fileGuid)), std::string::npos) << Shown(modified[0]);
+    EXPECT_NE(Explained(modified[0]).find(GuidText(c.fileGuid)), std::string::npos) << Shown(modified[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModifiedStockTest,
@@ -192,7 +192,7 @@ TEST_P(UnreadableTest, ABrokenFileIsAnErrorAndTheRestIsStillAudited) {
     EXPECT_EQ(unreadable[0].severity, Severity::Error);
     EXPECT_EQ(unreadable[0].package, "Broken");
     EXPECT_EQ(unreadable[0].files, std::vector<std::string>{"Textures/Broken.utx"});
-    EXPECT_NE(unreadable[0].explanation.find(c.why), std::string::npos) << Shown(unreadable[0]);
+    EXPECT_NE(Explained(unreadable[0]).find(c.why), std::string::npos) << Shown(unreadable[0]);
     // The other package is still read and checked.
     EXPECT_EQ(Of(result, FindingKind::MissingDependency).size(), 1u) << Shown(result.findings);
 }
@@ -261,7 +261,7 @@ TEST_F(FindingsTest, CacheLinesWithoutFilesFilesWithoutLinesAndAnotherBuildOfAHe
     EXPECT_EQ(cache[1].package, "Gone");
     EXPECT_EQ(cache[1].severity, Severity::Warning);
     EXPECT_EQ(cache[1].files, std::vector<std::string>{"Cache/cache.ini"});
-    EXPECT_NE(cache[1].explanation.find("33333333333333333333333333333333.uxx, which is not there"), std::string::npos);
+    EXPECT_NE(Explained(cache[1]).find("33333333333333333333333333333333.uxx, which is not there"), std::string::npos);
     EXPECT_EQ(cache[2].package, "Rocks");
     EXPECT_EQ(cache[2].severity, Severity::Warning);
     EXPECT_EQ(cache[2].files, (std::vector<std::string>{"Cache/11111111111111111111111111111111.uxx", "Textures/Rocks.utx"}));
@@ -343,7 +343,7 @@ TEST_F(RedirectTest, EveryCustomPackageThatClientsMayNeedMustBeThereWithTheServe
     ASSERT_EQ(result.error, "");
     std::vector<std::tuple<std::string, Severity, std::string>> found;
     for (const Finding& finding : Of(result, FindingKind::Redirect)) {
-        const std::string& text = finding.explanation;
+        const std::string text = Explained(finding);
         const std::string what = text.starts_with("stale") ? "stale"
                                  : text.find("cannot be read") != std::string::npos ? "broken"
                                  : text.find("holds neither") != std::string::npos  ? "missing"
@@ -386,7 +386,7 @@ TEST_F(RedirectTest, ANameInOtherLetterCaseIsNotFoundByAWebServerThatTellsCaseAp
         if (finding.package == "MyMutator") {
             named = true;
             EXPECT_EQ(finding.severity, Severity::Error);
-            EXPECT_NE(finding.explanation.find("named mymutator.u.uz2 there"), std::string::npos) << Shown(finding);
+            EXPECT_NE(Explained(finding).find("named mymutator.u.uz2 there"), std::string::npos) << Shown(finding);
         }
     EXPECT_TRUE(named) << Shown(result.findings);
 }

@@ -78,9 +78,10 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
         "the copies never loaded can go\n"
         "\n"
         "missing-dependency: 1\n"
-        "  error    absent  Maps/" + map + ".ut2\n"
-        "    " + map + ".ut2 imports absent, which is in no search folder nor the cache: the game cannot load " +
-        map + "; install absent or remove " + map + ".ut2\n"
+        "  error    absent\n"
+        "    in no search folder nor the cache; the game cannot load the package that imports it: install absent, or "
+        "remove it\n"
+        "      Maps/" + map + ".ut2\n"
         "\n"
         "unused: 1\n"
         "  info     Rocks  Textures/Rocks.utx\n"
@@ -89,6 +90,35 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
         "\n"
         "1 error, 1 warning, 1 info\n";
     EXPECT_EQ(ran.out, expected);
+}
+
+// A server admin reads what to install first, then what needs it; tsv and json keep a finding a line.
+TEST_F(ProgramTest, TextListsEachMissingPackageOnceWithTheFilesThatNeedIt) {
+    Ini({"[Core.System]", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx"});
+    Put("ut/Maps/DM-One.ut2", {"Absent", "Gone"});
+    Put("ut/Maps/DM-Two.ut2", {"Absent"});
+    Put("ut/Textures/Tex.utx", {"Absent"});
+    const Ran text = Audit({"--only", "missing-dependency"});
+    EXPECT_EQ(text.out,
+              "missing-dependency: 4\n"
+              "  error    absent\n"
+              "    in no search folder nor the cache; the game cannot load the 3 packages that import it: install absent, "
+              "or remove them\n"
+              "      Maps/DM-One.ut2\n"
+              "      Maps/DM-Two.ut2\n"
+              "      Textures/Tex.utx\n"
+              "  error    gone\n"
+              "    in no search folder nor the cache; the game cannot load the package that imports it: install gone, or "
+              "remove it\n"
+              "      Maps/DM-One.ut2\n"
+              "\n"
+              "4 errors, 0 warnings, 0 infos\n");
+    const Ran tsv = Audit({"--only", "missing-dependency", "--format", "tsv"});
+    EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), 4);
+    const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(Audit({"--only", "missing-dependency", "--format", "json"}).out);
+    ASSERT_TRUE(json && json->size() == 4u);
+    EXPECT_EQ(json->at(3).at("package"), "gone");
+    EXPECT_EQ(json->at(3).at("needed_by"), "Maps/DM-One.ut2");
 }
 
 TEST_F(ProgramTest, TsvIsOneFindingALineWithTheFilesLast) {
