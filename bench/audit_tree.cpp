@@ -2,6 +2,7 @@
 
 #include "bench/folder_times.h"
 #include "bench/package_layout.h"
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 
 #include <cstdio>

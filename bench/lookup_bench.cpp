@@ -2,6 +2,7 @@
 // a full game installation, beside bare listings of the same folders as often as a search of
 // each name in each folder would list them.
 
+#include "install/install_dir.h"
 #include "install/package_locator.h"
 #include "bench/folder_times.h"
 #include "tests/support/temp_tree.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-using lintara::fixtures::kContentFolderNames;
+using lintara::kContentFolders;
 using lintara::fixtures::TempTree;
 
 // Files per content folder and the extensions they carry, roughly as a full installation has
@@ -47,9 +48,9 @@ struct Install {
         std::vector<std::vector<std::string>> stems(7);
         for (int f = 0; f < 7; ++f) {
             for (int i = 0; i < kShapes[f].files; ++i) {
-                const std::string stem = std::string(f == 1 ? "DM-" : "") + kContentFolderNames[f] + "Pack" + std::to_string(i);
+                const std::string stem = std::string(f == 1 ? "DM-" : "") + kContentFolders[f] + "Pack" + std::to_string(i);
                 const char* extension = kShapes[f].extensions[i % kShapes[f].extensions.size()];
-                tree.AddFile("UT2004/" + std::string(kContentFolderNames[f]) + "/" + stem + extension);
+                tree.AddFile("UT2004/" + std::string(kContentFolders[f]) + "/" + stem + extension);
                 stems[f].push_back(stem);
                 ++files;
             }
@@ -66,7 +67,7 @@ struct Install {
         for (const auto& name : names) {
             const std::string status = locator.Locate(name).status;
             std::vector<std::string> searched;
-            for (const char* folder : kContentFolderNames) {
+            for (const char* folder : kContentFolders) {
                 searched.push_back(dir + "/" + folder);
                 if (status == folder) break;
             }

@@ -7,6 +7,7 @@
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_file.h"
 #include "analysis/package_format.h"
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/uz2_writer.h"
 

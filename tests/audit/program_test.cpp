@@ -6,7 +6,8 @@
 #include "tests/audit/audit_fixture.h"
 #include "tests/support/json.h"
 #include "tests/support/option_docs.h"
-#include "tests/support/scoped_home.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/uz2_writer.h"
 
@@ -21,7 +22,8 @@ namespace lintara::audittest {
 namespace {
 
 using cli::RunAudit;
-
+using fixtures::RunInProcess;
+using fixtures::RunResult;
 using fixtures::ScopedHome;
 
 // A map whose name shows how the reports escape: a tab where the file system allows one.
@@ -33,20 +35,6 @@ constexpr const char* kMap = "DM-Tab\tName";
 constexpr const char* kMapShown = "DM-Tab\\tName";
 #endif
 
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
-
-Ran RunProgram(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    Ran ran;
-    ran.status = RunAudit(arguments, out, err);
-    ran.out = out.str();
-    ran.err = err.str();
-    return ran;
-}
-
 class ProgramTest : public AuditFixture, public ::testing::Test {
 protected:
     // An installation with one finding of each severity: a missing dependency (error), two
@@ -57,9 +45,9 @@ protected:
         Put("ut/Textures/Rocks.utx", {}, 4);
         Put("ut/Addons/Rocks.utx", {}, 4);
     }
-    Ran Audit(std::vector<std::string> options) const {
+    RunResult Audit(std::vector<std::string> options) const {
         options.insert(options.begin(), {"--ut-dir", ut});
-        return RunProgram(options);
+        return RunInProcess(RunAudit, options);
     }
 
     ScopedHome home{(tree / "home").string()};
@@ -67,7 +55,7 @@ protected:
 
 TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
     MakeFindings();
-    const Ran ran = Audit({});
+    const RunResult ran = Audit({});
     EXPECT_EQ(ran.status, cli::kExitSomeError) << ran.err;
     EXPECT_EQ(ran.err, "");
     const std::string map = kMapShown;
@@ -98,7 +86,7 @@ TEST_F(ProgramTest, TextListsEachMissingPackageOnceWithTheFilesThatNeedIt) {
     Put("ut/Maps/DM-One.ut2", {"Absent", "Gone"});
     Put("ut/Maps/DM-Two.ut2", {"Absent"});
     Put("ut/Textures/Tex.utx", {"Absent"});
-    const Ran text = Audit({"--only", "missing-dependency"});
+    const RunResult text = Audit({"--only", "missing-dependency"});
     EXPECT_EQ(text.out,
               "missing-dependency: 4\n"
               "  error    absent\n"
@@ -113,7 +101,7 @@ TEST_F(ProgramTest, TextListsEachMissingPackageOnceWithTheFilesThatNeedIt) {
               "      Maps/DM-One.ut2\n"
               "\n"
               "4 errors, 0 warnings, 0 infos\n");
-    const Ran tsv = Audit({"--only", "missing-dependency", "--format", "tsv"});
+    const RunResult tsv = Audit({"--only", "missing-dependency", "--format", "tsv"});
     EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), 4);
     const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(Audit({"--only", "missing-dependency", "--format", "json"}).out);
     ASSERT_TRUE(json && json->size() == 4u);
@@ -123,7 +111,7 @@ TEST_F(ProgramTest, TextListsEachMissingPackageOnceWithTheFilesThatNeedIt) {
 
 TEST_F(ProgramTest, TsvIsOneFindingALineWithTheFilesLast) {
     MakeFindings();
-    const Ran ran = Audit({"--format", "tsv"});
+    const RunResult ran = Audit({"--format", "tsv"});
     EXPECT_EQ(ran.status, cli::kExitSomeError);
     std::istringstream lines(ran.out);
     std::vector<std::vector<std::string>> rows;
@@ -145,7 +133,7 @@ TEST_F(ProgramTest, TsvIsOneFindingALineWithTheFilesLast) {
 
 TEST_F(ProgramTest, JsonIsAnArrayOfOneObjectAFindingOnALineEach) {
     MakeFindings();
-    const Ran ran = Audit({"--format=json"});
+    const RunResult ran = Audit({"--format=json"});
     EXPECT_EQ(ran.status, cli::kExitSomeError);
     std::string error;
     const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(ran.out, &error);
@@ -177,7 +165,7 @@ class ExitStatusTest : public ProgramTest, public ::testing::WithParamInterface<
 
 TEST_P(ExitStatusTest, ZeroWithoutAnErrorOneWithOneTwoWhenNothingCanBeAudited) {
     MakeFindings();
-    const Ran ran = Audit(GetParam().options);
+    const RunResult ran = Audit(GetParam().options);
     EXPECT_EQ(ran.status, GetParam().status) << ran.out << ran.err;
     if (ran.status == cli::kExitCannotAudit) {
         EXPECT_EQ(ran.out, "");
@@ -202,11 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramTest, AnUnreadableIniOrAnInstallDirectoryThatIsNoneCannotBeAudited) {
     // Larger than the 16 MiB that an ini may be.
     std::filesystem::resize_file(tree.AddFile("ut/System/UT2004.ini"), 17 * 1024 * 1024);
-    Ran ran = Audit({});
+    RunResult ran = Audit({});
     EXPECT_EQ(ran.status, cli::kExitCannotAudit);
     EXPECT_NE(ran.err.find("UT2004.ini"), std::string::npos) << ran.err;
 
-    ran = RunProgram({"--ut-dir", (tree / "nothing").string()});
+    ran = RunInProcess(RunAudit, {"--ut-dir", (tree / "nothing").string()});
     EXPECT_EQ(ran.status, cli::kExitCannotAudit);
     EXPECT_NE(ran.err.find("does not exist"), std::string::npos) << ran.err;
 }
@@ -216,7 +204,7 @@ TEST_F(ProgramTest, StockFromACleanInstallation) {
     const std::string clean = tree.AddInstall("clean").string();
     Put("clean/Textures/Rocks.utx", {}, 5);
     MakeFindings();
-    const Ran ran = Audit({"--stock-from", clean, "--format", "tsv", "--only", "modified-stock,unused"});
+    const RunResult ran = Audit({"--stock-from", clean, "--format", "tsv", "--only", "modified-stock,unused"});
     EXPECT_EQ(ran.status, cli::kExitSomeError) << ran.err;
     ASSERT_TRUE(ran.out.starts_with("modified-stock\terror\tRocks\t")) << ran.out;
     EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 1) << ran.out;
@@ -227,7 +215,7 @@ TEST_F(ProgramTest, TheRedirectsFilesToUploadAreOneTsvAway) {
     Put("ut/Maps/DM-New.ut2", {"NewTex"}, 1);
     Put("ut/Textures/NewTex.utx", {}, 2);
     tree.AddFile("www/NewTex.utx.uz2", fixtures::Compressed(Package({}, 2)));
-    const Ran ran = Audit({"--redirect", (tree / "www").string(), "--only", "redirect", "--format", "tsv"});
+    const RunResult ran = Audit({"--redirect", (tree / "www").string(), "--only", "redirect", "--format", "tsv"});
     EXPECT_EQ(ran.status, cli::kExitSomeError);
     ASSERT_TRUE(ran.out.starts_with("redirect\terror\tDM-New\t")) << ran.out;
     EXPECT_TRUE(ran.out.ends_with("\tMaps/DM-New.ut2\n")) << ran.out;
@@ -235,7 +223,7 @@ TEST_F(ProgramTest, TheRedirectsFilesToUploadAreOneTsvAway) {
 
 TEST_F(ProgramTest, NoFindingsAtAll) {
     Put("ut/System/Core.u");
-    const Ran ran = Audit({"--only", "unused,missing-dependency"});
+    const RunResult ran = Audit({"--only", "unused,missing-dependency"});
     EXPECT_EQ(ran.status, cli::kExitNoError);
     EXPECT_EQ(ran.out, "No findings.\n0 errors, 0 warnings, 0 infos\n");
 }
@@ -250,11 +238,11 @@ TEST_F(ProgramTest, NeitherTheInstallationNorTheSettingsAreWritten) {
 
 TEST(AuditOptionsTest, HelpAndVersionWinOverEveryErrorAndHelpFitsEightyColumns) {
     for (const auto& arguments : std::vector<std::vector<std::string>>{{"--help"}, {"--bogus", "-h"}, {"--version", "--help"}}) {
-        const Ran ran = RunProgram(arguments);
+        const RunResult ran = RunInProcess(RunAudit, arguments);
         EXPECT_EQ(ran.status, 0);
         EXPECT_EQ(ran.out, cli::AuditHelpText());
     }
-    const Ran version = RunProgram({"--only", "nonsense", "--version"});
+    const RunResult version = RunInProcess(RunAudit, {"--only", "nonsense", "--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, std::string("lintara-audit ") + LINTARA_PROJECT_VERSION + "\n");
 

@@ -30,7 +30,7 @@ protected:
         std::vector<std::string> arguments = {"--as-game", "--format", "tsv", "--ut-dir", ut};
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.insert(arguments.end(), packages.begin(), packages.end());
-        RunResult result = RunChecker(arguments);
+        RunResult result = RunInProcess(arguments);
         // The rows of one package, without the package's column.
         if (packages.size() == 1) result.out = WithoutPackageColumn(result.out, packages.front());
         return result;
@@ -74,7 +74,7 @@ TEST_F(AsGameTest, WithoutAnIniTheDefaultPathsAndOnlyTheirExtensions) {
     EXPECT_EQ(r.status, 1);
 
     // The same package without --as-game: the content folders, any extension.
-    const RunResult folders = RunChecker({"--format", "tsv", "--ut-dir", ut, map});
+    const RunResult folders = RunInProcess({"--format", "tsv", "--ut-dir", ut, map});
     EXPECT_NE(folders.out.find("xweapons\tSystem\n"), std::string::npos) << folders.out;
     EXPECT_NE(folders.out.find("script\tTextures\n"), std::string::npos) << folders.out;
 }
@@ -192,7 +192,7 @@ TEST_F(AsGameTest, AFolderOrAnIniThatCannotBeReadIsReportedAndGivesTwo) {
                              ": Too many levels of symbolic links\n";
     for (bool asGame : {true, false}) {
         SCOPED_TRACE(asGame);
-        const RunResult r = asGame ? Check({map}) : RunChecker({"--ut-dir", ut, map});
+        const RunResult r = asGame ? Check({map}) : RunInProcess({"--ut-dir", ut, map});
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, line);
         EXPECT_EQ(r.status, 2);
@@ -231,7 +231,7 @@ TEST_F(AsGameTest, JsonGivesTheStatusesAndNothingIsWritten) {
     const std::string map = AddPackage(tree, "Test.ut2", {"Core", "Extra", "Cached", "Engine"});
     const fixtures::TreeSnapshot before(tree.Root(), {"home"});
 
-    const RunResult r = RunChecker({"--as-game", "--format", "json", "--ut-dir", ut, map});
+    const RunResult r = RunInProcess({"--as-game", "--format", "json", "--ut-dir", ut, map});
     const auto value = fixtures::ParseJson(r.out);
     ASSERT_TRUE(value.has_value()) << r.out;
     std::vector<std::pair<std::string, std::string>> rows;
@@ -265,7 +265,7 @@ TEST_F(AsGameTest, APackageOfALaterEngineGenerationCannotBeChecked) {
         EXPECT_EQ(r.err, "lintara-check: " + path + ": version 868 is of a later engine generation\n");
         EXPECT_EQ(r.status, 2);
 
-        r = RunChecker({"--format", "json", "--ut-dir", ut, path});
+        r = RunInProcess({"--format", "json", "--ut-dir", ut, path});
         const auto value = fixtures::ParseJson(r.out);
         ASSERT_TRUE(value.has_value()) << r.out;
         EXPECT_EQ(value->at(0).at("warning").get<std::string>(), "version 868 is of a later engine generation");

@@ -75,7 +75,7 @@ TEST(BadInputTest, EachKindGivesItsOutputMessageAndStatus) {
             std::cout << "[ SKIPPED  ] " << c.kind << ": no such file can be had here\n";
             continue;
         }
-        const RunResult r = RunProgram(bad.Tree(), {"--format", "tsv", "--ut-dir", bad.InstallDir(), path});
+        const RunResult r = RunChildProcess(bad.Tree(), {"--format", "tsv", "--ut-dir", bad.InstallDir(), path});
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(WithoutPackageColumn(r.out, path), c.out);
         EXPECT_EQ(r.err, c.error.empty() ? "" : "lintara-check: " + path + ": " + c.error + "\n");
@@ -89,7 +89,7 @@ TEST(BadInputTest, EveryKindIsCheckedInOneRun) {
     const std::vector<std::string> paths = AllKinds(bad);
     std::vector<std::string> arguments = {"--format", "json", "--ut-dir", bad.InstallDir()};
     arguments.insert(arguments.end(), paths.begin(), paths.end());
-    const RunResult r = RunProgram(bad.Tree(), arguments);
+    const RunResult r = RunChildProcess(bad.Tree(), arguments);
     EXPECT_EQ(r.status, 2);
     std::string parseError;
     const auto report = fixtures::ParseJson(r.out, &parseError);
@@ -124,7 +124,7 @@ TEST(BadInputTest, RecursiveNeverFollowsANameOutOfTheContentFolders) {
     const std::string root = AddPackage(tree, "Root.ut2",
                                         {"..\\Secret", "../../Secret", "..\\..\\Sec*", ".\\..\\..\\secret",
                                          "\\..\\..\\Secret", "sub\\..\\..\\Secret", "Sub\\Inner"});
-    const RunResult r = RunProgram(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, root});
+    const RunResult r = RunChildProcess(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, root});
     const std::string b = kShownBackslash;
     EXPECT_EQ(WithoutPackageColumn(r.out, root), "../../secret\tMissing\t\n"
                      ".." + b + ".." + b + "sec*\tMissing\t\n"
@@ -149,7 +149,7 @@ TEST(BadInputTest, ACheckChangesNeitherThePackagesNorTheInstallation) {
     for (const char* format : {"text", "tsv", "json"}) {
         std::vector<std::string> arguments = {"--recursive", "--format", format, "--ut-dir", bad.InstallDir()};
         for (const std::string& path : AllKinds(bad)) arguments.push_back(path);
-        RunProgram(bad.Tree(), arguments);
+        RunChildProcess(bad.Tree(), arguments);
     }
     EXPECT_EQ(fixtures::TreeSnapshot(bad.Tree().Root(), output).Changes(before), "");
 }

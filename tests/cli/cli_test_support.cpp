@@ -1,15 +1,11 @@
 #include "tests/cli/cli_test_support.h"
 
-#include "cli/check_run.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include "tests/support/package_writer.h"
-
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #ifdef _WIN32
 #include "platform/system_error.h"
@@ -39,24 +35,7 @@ std::string WithoutPackageColumn(const std::string& tsv, const std::string& pack
     return rest;
 }
 
-RunResult RunChecker(const std::vector<std::string>& arguments) {
-    std::ostringstream out;
-    std::ostringstream err;
-    RunResult result;
-    result.status = cli::Run(arguments, out, err);
-    result.out = out.str();
-    result.err = err.str();
-    return result;
-}
-
 namespace {
-
-std::string Contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 #ifdef _WIN32
 
@@ -99,7 +78,7 @@ std::string ShellQuoted(const std::string& text) {
 #ifdef _WIN32
 
 // The settings come from the registry here, which the tests that run the program leave alone.
-RunResult RunProgram(const fixtures::TempTree& tree, const std::vector<std::string>& arguments) {
+RunResult RunChildProcess(const fixtures::TempTree& tree, const std::vector<std::string>& arguments) {
     const std::string outPath = tree / "program-stdout";
     const std::string errPath = tree / "program-stderr";
     std::string command = CommandLineQuoted(LINTARA_CHECK_PROGRAM);
@@ -128,15 +107,15 @@ RunResult RunProgram(const fixtures::TempTree& tree, const std::vector<std::stri
         for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) text.erase(at, 1);
         return text;
     };
-    result.rawOut = Contents(outPath);
+    result.rawOut = fixtures::ReadFile(outPath).value_or("");
     result.out = lineFeedsOnly(result.rawOut);
-    result.err = lineFeedsOnly(Contents(errPath));
+    result.err = lineFeedsOnly(fixtures::ReadFile(errPath).value_or(""));
     return result;
 }
 
 #else
 
-RunResult RunProgram(const fixtures::TempTree& tree, const std::vector<std::string>& arguments) {
+RunResult RunChildProcess(const fixtures::TempTree& tree, const std::vector<std::string>& arguments) {
     const auto outPath = tree / "program-stdout";
     const auto errPath = tree / "program-stderr";
     std::string command = "cd " + ShellQuoted(tree.Root().string()) + " && HOME=" + ShellQuoted((tree / "home").string()) +
@@ -150,9 +129,9 @@ RunResult RunProgram(const fixtures::TempTree& tree, const std::vector<std::stri
     RunResult result;
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Contents(outPath);
+    result.out = fixtures::ReadFile(outPath).value_or("");
     result.rawOut = result.out;
-    result.err = Contents(errPath);
+    result.err = fixtures::ReadFile(errPath).value_or("");
     return result;
 }
 

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ProgramTest, PrintsTheTableAndExitsOneWhenSomethingIsMissing) {
-    const RunResult r = RunProgram(tree, {"--ut-dir", ut, map});
+    const RunResult r = RunChildProcess(tree, {"--ut-dir", ut, map});
     EXPECT_EQ(r.out,
               "FileName  Status\n"
               "core      System\n"
@@ -35,32 +35,32 @@ TEST_F(ProgramTest, PrintsTheTableAndExitsOneWhenSomethingIsMissing) {
 }
 
 TEST_F(ProgramTest, ExitsZeroWhenNothingIsMissing) {
-    const RunResult r = RunProgram(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, engine});
+    const RunResult r = RunChildProcess(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, engine});
     EXPECT_EQ(r.out, engine + "\tcore\tSystem\t\n");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(ProgramTest, UnreadableInputOnStandardErrorOthersStillPrintExitTwo) {
     const std::string absent = (tree / "Absent.u").string();
-    const RunResult r = RunProgram(tree, {"--format", "tsv", "--ut-dir", ut, absent, map});
+    const RunResult r = RunChildProcess(tree, {"--format", "tsv", "--ut-dir", ut, absent, map});
     EXPECT_EQ(r.err, "lintara-check: " + absent + ": cannot open: " + NoSuchFileText() + "\n");
     EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tSystem\n" + map + "\txgame\tMissing\n");
     EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(ProgramTest, UsageErrorsHelpAndVersion) {
-    RunResult r = RunProgram(tree, {});
+    RunResult r = RunChildProcess(tree, {});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "lintara-check: no package given\nTry 'lintara-check --help' for more information.\n");
 
-    r = RunProgram(tree, {"--help"});
+    r = RunChildProcess(tree, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: lintara-check", 0), 0u);
     EXPECT_NE(r.out.find("Exit status"), std::string::npos);
 
-    r = RunProgram(tree, {"--version"});
+    r = RunChildProcess(tree, {"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "lintara-check " LINTARA_PROJECT_VERSION "\n");
@@ -69,7 +69,7 @@ TEST_F(ProgramTest, UsageErrorsHelpAndVersion) {
 #ifdef _WIN32
 // Text output on Windows ends its lines with CR LF, as a console and Notepad show them.
 TEST_F(ProgramTest, LinesEndWithCrLfOnWindows) {
-    const RunResult r = RunProgram(tree, {"--help"});
+    const RunResult r = RunChildProcess(tree, {"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.rawOut.find("Exit status:\r\n"), std::string::npos);
     for (std::size_t at = r.rawOut.find('\n'); at != std::string::npos; at = r.rawOut.find('\n', at + 1))
@@ -80,7 +80,7 @@ TEST_F(ProgramTest, LinesEndWithCrLfOnWindows) {
 #endif
 
 TEST_F(ProgramTest, WithoutUtDirAndNoSourceNothingIsCheckedOrSaved) {
-    // The user's settings and home are out of reach (see RunProgram); the machine-wide default
+    // The user's settings and home are out of reach (see RunChildProcess); the machine-wide default
     // places are not.
 #ifdef _WIN32
     const char* machineDefaults[] = {"C:\\UnrealTournament2004", "C:\\UT2004"};
@@ -89,7 +89,7 @@ TEST_F(ProgramTest, WithoutUtDirAndNoSourceNothingIsCheckedOrSaved) {
 #endif
     for (const char* machineDefault : machineDefaults)
         if (std::filesystem::exists(machineDefault)) GTEST_SKIP() << "this machine has " << machineDefault;
-    const RunResult r = RunProgram(tree, {map});
+    const RunResult r = RunChildProcess(tree, {map});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "lintara-check: no install directory: give the game's folder with --ut-dir DIR\n"
@@ -111,7 +111,7 @@ TEST_F(ProgramTest, CorpusAsJson) {
 
     std::vector<std::string> arguments = {"--format", "json", "--ut-dir", ut};
     arguments.insert(arguments.end(), files.begin(), files.end());
-    const RunResult r = RunProgram(tree, arguments);
+    const RunResult r = RunChildProcess(tree, arguments);
 
     std::string error;
     const auto value = fixtures::ParseJson(r.out, &error);

@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(RunTest, TextTable) {
-    const RunResult r = RunChecker({"--ut-dir", ut, map});
+    const RunResult r = RunInProcess({"--ut-dir", ut, map});
     EXPECT_EQ(r.out,
               "FileName  Status\n"
               "core      System\n"
@@ -42,14 +42,14 @@ TEST_F(RunTest, TextTable) {
 }
 
 TEST_F(RunTest, TsvLines) {
-    const RunResult r = RunChecker({"--format", "tsv", "--ut-dir", ut, map});
+    const RunResult r = RunInProcess({"--format", "tsv", "--ut-dir", ut, map});
     EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(RunTest, JsonArray) {
-    const RunResult r = RunChecker({"--format=json", "--ut-dir=" + ut, map});
+    const RunResult r = RunInProcess({"--format=json", "--ut-dir=" + ut, map});
     const fixtures::JsonValue expected = fixtures::JsonValue::array(
         {{{"package", cli::JsonText(map)},
           {"dependencies",
@@ -66,30 +66,30 @@ TEST_F(RunTest, JsonArray) {
 TEST_F(RunTest, NothingMissingExitsZero) {
     const std::string noImports = AddPackage(tree, "maps/Empty.ut2", {}); // counts of 0: no error
     for (const char* format : {"text", "tsv", "json"}) {
-        const RunResult r = RunChecker({"--format", format, "--ut-dir", ut, full, noImports});
+        const RunResult r = RunInProcess({"--format", format, "--ut-dir", ut, full, noImports});
         SCOPED_TRACE(format);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, 0);
     }
-    EXPECT_EQ(RunChecker({"--ut-dir", ut, noImports}).out, "FileName  Status\n");
+    EXPECT_EQ(RunInProcess({"--ut-dir", ut, noImports}).out, "FileName  Status\n");
 }
 
 TEST_F(RunTest, MissingOnlyFiltersRowsButNotTheExitStatus) {
-    RunResult r = RunChecker({"--missing-only", "--ut-dir", ut, map});
+    RunResult r = RunInProcess({"--missing-only", "--ut-dir", ut, map});
     EXPECT_EQ(r.out, "FileName  Status\nengine    Missing\n");
     EXPECT_EQ(r.status, 1);
 
-    r = RunChecker({"--missing-only", "--format", "tsv", "--ut-dir", ut, map, full});
+    r = RunInProcess({"--missing-only", "--format", "tsv", "--ut-dir", ut, map, full});
     EXPECT_EQ(r.out, map + "\tengine\tMissing\n");
     EXPECT_EQ(r.status, 1);
 
-    r = RunChecker({"--missing-only", "--ut-dir", ut, full});
+    r = RunInProcess({"--missing-only", "--ut-dir", ut, full});
     EXPECT_EQ(r.out, "FileName  Status\n");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST_F(RunTest, SeveralPackagesInTheOrderGiven) {
-    RunResult r = RunChecker({"--ut-dir", ut, full, map});
+    RunResult r = RunInProcess({"--ut-dir", ut, full, map});
     EXPECT_EQ(r.out, full + ":\n"
                             "FileName  Status\n"
                             "core      System\n"
@@ -102,11 +102,11 @@ TEST_F(RunTest, SeveralPackagesInTheOrderGiven) {
                                "rocks     Textures\n");
     EXPECT_EQ(r.status, 1);
 
-    r = RunChecker({"--format", "tsv", "--ut-dir", ut, full, map});
+    r = RunInProcess({"--format", "tsv", "--ut-dir", ut, full, map});
     EXPECT_EQ(r.out, full + "\tcore\tSystem\n" + full + "\trocks\tTextures\n" + map + "\tcore\tSystem\n" + map +
                          "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
 
-    r = RunChecker({"--format", "json", "--ut-dir", ut, full, map, full});
+    r = RunInProcess({"--format", "json", "--ut-dir", ut, full, map, full});
     const auto value = fixtures::ParseJson(r.out);
     ASSERT_TRUE(value.has_value()) << r.out;
     ASSERT_EQ(value->size(), 3u);
@@ -122,7 +122,7 @@ TEST_F(RunTest, ProgressOnATerminalCountsThePackagesAndLeavesTheReportAsItIs) {
     const std::vector<std::string> arguments = {"--format", "tsv", "--ut-dir", ut, full, (tree / "absent.u").string(), map};
     std::ostringstream out, err;
     EXPECT_EQ(cli::Run(arguments, out, err, true), 2);
-    EXPECT_EQ(out.str(), RunChecker(arguments).out);
+    EXPECT_EQ(out.str(), RunInProcess(arguments).out);
     const std::string line = "lintara-check: 1 of 3 packages checked";
     const std::string blank = "\r" + std::string(line.size(), ' ') + "\r";
     EXPECT_EQ(err.str(), "\rlintara-check: 0 of 3 packages checked" + blank + "\r" + line + blank +
@@ -154,7 +154,7 @@ TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint
 
     std::vector<std::string> arguments = {"--ut-dir", ut};
     arguments.insert(arguments.end(), inputs.begin(), inputs.end());
-    RunResult r = RunChecker(arguments);
+    RunResult r = RunInProcess(arguments);
     EXPECT_EQ(r.err, expectedErr);
     EXPECT_EQ(r.out, map + ":\n"
                            "FileName  Status\n"
@@ -169,7 +169,7 @@ TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint
     EXPECT_EQ(r.status, 2); // wins over the missing engine
 
     arguments.insert(arguments.begin(), "--format=json");
-    r = RunChecker(arguments);
+    r = RunInProcess(arguments);
     EXPECT_EQ(r.err, expectedErr);
     EXPECT_EQ(r.status, 2);
     std::string error;
@@ -195,10 +195,10 @@ TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint
     }
 
     // Without anything missing in the others, an unreadable input still gives 2.
-    r = RunChecker({"--format", "tsv", "--ut-dir", ut, full, absent});
+    r = RunInProcess({"--format", "tsv", "--ut-dir", ut, full, absent});
     EXPECT_EQ(r.out, full + "\tcore\tSystem\n" + full + "\trocks\tTextures\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(RunChecker({"--ut-dir", ut, absent}).status, 2);
+    EXPECT_EQ(RunInProcess({"--ut-dir", ut, absent}).status, 2);
 }
 
 TEST_F(RunTest, RecursiveClosureInEachFormat) {
@@ -207,7 +207,7 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
     AddPackage(tree, "ut/System/XGame.u", {"Engine", "UnrealGame", "Rocks"});
     const std::string root = AddPackage(tree, "maps/Root.ut2", {"Rocks", "Engine"});
 
-    RunResult r = RunChecker({"--recursive", "--ut-dir", ut, root});
+    RunResult r = RunInProcess({"--recursive", "--ut-dir", ut, root});
     EXPECT_EQ(r.out,
               "FileName    Status    NeededBy\n"
               "engine      System\n"
@@ -218,7 +218,7 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 
-    r = RunChecker({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
+    r = RunInProcess({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
     EXPECT_EQ(WithoutPackageColumn(r.out, root),
               "engine\tSystem\t\n"
               "rocks\tTextures\t\n"
@@ -226,7 +226,7 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
               "xgame\tSystem\tengine\n"
               "unrealgame\tMissing\txgame\n");
 
-    r = RunChecker({"--recursive", "--format", "json", "--missing-only", "--ut-dir", ut, root});
+    r = RunInProcess({"--recursive", "--format", "json", "--missing-only", "--ut-dir", ut, root});
     const fixtures::JsonValue expected = fixtures::JsonValue::array(
         {{{"package", cli::JsonText(root)},
           {"dependencies", {{{"name", "unrealgame"}, {"status", "Missing"}, {"needed_by", "xgame"}, {"stock", true}}}},
@@ -237,13 +237,13 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
 
     // Once the install has it, nothing is missing in the whole closure.
     AddPackage(tree, "ut/System/UnrealGame.u", {"Core"});
-    EXPECT_EQ(RunChecker({"--recursive", "--ut-dir", ut, root}).status, 0);
+    EXPECT_EQ(RunInProcess({"--recursive", "--ut-dir", ut, root}).status, 0);
 }
 
 TEST_F(RunTest, RecursiveDependencyThatCannotBeReadIsReportedAndGivesTwo) {
     tree.AddFile("ut/System/Engine.int", "[Public]\nObject=(Name=Engine.GameEngine,Class=Class)\n"); // the only engine.* file: no package
     const std::string root = AddPackage(tree, "maps/Root.ut2", {"Engine", "Rocks"});
-    const RunResult r = RunChecker({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
+    const RunResult r = RunInProcess({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
     EXPECT_EQ(WithoutPackageColumn(r.out, root), "engine\tSystem\t\nrocks\tTextures\t\ncore\tSystem\trocks\n");
     EXPECT_EQ(r.err, "lintara-check: " + root + ": cannot follow engine: " + Below(ut, "/System/Engine.int") +
                          ": not a package: wrong tag\n");
@@ -253,17 +253,17 @@ TEST_F(RunTest, RecursiveDependencyThatCannotBeReadIsReportedAndGivesTwo) {
 TEST_F(RunTest, NamesConvertedFromCodePage1252) {
     // 0xC4 is upper-case A with diaeresis, lower-cased to 0xE4; 0x81 is undefined in 1252.
     const std::string odd = AddPackage(tree, "maps/Odd.ut2", {"\xC4rgerlich", "X\x81Y", "Tab\tName"});
-    RunResult r = RunChecker({"--ut-dir", ut, odd});
+    RunResult r = RunInProcess({"--ut-dir", ut, odd});
     EXPECT_EQ(r.out,
               "FileName   Status\n"
               "tab\\tname  Missing\n"
               "x\\x81y     Missing\n"
               "\xC3\xA4rgerlich  Missing\n");
 
-    r = RunChecker({"--format", "tsv", "--ut-dir", ut, odd});
+    r = RunInProcess({"--format", "tsv", "--ut-dir", ut, odd});
     EXPECT_EQ(WithoutPackageColumn(r.out, odd), "tab\\tname\tMissing\nx\\x81y\tMissing\n\xC3\xA4rgerlich\tMissing\n");
 
-    r = RunChecker({"--format", "json", "--ut-dir", ut, odd});
+    r = RunInProcess({"--format", "json", "--ut-dir", ut, odd});
     const fixtures::JsonValue names = fixtures::ParseJson(r.out).value_or(fixtures::JsonValue()).at(0).at("dependencies");
     ASSERT_EQ(names.size(), 3u) << r.out;
     EXPECT_EQ(names[0].at("name"), "tab\tname");
@@ -276,7 +276,7 @@ TEST_F(RunTest, FoundUnderTheName1252GivesOnDisk) {
     // The file name on disk is UTF-8; the package name is code page 1252.
     AddPackage(tree, "ut/Sounds/\xC3\x84rger.uax", {});
     const std::string needs = AddPackage(tree, "maps/Needs.ut2", {"\xC4rger"});
-    EXPECT_EQ(RunChecker({"--format", "tsv", "--ut-dir", ut, needs}).out, needs + "\t\xC3\xA4rger\tSounds\n");
+    EXPECT_EQ(RunInProcess({"--format", "tsv", "--ut-dir", ut, needs}).out, needs + "\t\xC3\xA4rger\tSounds\n");
 }
 
 TEST_F(RunTest, ReportThatCannotBeWrittenGivesTwo) {
@@ -292,12 +292,12 @@ TEST_F(RunTest, ReportThatCannotBeWrittenGivesTwo) {
 TEST_F(RunTest, WildcardsNameEveryFileTheyMatch) {
     const std::string folder = (tree / "maps").string();
     tree.AddFolder("maps/Folder.ut2"); // a folder is no file
-    RunResult r = RunChecker({"--format", "tsv", "--ut-dir", ut, folder + "\\*.UT2"});
+    RunResult r = RunInProcess({"--format", "tsv", "--ut-dir", ut, folder + "\\*.UT2"});
     EXPECT_EQ(r.out, full + "\tcore\tSystem\n" + full + "\trocks\tTextures\n" + map + "\tcore\tSystem\n" + map +
                          "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
     EXPECT_EQ(r.status, 1);
 
-    r = RunChecker({"--format", "tsv", "--ut-dir", ut, folder + "\\M?p.ut2", folder + "\\*.uxx"});
+    r = RunInProcess({"--format", "tsv", "--ut-dir", ut, folder + "\\M?p.ut2", folder + "\\*.uxx"});
     EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
     EXPECT_EQ(r.err, "lintara-check: " + folder + "\\*.uxx: no file matches\n");
     EXPECT_EQ(r.status, 2);
@@ -332,7 +332,7 @@ TEST_F(RunTest, AnInstallDirectoryThatCannotBeUsedIsNamedOnOneLine) {
         SCOPED_TRACE(c.dir);
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"--ut-dir", c.dir, map}, {"--ut-dir=" + c.dir, "--show-ut-dir"}}) {
-            const RunResult r = RunChecker(arguments);
+            const RunResult r = RunInProcess(arguments);
             EXPECT_EQ(r.status, 2);
             EXPECT_EQ(r.out, "");
             EXPECT_EQ(r.err, "lintara-check: " + c.line + "\n");
@@ -355,7 +355,7 @@ TEST(Run, UsageErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const RunResult r = RunChecker(c.arguments);
+        const RunResult r = RunInProcess(c.arguments);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "lintara-check: " + c.message + "\n" + kTryHelp);
@@ -363,7 +363,7 @@ TEST(Run, UsageErrors) {
 }
 
 TEST(Run, HelpGoesToStandardOutput) {
-    const RunResult r = RunChecker({"--help"});
+    const RunResult r = RunInProcess({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out.rfind("Usage: lintara-check", 0), 0u);

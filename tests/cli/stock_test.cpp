@@ -47,7 +47,7 @@ protected:
 
     RunResult Check(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--ut-dir", ut});
-        return RunChecker(arguments);
+        return RunInProcess(arguments);
     }
 
     TempTree tree;
@@ -58,7 +58,7 @@ protected:
 
 TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
     const std::string packed = tree.AddFile("DM-Mine.ut2.uz2", Compressed(PackageWith({"Engine", "CustomTex", "PlayerSounds2"}, "44444444444444444444444444444444"))).string();
-    RunResult r = RunChecker({"--info", map, (tree / "ut/Sounds/PlayerSounds2.uax").string(), packed});
+    RunResult r = RunInProcess({"--info", map, (tree / "ut/Sounds/PlayerSounds2.uax").string(), packed});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     // The map's identity, the same whether read plain or from the .uz2.
@@ -85,13 +85,13 @@ TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
                      "\n" + packed + "\n"
                      "  package      DM-Mine.ut2, compressed\n" + mine);
 
-    r = RunChecker({"--info", "--format", "tsv", map, (tree / "ut/Sounds/PlayerSounds2.uax").string()});
+    r = RunInProcess({"--info", "--format", "tsv", map, (tree / "ut/Sounds/PlayerSounds2.uax").string()});
     EXPECT_EQ(r.out, map + "\t128\t0\t0x00000000\t44444444444444444444444444444444\t5\t0\t3\t1\tno\n" +
                          (tree / "ut/Sounds/PlayerSounds2.uax").string() + "\t128\t0\t0x00000000\t" + kOtherGuid + "\t0\t0\t0\t1\tmodified\n");
 
     // A file that is no package is an input that cannot be checked, in every format.
     const std::string broken = (tree / "ut/System/XGame.u").string();
-    r = RunChecker({"--info", "--format", "json", broken, map});
+    r = RunInProcess({"--info", "--format", "json", broken, map});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lintara-check: " + broken + ": not a package: wrong tag\n");
     std::string parseError;

@@ -22,7 +22,7 @@ using namespace fixtures;
 
 using fixtures::Compressed;
 using fixtures::PackageImporting;
-using clitest::RunChecker;
+using clitest::RunInProcess;
 using fixtures::Uz2Block;
 
 std::string FileBytes(const std::filesystem::path& path) {
@@ -193,12 +193,12 @@ TEST(Uz2Test, TheCheckerReadsThemAsPackages) {
     const std::string broken = tree.AddFile("redirect/Broken.ut2.uz2", Uz2Block(10, 100, "0123456789")).string();
     const fixtures::TreeSnapshot before(tree.Root());
 
-    clitest::RunResult r = RunChecker({"--format", "tsv", "--ut-dir", ut, map});
+    clitest::RunResult r = RunInProcess({"--format", "tsv", "--ut-dir", ut, map});
     EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 
-    r = RunChecker({"--format", "tsv", "--ut-dir", ut, broken});
+    r = RunInProcess({"--format", "tsv", "--ut-dir", ut, broken});
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "lintara-check: " + broken + ": bad compressed package: block 1 does not inflate: its zlib data is corrupt or cut off\n");
     EXPECT_EQ(r.status, 2);

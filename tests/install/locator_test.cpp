@@ -1,3 +1,4 @@
+#include "install/install_dir.h"
 #include "install/package_locator.h"
 #include "install/wildcard_match.h"
 #include "tests/support/temp_tree.h"
@@ -169,7 +170,7 @@ TEST(Locate, AnInstallFolderThatIsNoInstallationGivesMissing) {
 TEST(Locate, AnEmptyInstallFolderSearchesTheRoot) {
     // The patterns then start at the root folder, where no content folder lies on this machine.
     for (const auto& entry : std::filesystem::directory_iterator("/"))
-        for (const char* folder : fixtures::kContentFolderNames)
+        for (const char* folder : kContentFolders)
             if (SameNameIgnoringCase(entry.path().filename().string(), folder))
                 GTEST_SKIP() << entry.path() << " lies at the root";
     EXPECT_EQ(Locate("", "bin"), "Missing");

@@ -1,24 +1,14 @@
 #include "tests/support/option_docs.h"
 
-#include <fstream>
+#include "tests/support/files.h"
+
 #include <regex>
 #include <sstream>
 
 namespace lintara::fixtures {
 
-namespace {
-
-std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
 std::set<std::string> CompletionOptions(const std::string& completionFile) {
-    const std::string text = Contents(completionFile);
+    const std::string text = ReadFile(completionFile).value_or("");
     const std::regex list(R"(compgen -W \$'(--[^']*)')");
     std::set<std::string> options;
     for (std::sregex_iterator at(text.begin(), text.end(), list), end; at != end; ++at) {
@@ -34,7 +24,7 @@ std::set<std::string> CompletionOptions(const std::string& completionFile) {
 }
 
 std::set<std::string> ManualPageOptions(const std::string& manualPage) {
-    std::istringstream lines(Contents(manualPage));
+    std::istringstream lines(ReadFile(manualPage).value_or(""));
     const std::regex name(R"((^|[ "])((\\-)+[a-z0-9]*(\\-[a-z0-9]+)*)(?=$|[ "]))");
     std::set<std::string> options;
     bool afterTp = false;

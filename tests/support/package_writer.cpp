@@ -1,6 +1,7 @@
 #include "tests/support/package_writer.h"
 
-#include <fstream>
+#include "tests/support/files.h"
+
 #include <stdexcept>
 
 namespace lintara::fixtures {
@@ -145,13 +146,6 @@ PackageWriter HugeCountsPackage() {
     w.importCount = 0xFFFFFFFF;
     w.Patch(99, std::string(1, '\x05')); // makes the file 100 bytes long
     return w;
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 } // namespace lintara::fixtures

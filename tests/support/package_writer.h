@@ -90,7 +90,4 @@ private:
 // the names "Package" and "Rocks" and five imports of package "Rocks" before the end of the file.
 PackageWriter HugeCountsPackage();
 
-// Writes the bytes to the path, replacing the file.
-void WriteFile(const std::filesystem::path& path, std::string_view bytes);
-
 } // namespace lintara::fixtures

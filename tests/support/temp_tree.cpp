@@ -1,6 +1,7 @@
 #include "tests/support/temp_tree.h"
 
-#include "tests/support/package_writer.h"
+#include "install/install_dir.h"
+#include "tests/support/files.h"
 
 #include <random>
 #include <stdexcept>
@@ -19,8 +20,7 @@ std::filesystem::path Relative(std::string_view utf8) {
 #endif
 }
 
-} // namespace
-
+// A fresh, empty folder under the system's temporary folder, whose name begins with the prefix.
 std::filesystem::path MakeTemporaryFolder(std::string_view prefix) {
     static std::mt19937_64 random{std::random_device{}()};
     const auto base = std::filesystem::temp_directory_path();
@@ -32,7 +32,9 @@ std::filesystem::path MakeTemporaryFolder(std::string_view prefix) {
     throw std::runtime_error("cannot create a temporary folder");
 }
 
-TempTree::TempTree() : root_(MakeTemporaryFolder("lintara-test-")) {}
+} // namespace
+
+TempTree::TempTree() : root_(std::filesystem::canonical(MakeTemporaryFolder("lintara-test-"))) {}
 
 TempTree::~TempTree() {
     std::error_code ignored;
@@ -63,7 +65,7 @@ TreePath TempTree::AddSymlink(std::string_view relative, const std::filesystem::
 
 TreePath TempTree::AddInstall(std::string_view relative) const {
     const auto install = relative.empty() ? root_ : root_ / Relative(relative);
-    for (const char* folder : kContentFolderNames) std::filesystem::create_directories(install / folder);
+    for (const char* folder : kContentFolders) std::filesystem::create_directories(install / folder);
     return install;
 }
 

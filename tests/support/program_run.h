@@ -1,0 +1,25 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lintara::fixtures {
+
+// What one run of a command-line program gave.
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+    std::string rawOut; // standard output as written; out has CR LF line ends made LF, on Windows
+};
+
+// A program's entry as main calls it: the arguments after the program's name, its two output
+// streams, and whether it may show progress (never here).
+using ProgramEntry = int (*)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                             bool showProgress);
+
+// Runs the program in this process, as its main does, its output caught in strings.
+RunResult RunInProcess(ProgramEntry program, const std::vector<std::string>& arguments);
+
+} // namespace lintara::fixtures
