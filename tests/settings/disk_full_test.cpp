@@ -9,8 +9,9 @@
 namespace lintara {
 namespace {
 
+using fixtures::FolderNames;
+using fixtures::ReadFile;
 using testing::FullDisk;
-using testing::ReadFile;
 using Message = testing::ScriptedDialog::Message;
 
 const Message kCannotSave{kCannotSaveText, kCannotSaveCaption};
@@ -34,7 +35,7 @@ TEST_F(DiskFullTest, AFailedUserKeyWriteKeepsTheKeyFileAsItWas) {
             EXPECT_GT(full.Refused(), 0);
         }
         EXPECT_EQ(ReadFile(UserKeyFile()), before);
-        EXPECT_EQ(sandbox.List("config/Korvel"), std::vector<std::string>{"Lintara.conf"});
+        EXPECT_EQ(FolderNames(UserKeyFolder()), std::vector<std::string>{"Lintara.conf"});
         EXPECT_TRUE(Settings().ReadUserKey());
         EXPECT_EQ(installDir, "/old");
     }
@@ -51,7 +52,7 @@ TEST_F(DiskFullTest, AFailedSettingsFileWriteKeepsTheFileAsItWas) {
             EXPECT_FALSE(Settings().WriteSettingsFile());
         }
         EXPECT_EQ(ReadFile(SettingsFile()), before);
-        EXPECT_EQ(sandbox.List("work"), std::vector<std::string>{"LintaraSettings.ini"});
+        EXPECT_EQ(FolderNames(tree / "work"), std::vector<std::string>{kSettingsFileName});
         EXPECT_TRUE(Settings().ReadSettingsFile());
         EXPECT_EQ(installDir, "/old");
     }
@@ -72,8 +73,8 @@ TEST_F(DiskFullTest, ADirectoryFromTheGameKeyServesTheRunAndNothingIsLost) {
     EXPECT_EQ(installDir, "/from/game/key");
     EXPECT_TRUE(dialog.messages.empty());
     EXPECT_EQ(ReadFile(UserKeyFile()), userKey);
-    EXPECT_EQ(sandbox.List("config/Korvel"), std::vector<std::string>{"Lintara.conf"});
-    EXPECT_TRUE(sandbox.List("work").empty());
+    EXPECT_EQ(FolderNames(UserKeyFolder()), std::vector<std::string>{"Lintara.conf"});
+    EXPECT_TRUE(FolderNames(tree / "work").empty());
 
     installDir.clear();
     EXPECT_TRUE(Load(&source));
@@ -98,8 +99,8 @@ TEST_F(DiskFullTest, AFolderChosenInThePromptIsReportedAndNothingIsLost) {
     EXPECT_EQ(dialog.messages, std::vector<Message>{kCannotSave});
     EXPECT_EQ(ReadFile(UserKeyFile()), userKey);
     EXPECT_EQ(ReadFile(SettingsFile()), settingsFile);
-    EXPECT_EQ(sandbox.List("config/Korvel"), std::vector<std::string>{"Lintara.conf"});
-    EXPECT_EQ(sandbox.List("work"), std::vector<std::string>{"LintaraSettings.ini"});
+    EXPECT_EQ(FolderNames(UserKeyFolder()), std::vector<std::string>{"Lintara.conf"});
+    EXPECT_EQ(FolderNames(tree / "work"), std::vector<std::string>{kSettingsFileName});
 
     installDir.clear();
     EXPECT_FALSE(Load(&source));

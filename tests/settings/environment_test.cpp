@@ -1,8 +1,10 @@
 // Where this machine's store and default places lie, as the environment gives them.
 #include "platform/game_places.h"
 #include "platform/settings_store.h"
+#include "settings/install_dir_settings.h"
 
-#include "tests/settings/sandbox.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,11 @@
 namespace lintara {
 namespace {
 
-using testing::Sandbox;
-using testing::ScopedEnvironment;
+using fixtures::ScopedEnvironment;
+using fixtures::TempTree;
 using Root = SettingsStore::Root;
 
-constexpr const char* kUserKey = "SOFTWARE\\Korvel\\Lintara";
-constexpr const char* kGameKey = "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2004";
-
-std::string UserKeyFile() { return SettingsStore::ForThisUser().KeyLocation(Root::User, kUserKey); }
+std::string UserKeyFile() { return SettingsStore::ForThisUser().KeyLocation(Root::User, kUserKeyPath); }
 
 TEST(EnvironmentTest, TheUserKeyLiesInTheUsersConfigFolder) {
     ScopedEnvironment home("HOME", "/home/someone/");
@@ -51,22 +50,22 @@ TEST(EnvironmentTest, WithoutHomeTheUserDatabaseGivesTheHomeFolder) {
 }
 
 TEST(EnvironmentTest, TheGameKeyComesFromTheFirstConfigFolderThatHoldsIt) {
-    Sandbox sandbox;
-    const std::string first = sandbox.MakeFolder("first");
-    const std::string second = sandbox.MakeFolder("second");
-    const std::string held = sandbox.WriteFile("second/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
+    TempTree tree;
+    const std::string first = tree.AddFolder("first");
+    const std::string second = tree.AddFolder("second");
+    const std::string held = tree.AddFile("second/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
     const std::string dirs = "relative:" + first + ":" + second + "/";
     {
-        ScopedEnvironment config("XDG_CONFIG_DIRS", dirs.c_str());
+        ScopedEnvironment config("XDG_CONFIG_DIRS", dirs);
         const SettingsStore store = SettingsStore::ForThisUser();
-        EXPECT_EQ(store.KeyLocation(Root::Machine, kGameKey), held);
-        const auto key = store.OpenKey(Root::Machine, kGameKey);
+        EXPECT_EQ(store.KeyLocation(Root::Machine, kGameKeyPath), held);
+        const auto key = store.OpenKey(Root::Machine, kGameKeyPath);
         ASSERT_TRUE(key);
-        EXPECT_EQ(key->QueryValue("Folder", 260), std::string("/opt/ut2004", 12));
+        EXPECT_EQ(key->QueryValue(kGameValueName, kStoreValueCapacity), std::string("/opt/ut2004", 12));
     }
     for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
         ScopedEnvironment config("XDG_CONFIG_DIRS", unset);
-        EXPECT_EQ(SettingsStore::ForThisUser().KeyLocation(Root::Machine, kGameKey),
+        EXPECT_EQ(SettingsStore::ForThisUser().KeyLocation(Root::Machine, kGameKeyPath),
                   "/etc/xdg/Unreal Technology/Installed Apps/UT2004.conf");
     }
 }

@@ -14,7 +14,8 @@
 namespace lintara {
 namespace {
 
-using testing::ReadFile;
+using fixtures::FolderNames;
+using fixtures::ReadFile;
 using testing::ScriptedDialog;
 using Message = ScriptedDialog::Message;
 using namespace std::string_literals;
@@ -54,11 +55,11 @@ TEST_F(InstallDirRegistryTest, TheSourcesComeInTheirOrder) {
     registry.RemoveKey("machine1", kGameKeyPath);
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::DefaultLocation);
-    EXPECT_EQ(installDir, sandbox.Path("games/ut2004"));
-    EXPECT_EQ(UserValue(), sandbox.Path("games/ut2004"));
+    EXPECT_EQ(installDir, (tree / "games/ut2004").string());
+    EXPECT_EQ(UserValue(), (tree / "games/ut2004").string());
 
     registry.RemoveKey(userRoot, kUserKeyPath);
-    std::filesystem::remove_all(sandbox.Path("games/ut2004"));
+    std::filesystem::remove_all(tree / "games/ut2004");
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::Prompt);
     EXPECT_EQ(UserValue(), "D:\\from\\prompt");
@@ -129,7 +130,7 @@ TEST_F(InstallDirRegistryTest, TheSettingsFileIsTheOneInTheCurrentDirectory) {
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::GameKey);
     EXPECT_EQ(ReadFile(SettingsFile()), "ut_dir=D:\\Games\\UT2004\r\n");
-    EXPECT_EQ(sandbox.List("work"), std::vector<std::string>{"LintaraSettings.ini"});
+    EXPECT_EQ(FolderNames(tree / "work"), std::vector<std::string>{kSettingsFileName});
     EXPECT_FALSE(registry.KeyExists(userRoot, kUserKeyPath));
 
     registry.RemoveKey("machine1", kGameKeyPath);
@@ -139,10 +140,10 @@ TEST_F(InstallDirRegistryTest, TheSettingsFileIsTheOneInTheCurrentDirectory) {
     EXPECT_EQ(installDir, "D:\\Games\\UT2004");
 
     // Elsewhere there is no settings file.
-    std::filesystem::current_path(sandbox.MakeFolder("elsewhere"));
+    std::filesystem::current_path(tree.AddFolder("elsewhere"));
     installDir.clear();
     EXPECT_FALSE(Settings().ReadSettingsFile());
-    std::filesystem::current_path(sandbox.Path("work"));
+    std::filesystem::current_path(tree / "work");
 }
 
 TEST_F(InstallDirRegistryTest, AChosenFolderThatCannotBeSavedIsReportedAndAskedForAgain) {
@@ -205,11 +206,11 @@ TEST_F(InstallDirRegistryTest, TheDefaultPlacesEndWithTheSteamFolderThatSteamPat
 TEST_F(InstallDirRegistryTest, TheGameIsFoundInASteamLibrary) {
     for (const char* fixed : {"C:\\UnrealTournament2004\\System\\", "C:\\UT2004\\System\\"})
         if (KindOfPath(fixed).kind == PathKind::Kind::Folder) GTEST_SKIP() << "this machine has " << fixed;
-    std::string steamPath = sandbox.Path("Program Files/Steam");
+    std::string steamPath = tree / "Program Files/Steam";
     std::replace(steamPath.begin(), steamPath.end(), '\\', '/');
     registry.SetString(userRoot, "Software\\Valve\\Steam", "SteamPath", steamPath);
-    sandbox.WriteFile("Program Files/Steam/steamapps/libraryfolders.vdf",
-                      testing::LibraryFoldersFile({sandbox.Path("Program Files/Steam"), sandbox.Path("SteamLibrary")}));
+    tree.AddFile("Program Files/Steam/steamapps/libraryfolders.vdf",
+                 testing::LibraryFoldersFile({tree / "Program Files/Steam", tree / "SteamLibrary"}));
     const SettingsStore store(Roots());
     const auto load = [&](InstallDirSource* source) {
         installDir.clear();

@@ -1,3 +1,4 @@
+#include "tests/settings/file_size_limit.h"
 #include "tests/settings/install_dir_fixture.h"
 
 #include <string>
@@ -6,7 +7,8 @@
 namespace lintara {
 namespace {
 
-using testing::ReadFile;
+using fixtures::FolderNames;
+using fixtures::ReadFile;
 using testing::ScriptedDialog;
 using Message = ScriptedDialog::Message;
 
@@ -79,22 +81,22 @@ TEST_F(InstallDirSettingsTest, TheGameKeyComesThirdAndIsSavedInTheUserKeyOnly) {
 
 TEST_F(InstallDirSettingsTest, TheDefaultPlacesComeFourthInTheirOrder) {
     GiveGame("games/ut2004");
-    sandbox.WriteFile("share/OldUnreal/UT2004", "a file where the folder would be");
+    tree.AddFile("share/OldUnreal/UT2004", "a file where the folder would be");
     dialog.WillChoose("/from/prompt");
     InstallDirSource source{};
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::DefaultLocation);
-    EXPECT_EQ(installDir, sandbox.Path("games/ut2004"));
-    EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=" + sandbox.Path("games/ut2004") + "\n");
+    EXPECT_EQ(installDir, (tree / "games/ut2004").string());
+    EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=" + (tree / "games/ut2004").string() + "\n");
     EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
     EXPECT_TRUE(dialog.prompts.empty());
 
     std::filesystem::remove(UserKeyFile());
-    std::filesystem::remove(sandbox.Path("share/OldUnreal/UT2004"));
+    std::filesystem::remove(tree / "share/OldUnreal/UT2004");
     GiveGame("share/OldUnreal/UT2004");
     EXPECT_TRUE(Load(&source));
     EXPECT_EQ(source, InstallDirSource::DefaultLocation);
-    EXPECT_EQ(installDir, sandbox.Path("share/OldUnreal/UT2004"));
+    EXPECT_EQ(installDir, (tree / "share/OldUnreal/UT2004").string());
 }
 
 TEST_F(InstallDirSettingsTest, ThePromptComesLastAndTheChosenFolderIsSavedAsGiven) {
@@ -128,8 +130,8 @@ TEST_F(InstallDirSettingsTest, ACancelledPromptSavesAndShowsNothing) {
     EXPECT_EQ(installDir, "");
     EXPECT_EQ(dialog.prompts, kOnePrompt);
     EXPECT_TRUE(dialog.messages.empty());
-    EXPECT_FALSE(std::filesystem::exists(sandbox.Path("config")));
-    EXPECT_TRUE(sandbox.List("work").empty());
+    EXPECT_FALSE(std::filesystem::exists(tree / "config"));
+    EXPECT_TRUE(FolderNames(tree / "work").empty());
 }
 
 TEST_F(InstallDirSettingsTest, APromptThatCannotBeShownReportsACriticalError) {
@@ -139,8 +141,8 @@ TEST_F(InstallDirSettingsTest, APromptThatCannotBeShownReportsACriticalError) {
     EXPECT_EQ(source, InstallDirSource::None);
     EXPECT_EQ(installDir, "");
     EXPECT_EQ(dialog.messages, std::vector<Message>{kCriticalError});
-    EXPECT_FALSE(std::filesystem::exists(sandbox.Path("config")));
-    EXPECT_TRUE(sandbox.List("work").empty());
+    EXPECT_FALSE(std::filesystem::exists(tree / "config"));
+    EXPECT_TRUE(FolderNames(tree / "work").empty());
 }
 
 TEST_F(InstallDirSettingsTest, AnInterruptedSettingsFileLeavesItsValueWhenEverythingElseFails) {
@@ -287,7 +289,7 @@ TEST_F(InstallDirSettingsTest, AFailedUserKeyWriteKeepsTheOldValue) {
         EXPECT_FALSE(Settings().WriteUserKey());
     }
     EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=/old\n");
-    EXPECT_EQ(sandbox.List("config/Korvel"), std::vector<std::string>{"Lintara.conf"});
+    EXPECT_EQ(FolderNames(UserKeyFolder()), std::vector<std::string>{"Lintara.conf"});
     EXPECT_TRUE(Settings().ReadUserKey());
     EXPECT_EQ(installDir, "/old");
 }

@@ -1,3 +1,4 @@
+#include "tests/settings/file_size_limit.h"
 #include "tests/settings/install_dir_fixture.h"
 
 #include <string>
@@ -6,7 +7,8 @@
 namespace lintara {
 namespace {
 
-using testing::ReadFile;
+using fixtures::FolderNames;
+using fixtures::ReadFile;
 
 using SettingsFileTest = testing::InstallDirFixture;
 
@@ -64,7 +66,7 @@ TEST_F(SettingsFileTest, ReadingFollowsTheFileRules) {
 }
 
 TEST_F(SettingsFileTest, AFolderInItsPlaceIsNotRead) {
-    sandbox.MakeFolder("work/LintaraSettings.ini");
+    std::filesystem::create_directory(SettingsFile());
     installDir = "previous";
     EXPECT_FALSE(Settings().ReadSettingsFile());
     EXPECT_EQ(installDir, "");
@@ -82,7 +84,7 @@ TEST_F(SettingsFileTest, TheWrittenFileHoldsOneLineAndReadsBack) {
         EXPECT_TRUE(Settings().ReadSettingsFile()) << dir;
         EXPECT_EQ(installDir, dir);
     }
-    EXPECT_EQ(sandbox.List("work"), std::vector<std::string>{"LintaraSettings.ini"});
+    EXPECT_EQ(FolderNames(tree / "work"), std::vector<std::string>{kSettingsFileName});
 }
 
 TEST_F(SettingsFileTest, AnEmptyDirectoryIsWrittenButDoesNotReadBack) {
@@ -101,7 +103,7 @@ TEST_F(SettingsFileTest, AFailedWriteKeepsTheOldFile) {
         EXPECT_FALSE(Settings().WriteSettingsFile());
     }
     EXPECT_EQ(ReadFile(SettingsFile()), "ut_dir=/old\r\n");
-    EXPECT_EQ(sandbox.List("work"), std::vector<std::string>{"LintaraSettings.ini"});
+    EXPECT_EQ(FolderNames(tree / "work"), std::vector<std::string>{kSettingsFileName});
     EXPECT_TRUE(Settings().ReadSettingsFile());
     EXPECT_EQ(installDir, "/old");
 }

@@ -1,10 +1,9 @@
-#include "platform/settings_store.h"
+// The settings store on POSIX: one file of Name=value lines per key, below the root folders.
+#include "tests/settings/file_size_limit.h"
+#include "tests/settings/key_files.h"
+#include "tests/settings/store_fixture.h"
+#include "tests/support/files.h"
 
-#include "tests/settings/sandbox.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -13,43 +12,27 @@
 namespace lintara {
 namespace {
 
+using fixtures::FolderNames;
+using fixtures::ReadFile;
 using testing::FileSizeLimit;
-using testing::ReadFile;
-using testing::Sandbox;
-using Root = SettingsStore::Root;
+using testing::Stored;
 
-constexpr const char* kUserKey = "SOFTWARE\\Korvel\\Lintara";
-constexpr const char* kGameKey = "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2004";
-
-class SettingsStoreTest : public ::testing::Test {
+class SettingsStoreTest : public testing::StoreFixture {
 protected:
-    std::optional<std::string> Query(Root root, const char* keyPath, const char* name, std::size_t capacity = 260) {
-        const auto key = store.OpenKey(root, keyPath);
-        if (!key) return std::nullopt;
-        return key->QueryValue(name, capacity);
-    }
-    std::optional<std::string> QueryUser(const char* name) { return Query(Root::User, kUserKey, name); }
-    bool SetUser(const char* name, const std::string& text) {
-        auto key = store.CreateUserKey(kUserKey);
-        return key && key->SetStringValue(name, text);
-    }
-    std::string UserFile() const { return sandbox.Path("config/Korvel/Lintara.conf"); }
-
-    Sandbox sandbox;
-    SettingsStore store{StoreRoots{sandbox.Path("config"), {sandbox.Path("xdg1"), sandbox.Path("xdg2")}}};
+    std::string UserFile() const { return tree / UserKeyFile(); }
+    static std::string UserKeyFile() { return std::string("user/") + testing::kUserKeyFile; }
+    static std::string GameKeyFile(const char* root) { return std::string(root) + "/" + testing::kGameKeyFile; }
 };
 
-// A string value reads back with its terminating zero byte, as the registry gives it.
-std::string Stored(const std::string& text) { return text + '\0'; }
-
 TEST_F(SettingsStoreTest, KeysAreFilesNamedAfterTheirPathBelowSoftware) {
-    ASSERT_TRUE(SetUser("UTPath", "/games/ut2004"));
-    EXPECT_EQ(ReadFile(UserFile()), "UTPath=/games/ut2004\n");
-    EXPECT_EQ(store.KeyLocation(Root::User, kUserKey), UserFile());
+    ASSERT_TRUE(SetUser(kUserValueName, "/games/ut2004"));
+    const std::string userFile = tree / "user/Korvel/Lintara.conf";
+    EXPECT_EQ(ReadFile(userFile), "UTPath=/games/ut2004\n");
+    EXPECT_EQ(store.KeyLocation(Root::User, kUserKeyPath), userFile);
 
-    const std::string gameFile = sandbox.WriteFile("xdg2/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut\n");
-    EXPECT_EQ(store.KeyLocation(Root::Machine, kGameKey), gameFile);
-    EXPECT_EQ(Query(Root::Machine, kGameKey, "Folder"), Stored("/opt/ut"));
+    const std::string gameFile = tree.AddFile("machine2/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut\n");
+    EXPECT_EQ(store.KeyLocation(Root::Machine, kGameKeyPath), gameFile);
+    EXPECT_EQ(Query(Root::Machine, kGameKeyPath, kGameValueName), Stored("/opt/ut"));
 }
 
 TEST_F(SettingsStoreTest, ValuesAreWrittenAsAPersonWouldWriteThem) {
@@ -67,7 +50,7 @@ TEST_F(SettingsStoreTest, ValuesAreWrittenAsAPersonWouldWriteThem) {
     };
     for (const auto& c : cases) {
         std::remove(UserFile().c_str());
-        ASSERT_TRUE(SetUser("UTPath", c.value));
+        ASSERT_TRUE(SetUser(kUserValueName, c.value));
         EXPECT_EQ(ReadFile(UserFile()), c.line) << c.value;
     }
 }
@@ -95,8 +78,8 @@ TEST_F(SettingsStoreTest, AHandEditedFileReadsAsThePersonMeantIt) {
         {"", std::nullopt},
     };
     for (const auto& c : cases) {
-        sandbox.WriteFile("config/Korvel/Lintara.conf", c.text);
-        const auto value = QueryUser("UTPath");
+        tree.AddFile(UserKeyFile(), c.text);
+        const auto value = QueryUser(kUserValueName);
         if (c.value)
             EXPECT_EQ(value, Stored(*c.value)) << c.text;
         else
@@ -105,17 +88,17 @@ TEST_F(SettingsStoreTest, AHandEditedFileReadsAsThePersonMeantIt) {
 }
 
 TEST_F(SettingsStoreTest, ARewriteKeepsTheLinesItDoesNotUnderstand) {
-    sandbox.WriteFile("config/Korvel/Lintara.conf",
-                      "# Lintara, edited by hand\r\n"
-                      "\n"
-                      "[Korvel]\n"
-                      "UTPath=/old\n"
-                      "Theme = dark\n"
-                      "no equals here\n"
-                      "utpath=/older but later\r\n"
-                      "; UTPath=/commented\n"
-                      "Last=line without newline");
-    ASSERT_TRUE(SetUser("UTPath", "/new"));
+    tree.AddFile(UserKeyFile(),
+                 "# Lintara, edited by hand\r\n"
+                 "\n"
+                 "[Korvel]\n"
+                 "UTPath=/old\n"
+                 "Theme = dark\n"
+                 "no equals here\n"
+                 "utpath=/older but later\r\n"
+                 "; UTPath=/commented\n"
+                 "Last=line without newline");
+    ASSERT_TRUE(SetUser(kUserValueName, "/new"));
     const std::string expected = "# Lintara, edited by hand\r\n"
                                  "\n"
                                  "[Korvel]\n"
@@ -128,41 +111,41 @@ TEST_F(SettingsStoreTest, ARewriteKeepsTheLinesItDoesNotUnderstand) {
     EXPECT_EQ(ReadFile(UserFile()), expected);
     ASSERT_TRUE(SetUser("Added", "1"));
     EXPECT_EQ(ReadFile(UserFile()), expected + "\nAdded=1\n");
-    EXPECT_EQ(QueryUser("UTPath"), Stored("/new"));
+    EXPECT_EQ(QueryUser(kUserValueName), Stored("/new"));
     EXPECT_EQ(QueryUser("Theme"), Stored("dark"));
 }
 
 TEST_F(SettingsStoreTest, AWriteThatCannotFinishKeepsThePreviousFile) {
     const std::string before = "# mine\nUTPath=/old\n";
-    sandbox.WriteFile("config/Korvel/Lintara.conf", before);
+    tree.AddFile(UserKeyFile(), before);
     {
         // The new content is longer than the disk allows: the temporary file cannot be filled.
         FileSizeLimit fullDisk(before.size());
-        EXPECT_FALSE(SetUser("UTPath", "/a/much/longer/new/value"));
+        EXPECT_FALSE(SetUser(kUserValueName, "/a/much/longer/new/value"));
     }
     EXPECT_EQ(ReadFile(UserFile()), before);
-    EXPECT_EQ(sandbox.List("config/Korvel"), std::vector<std::string>{"Lintara.conf"});
-    EXPECT_EQ(QueryUser("UTPath"), Stored("/old"));
+    EXPECT_EQ(FolderNames(std::filesystem::path(UserFile()).parent_path()), std::vector<std::string>{"Lintara.conf"});
+    EXPECT_EQ(QueryUser(kUserValueName), Stored("/old"));
 }
 
 TEST_F(SettingsStoreTest, AUserRootThatCannotHoldFoldersRefusesToCreateTheKey) {
     // Even root cannot create a folder below a regular file.
-    sandbox.WriteFile("config", "a file, not a folder");
-    EXPECT_FALSE(store.CreateUserKey(kUserKey));
-    EXPECT_FALSE(store.OpenKey(Root::User, kUserKey));
-    EXPECT_EQ(ReadFile(sandbox.Path("config")), "a file, not a folder");
+    tree.AddFile("user", "a file, not a folder");
+    EXPECT_FALSE(store.CreateUserKey(kUserKeyPath));
+    EXPECT_FALSE(store.OpenKey(Root::User, kUserKeyPath));
+    EXPECT_EQ(ReadFile(tree / "user"), "a file, not a folder");
 }
 
 TEST_F(SettingsStoreTest, AKeyFileThatIsAFolderIsNeitherReadNorReplaced) {
-    sandbox.MakeFolder("config/Korvel/Lintara.conf");
-    EXPECT_FALSE(store.OpenKey(Root::User, kUserKey));
-    EXPECT_FALSE(SetUser("UTPath", "/x"));
-    EXPECT_TRUE(sandbox.List("config/Korvel/Lintara.conf").empty());
+    tree.AddFolder(UserKeyFile());
+    EXPECT_FALSE(store.OpenKey(Root::User, kUserKeyPath));
+    EXPECT_FALSE(SetUser(kUserValueName, "/x"));
+    EXPECT_TRUE(FolderNames(UserFile()).empty());
 }
 
 TEST_F(SettingsStoreTest, ZeroBytesAndUnwritableNamesAreRefused) {
-    sandbox.WriteFile("config/Korvel/Lintara.conf", "UTPath=/old\n");
-    EXPECT_FALSE(SetUser("UTPath", std::string("/a\0b", 4)));
+    tree.AddFile(UserKeyFile(), "UTPath=/old\n");
+    EXPECT_FALSE(SetUser(kUserValueName, std::string("/a\0b", 4)));
     EXPECT_FALSE(SetUser("Bad=Name", "x"));
     EXPECT_FALSE(SetUser("# comment", "x"));
     EXPECT_FALSE(SetUser("", "x"));
@@ -170,15 +153,14 @@ TEST_F(SettingsStoreTest, ZeroBytesAndUnwritableNamesAreRefused) {
 }
 
 TEST_F(SettingsStoreTest, TheMachineKeyComesFromTheFirstFolderThatHoldsIt) {
-    const char* relative = "Unreal Technology/Installed Apps/UT2004.conf";
-    sandbox.WriteFile(std::string("xdg2/") + relative, "Folder=/from/second\n");
-    EXPECT_EQ(Query(Root::Machine, kGameKey, "Folder"), Stored("/from/second"));
-    sandbox.WriteFile(std::string("xdg1/") + relative, "Other=1\n");
-    EXPECT_EQ(Query(Root::Machine, kGameKey, "Folder"), std::nullopt);
+    tree.AddFile(GameKeyFile("machine2"), "Folder=/from/second\n");
+    EXPECT_EQ(Query(Root::Machine, kGameKeyPath, kGameValueName), Stored("/from/second"));
+    tree.AddFile(GameKeyFile("machine1"), "Other=1\n");
+    EXPECT_EQ(Query(Root::Machine, kGameKeyPath, kGameValueName), std::nullopt);
     // A key in the first folder that cannot be read does not hand over to the next folder.
-    std::filesystem::remove(sandbox.Path(std::string("xdg1/") + relative));
-    sandbox.MakeFolder(std::string("xdg1/") + relative);
-    EXPECT_FALSE(store.OpenKey(Root::Machine, kGameKey));
+    std::filesystem::remove(tree / GameKeyFile("machine1"));
+    tree.AddFolder(GameKeyFile("machine1"));
+    EXPECT_FALSE(store.OpenKey(Root::Machine, kGameKeyPath));
 }
 
 TEST_F(SettingsStoreTest, KeyPathsThatLeadOutOfTheRootNameNoKey) {
@@ -186,7 +168,7 @@ TEST_F(SettingsStoreTest, KeyPathsThatLeadOutOfTheRootNameNoKey) {
         EXPECT_FALSE(store.OpenKey(Root::User, path)) << path;
         EXPECT_FALSE(store.CreateUserKey(path)) << path;
     }
-    EXPECT_TRUE(sandbox.List("").empty());
+    EXPECT_TRUE(FolderNames(tree.Root()).empty());
 }
 
 } // namespace

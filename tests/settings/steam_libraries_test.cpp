@@ -2,7 +2,7 @@
 #include "settings/steam_libraries.h"
 
 #include "tests/settings/library_folders_text.h"
-#include "tests/settings/sandbox.h"
+#include "tests/support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ namespace {
 using namespace std::string_literals;
 using testing::LibraryFoldersFile;
 using testing::OldLibraryFoldersFile;
-using testing::Sandbox;
+using fixtures::TempTree;
 using Paths = std::vector<std::string>;
 
 struct ReadCase {
@@ -81,19 +81,19 @@ TEST(LibraryFoldersTest, ReadsTheLibrariesAndPassesOverATextThatDoesNotParse) {
     for (const ReadCase& c : cases) EXPECT_EQ(ReadLibraryFolders(c.text), c.paths) << c.what;
 }
 
-// The libraries of a Steam folder, with its libraryfolders.vdf in the sandbox.
+// The libraries of a Steam folder, with its libraryfolders.vdf in a temporary tree.
 class SteamLibrariesTest : public ::testing::Test {
 protected:
     Paths Libraries() { return SteamLibraries(steam); }
-    void GiveFile(std::string_view bytes) { sandbox.WriteFile("steam/steamapps/libraryfolders.vdf", bytes); }
+    void GiveFile(std::string_view bytes) { tree.AddFile("steam/steamapps/libraryfolders.vdf", bytes); }
 
-    Sandbox sandbox;
-    const std::string steam = sandbox.Path("steam");
+    TempTree tree;
+    const std::string steam = tree / "steam";
 };
 
 TEST_F(SteamLibrariesTest, TheSteamFolderComesFirstThenTheAbsolutePathsItsFileLists) {
     EXPECT_EQ(Libraries(), Paths{steam}); // no file, nor any folder
-    const std::string library = sandbox.Path("library");
+    const std::string library = tree / "library";
     GiveFile(LibraryFoldersFile({steam, library, "relative/library", "", "..", library}));
     // The Steam folder as its file lists it, and the same library twice: the default places drop
     // the second of each.
@@ -104,7 +104,7 @@ TEST_F(SteamLibrariesTest, AtMost64ListedLibrariesAreTaken) {
     Paths listed{"relative", "", "."}; // not counted
     Paths expected{steam};
     for (int i = 0; i < 70; ++i) {
-        listed.push_back(sandbox.Path("library" + std::to_string(i)));
+        listed.push_back(tree / ("library" + std::to_string(i)));
         if (i < 64) expected.push_back(listed.back());
     }
     GiveFile(LibraryFoldersFile(listed));
@@ -112,11 +112,11 @@ TEST_F(SteamLibrariesTest, AtMost64ListedLibrariesAreTaken) {
 }
 
 TEST_F(SteamLibrariesTest, AFileThatCannotBeTakenListsNone) {
-    const std::string listed = LibraryFoldersFile({sandbox.Path("library")});
+    const std::string listed = LibraryFoldersFile({tree / "library"});
     const std::string largest = listed + "//" + std::string(kLargestLibraryFoldersFile - listed.size() - 3, 'x') + "\n";
     ASSERT_EQ(largest.size(), kLargestLibraryFoldersFile);
     GiveFile(largest);
-    EXPECT_EQ(Libraries(), (Paths{steam, sandbox.Path("library")}));
+    EXPECT_EQ(Libraries(), (Paths{steam, (tree / "library").string()}));
 
     const struct {
         const char* what;
@@ -130,8 +130,8 @@ TEST_F(SteamLibrariesTest, AFileThatCannotBeTakenListsNone) {
         GiveFile(c.bytes);
         EXPECT_EQ(Libraries(), Paths{steam}) << c.what;
     }
-    std::filesystem::remove(sandbox.Path("steam/steamapps/libraryfolders.vdf"));
-    sandbox.MakeFolder("steam/steamapps/libraryfolders.vdf");
+    std::filesystem::remove(tree / "steam/steamapps/libraryfolders.vdf");
+    tree.AddFolder("steam/steamapps/libraryfolders.vdf");
     EXPECT_EQ(Libraries(), Paths{steam}) << "a folder in the file's place";
 }
 

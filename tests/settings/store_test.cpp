@@ -1,15 +1,12 @@
 // What every settings store promises, whichever this platform has: on POSIX one file of
 // Name=value lines per key under the XDG folders, on Windows the registry (below a key of the
 // test's own). Each case is written once and runs against the store of the platform it runs on.
-#include "platform/settings_store.h"
+#include "tests/settings/store_fixture.h"
 
-#ifdef _WIN32
-#include "tests/settings/registry_sandbox.h"
-#else
-#include "tests/settings/sandbox.h"
+#ifndef _WIN32
+#include "tests/settings/key_files.h"
+#include "tests/support/files.h"
 #endif
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -18,73 +15,40 @@
 namespace lintara {
 namespace {
 
-using Root = SettingsStore::Root;
+using testing::Stored;
 
-constexpr const char* kUserKey = "SOFTWARE\\Korvel\\Lintara";
-constexpr const char* kGameKey = "SOFTWARE\\Unreal Technology\\Installed Apps\\UT2004";
-
-// The store over a sandbox of its own, a user root and two machine roots, with a way to put a
-// value into a root behind the store's back and to read it back as stored.
+// With a way to put a value into a root behind the store's back and to read it back as stored.
+class StoreTest : public testing::StoreFixture {
+protected:
 #ifdef _WIN32
-class StoreSandbox {
-    testing::RegistrySandbox registry_; // first: the store's roots lie in it
-
-public:
-    SettingsStore store{StoreRoots{registry_.Root("user"), {registry_.Root("machine1"), registry_.Root("machine2")}}};
-
-    void Put(const char* root, const char* keyPath, const char* name, const std::string& text) {
-        registry_.SetString(root, keyPath, name, text);
+    void Put(const char* root, const char* keyPath, const char* name, const std::string& text) const {
+        registry.SetString(root, keyPath, name, text);
     }
     std::optional<std::string> Raw(const char* root, const char* keyPath, const char* name) const {
-        return registry_.Value(root, keyPath, name);
+        return registry.Value(root, keyPath, name);
     }
-};
 #else
-class StoreSandbox {
-    testing::Sandbox sandbox_; // first: the store's roots lie in it
-
-public:
-    SettingsStore store{StoreRoots{sandbox_.Path("user"), {sandbox_.Path("machine1"), sandbox_.Path("machine2")}}};
-
-    void Put(const char* root, const char* keyPath, const char* name, const std::string& text) {
-        sandbox_.WriteFile(std::string(root) + "/" + KeyFile(keyPath), std::string(name) + "=" + text + "\n");
+    void Put(const char* root, const char* keyPath, const char* name, const std::string& text) const {
+        tree.AddFile(KeyFile(root, keyPath), std::string(name) + "=" + text + "\n");
     }
     std::optional<std::string> Raw(const char* root, const char* keyPath, const char*) const {
-        return testing::ReadFile(sandbox_.Path(std::string(root) + "/" + KeyFile(keyPath)));
+        return fixtures::ReadFile(tree / KeyFile(root, keyPath));
     }
 
 private:
-    static std::string KeyFile(const char* keyPath) {
-        return std::string(keyPath) == kUserKey ? "Korvel/Lintara.conf" : "Unreal Technology/Installed Apps/UT2004.conf";
+    static std::string KeyFile(const char* root, const char* keyPath) {
+        return std::string(root) + "/" +
+               (std::string(keyPath) == kUserKeyPath ? testing::kUserKeyFile : testing::kGameKeyFile);
     }
-};
 #endif
-
-class StoreTest : public ::testing::Test {
-protected:
-    std::optional<std::string> Query(Root root, const char* keyPath, const char* name, std::size_t capacity = 260) {
-        const auto key = sandbox.store.OpenKey(root, keyPath);
-        if (!key) return std::nullopt;
-        return key->QueryValue(name, capacity);
-    }
-    std::optional<std::string> QueryUser(const char* name) { return Query(Root::User, kUserKey, name); }
-    bool SetUser(const char* name, const std::string& text) {
-        auto key = sandbox.store.CreateUserKey(kUserKey);
-        return key && key->SetStringValue(name, text);
-    }
-
-    StoreSandbox sandbox;
 };
-
-// A string value reads back with its terminating zero byte, as the registry gives it.
-std::string Stored(const std::string& text) { return text + '\0'; }
 
 TEST_F(StoreTest, AbsentKeysAndValuesReadAsAbsent) {
-    EXPECT_FALSE(sandbox.store.OpenKey(Root::User, kUserKey));
-    EXPECT_FALSE(sandbox.store.OpenKey(Root::Machine, kGameKey));
-    sandbox.Put("user", kUserKey, "Other", "1");
-    ASSERT_TRUE(sandbox.store.OpenKey(Root::User, kUserKey));
-    EXPECT_EQ(QueryUser("UTPath"), std::nullopt);
+    EXPECT_FALSE(store.OpenKey(Root::User, kUserKeyPath));
+    EXPECT_FALSE(store.OpenKey(Root::Machine, kGameKeyPath));
+    Put("user", kUserKeyPath, "Other", "1");
+    ASSERT_TRUE(store.OpenKey(Root::User, kUserKeyPath));
+    EXPECT_EQ(QueryUser(kUserValueName), std::nullopt);
     EXPECT_EQ(QueryUser("Other"), Stored("1"));
 }
 
@@ -95,7 +59,7 @@ TEST_F(StoreTest, AValueLongerThanTheCapacityReadsAsAbsent) {
     ASSERT_TRUE(SetUser("Empty", ""));
     EXPECT_EQ(QueryUser("Fits"), Stored(longest));
     EXPECT_EQ(QueryUser("TooLong"), std::nullopt);
-    EXPECT_EQ(Query(Root::User, kUserKey, "TooLong", 261), Stored(longest + "b"));
+    EXPECT_EQ(Query(Root::User, kUserKeyPath, "TooLong", 261), Stored(longest + "b"));
     EXPECT_EQ(QueryUser("Empty"), Stored(""));
 }
 
@@ -129,24 +93,24 @@ TEST_F(StoreTest, EveryByteButZeroSurvivesTheRoundTrip) {
         EXPECT_EQ(QueryUser(("V" + std::to_string(i)).c_str()), Stored(values[i])) << i;
 #ifndef _WIN32
     // One line per value: no raw line break got into the file.
-    const std::string text = sandbox.Raw("user", kUserKey, "V0").value();
+    const std::string text = Raw("user", kUserKeyPath, "V0").value();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(values.size()));
 #endif
 }
 
 TEST_F(StoreTest, KeysOpenedForReadingRefuseWrites) {
-    sandbox.Put("user", kUserKey, "UTPath", "/old");
-    sandbox.Put("machine1", kGameKey, "Folder", "/opt/ut");
-    const auto userBefore = sandbox.Raw("user", kUserKey, "UTPath");
-    const auto gameBefore = sandbox.Raw("machine1", kGameKey, "Folder");
-    auto user = sandbox.store.OpenKey(Root::User, kUserKey);
-    auto game = sandbox.store.OpenKey(Root::Machine, kGameKey);
+    Put("user", kUserKeyPath, kUserValueName, "/old");
+    Put("machine1", kGameKeyPath, kGameValueName, "/opt/ut");
+    const auto userBefore = Raw("user", kUserKeyPath, kUserValueName);
+    const auto gameBefore = Raw("machine1", kGameKeyPath, kGameValueName);
+    auto user = store.OpenKey(Root::User, kUserKeyPath);
+    auto game = store.OpenKey(Root::Machine, kGameKeyPath);
     ASSERT_TRUE(user && game);
-    EXPECT_FALSE(user->SetStringValue("UTPath", "/new"));
-    EXPECT_FALSE(game->SetStringValue("Folder", "/new"));
-    EXPECT_EQ(sandbox.Raw("user", kUserKey, "UTPath"), userBefore);
-    EXPECT_EQ(sandbox.Raw("machine1", kGameKey, "Folder"), gameBefore);
-    EXPECT_EQ(Query(Root::Machine, kGameKey, "Folder"), Stored("/opt/ut"));
+    EXPECT_FALSE(user->SetStringValue(kUserValueName, "/new"));
+    EXPECT_FALSE(game->SetStringValue(kGameValueName, "/new"));
+    EXPECT_EQ(Raw("user", kUserKeyPath, kUserValueName), userBefore);
+    EXPECT_EQ(Raw("machine1", kGameKeyPath, kGameValueName), gameBefore);
+    EXPECT_EQ(Query(Root::Machine, kGameKeyPath, kGameValueName), Stored("/opt/ut"));
 }
 
 } // namespace

@@ -4,9 +4,14 @@
 #include "cli/check_run.h"
 #include "settings/load_install_dir.h"
 
+#include "tests/settings/key_files.h"
 #include "tests/settings/library_folders_text.h"
-#include "tests/settings/sandbox.h"
 #include "tests/settings/scripted_dialog.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scoped_current_directory.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +19,22 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <sstream>
 
 namespace lintara {
 namespace {
 
-using testing::ReadFile;
-using testing::Sandbox;
-using testing::ScopedEnvironment;
+using fixtures::ReadFile;
+using fixtures::RunInProcess;
+using fixtures::RunResult;
+using fixtures::ScopedEnvironment;
+using fixtures::TempTree;
 using testing::ScriptedDialog;
+
+// The user key, the game key and the settings file, relative to the tree, where ThisMachineTest's
+// environment and current directory place them.
+const std::string kUserKeyRelative = std::string("config/") + testing::kUserKeyFile;
+const std::string kGameKeyRelative = std::string("xdg/") + testing::kGameKeyFile;
+const std::string kSettingsFileRelative = std::string("work/") + kSettingsFileName;
 
 // The checker's resolution, with folders listed afresh as each run of the checker lists them.
 std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& utDir, std::string* whyNot) {
@@ -32,26 +44,17 @@ std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& u
 
 class ThisMachineTest : public ::testing::Test {
 protected:
-    ThisMachineTest() { std::filesystem::current_path(sandbox.MakeFolder("work")); }
+    static RunResult ShowUtDir() { return RunInProcess(cli::Run, {"--show-ut-dir"}); }
 
-    struct Shown {
-        int status;
-        std::string out;
-        std::string err;
-    };
-    Shown ShowUtDir() {
-        std::ostringstream out, err;
-        const int status = cli::Run({"--show-ut-dir"}, out, err);
-        return {status, out.str(), err.str()};
-    }
+    std::string UserKeyFile() const { return tree / kUserKeyRelative; }
+    std::string GameKeyFile() const { return tree / kGameKeyRelative; }
+    std::string SettingsFile() const { return tree / kSettingsFileRelative; }
 
-    std::string UserKeyFile() const { return sandbox.Path("config/Korvel/Lintara.conf"); }
-    std::string GameKeyFile() const { return sandbox.Path("xdg/Unreal Technology/Installed Apps/UT2004.conf"); }
-
-    Sandbox sandbox;
-    ScopedEnvironment home{"HOME", sandbox.Path("home").c_str()};
-    ScopedEnvironment config{"XDG_CONFIG_HOME", sandbox.Path("config").c_str()};
-    ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", (sandbox.Path("elsewhere") + ":" + sandbox.Path("xdg")).c_str()};
+    TempTree tree;
+    fixtures::ScopedCurrentDirectory inWork{tree.AddFolder("work")};
+    ScopedEnvironment home{"HOME", tree / "home"};
+    ScopedEnvironment config{"XDG_CONFIG_HOME", tree / "config"};
+    ScopedEnvironment configDirs{"XDG_CONFIG_DIRS", (tree / "elsewhere").string() + ":" + (tree / "xdg").string()};
     ScopedEnvironment data{"XDG_DATA_HOME", nullptr};
 };
 
@@ -61,34 +64,34 @@ TEST_F(ThisMachineTest, TheDialogsEntryWalksTheSourcesInTurn) {
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::None);
     EXPECT_EQ(dialog.prompts, std::vector<std::string>{"Please select your UT2004 install directory"});
 
-    sandbox.MakeFolder("home/.local/share/OldUnreal/UT2004/System");
+    tree.AddFolder("home/.local/share/OldUnreal/UT2004/System");
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::DefaultLocation);
-    EXPECT_EQ(installDir, sandbox.Path("home/.local/share/OldUnreal/UT2004"));
+    EXPECT_EQ(installDir, (tree / "home/.local/share/OldUnreal/UT2004").string());
     EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=" + installDir + "\n");
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::UserKey);
 
     std::filesystem::remove(UserKeyFile());
-    sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
+    tree.AddFile(kGameKeyRelative, "Folder=/opt/ut2004\n");
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::GameKey);
     EXPECT_EQ(installDir, "/opt/ut2004");
 
     std::filesystem::remove(UserKeyFile());
-    sandbox.WriteFile("work/LintaraSettings.ini", "ut_dir=/srv/ut2004\r\n");
+    tree.AddFile(kSettingsFileRelative, "ut_dir=/srv/ut2004\r\n");
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::SettingsFile);
     EXPECT_EQ(installDir, "/srv/ut2004");
     EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
 
     dialog.WillChoose("/chosen");
-    std::filesystem::remove(sandbox.Path("work/LintaraSettings.ini"));
+    std::filesystem::remove(SettingsFile());
     std::filesystem::remove(GameKeyFile());
-    std::filesystem::remove_all(sandbox.Path("home/.local/share/OldUnreal/UT2004"));
+    std::filesystem::remove_all(tree / "home/.local/share/OldUnreal/UT2004");
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::Prompt);
     EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=/chosen\n");
     EXPECT_TRUE(dialog.messages.empty());
 }
 
 TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves) {
-    Shown shown = ShowUtDir();
+    RunResult shown = ShowUtDir();
     EXPECT_EQ(shown.status, 2);
     EXPECT_EQ(shown.out, "");
     EXPECT_EQ(shown.err.rfind("lintara-check: no install directory: give the game's folder with --ut-dir DIR\n", 0), 0u);
@@ -97,16 +100,16 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
     EXPECT_NE(shown.err.find("the user's setting file (UTPath in " + UserKeyFile() + ")"), std::string::npos) << shown.err;
     EXPECT_EQ(shown.err.find(" key"), std::string::npos) << shown.err;
 
-    sandbox.MakeFolder("opt/ut2004/System");
-    const std::string gameDir = sandbox.Path("opt/ut2004");
-    sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + gameDir + "\n");
+    tree.AddFolder("opt/ut2004/System");
+    const std::string gameDir = tree / "opt/ut2004";
+    tree.AddFile(kGameKeyRelative, "Folder=" + gameDir + "\n");
     for (int run = 0; run < 2; ++run) {
         shown = ShowUtDir();
         EXPECT_EQ(shown.status, 0);
         EXPECT_EQ(shown.out, gameDir + "\nfrom the game's entry (Folder in " + GameKeyFile() + ")\n");
         EXPECT_EQ(shown.err, "");
         EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
-        EXPECT_FALSE(std::filesystem::exists(sandbox.Path("work/LintaraSettings.ini")));
+        EXPECT_FALSE(std::filesystem::exists(SettingsFile()));
     }
 
     // A check saves it as the dialog saves it; then the user key gives it.
@@ -116,15 +119,15 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
     EXPECT_EQ(shown.out, gameDir + "\nfrom the user's setting file (UTPath in " + UserKeyFile() + ")\n");
 
     std::filesystem::remove(UserKeyFile());
-    sandbox.WriteFile("work/LintaraSettings.ini", "ut_dir=" + gameDir + "\r\n");
+    tree.AddFile(kSettingsFileRelative, "ut_dir=" + gameDir + "\r\n");
     shown = ShowUtDir();
-    EXPECT_EQ(shown.out, gameDir + "\nfrom the settings file (" + sandbox.Path("work/LintaraSettings.ini") + ")\n");
+    EXPECT_EQ(shown.out, gameDir + "\nfrom the settings file (" + SettingsFile() + ")\n");
 
-    std::filesystem::remove(sandbox.Path("work/LintaraSettings.ini"));
+    std::filesystem::remove(SettingsFile());
     std::filesystem::remove(GameKeyFile());
-    sandbox.WriteFile("home/.local/share/OldUnreal/UT2004/System/Core.u", "");
+    tree.AddFile("home/.local/share/OldUnreal/UT2004/System/Core.u", "");
     shown = ShowUtDir();
-    EXPECT_EQ(shown.out, sandbox.Path("home/.local/share/OldUnreal/UT2004") + "\nfrom the default location\n");
+    EXPECT_EQ(shown.out, (tree / "home/.local/share/OldUnreal/UT2004").string() + "\nfrom the default location\n");
     EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
 }
 
@@ -132,7 +135,7 @@ TEST_F(ThisMachineTest, ShowUtDirNamesTheSourceThatGaveTheDirectoryAndNeverSaves
 // first that holds a System folder gives the directory.
 TEST_F(ThisMachineTest, TheDefaultPlacesFollowTheEnvironment) {
     if (std::filesystem::exists("/usr/local/games/ut2004/System")) GTEST_SKIP() << "this machine has /usr/local/games/ut2004";
-    const std::string home = sandbox.Path("home");
+    const std::string home = tree / "home";
     const std::string game = "steamapps/common/Unreal Tournament 2004";
     const auto hint = [&] {
         const std::string err = ShowUtDir().err;
@@ -145,49 +148,49 @@ TEST_F(ThisMachineTest, TheDefaultPlacesFollowTheEnvironment) {
                           home + "/.steam/steam/" + game + ", then /usr/local/games/ut2004).");
 
     // Steam as it lays itself out: ~/.steam/steam a link to its folder, whose file lists a library.
-    const std::string library = sandbox.MakeFolder("disk/SteamLibrary");
-    sandbox.WriteFile("home/.local/share/Steam/steamapps/libraryfolders.vdf",
-                      testing::LibraryFoldersFile({home + "/.local/share/Steam", library}));
-    sandbox.MakeFolder("home/.steam");
+    const std::string library = tree.AddFolder("disk/SteamLibrary");
+    tree.AddFile("home/.local/share/Steam/steamapps/libraryfolders.vdf",
+                 testing::LibraryFoldersFile({home + "/.local/share/Steam", library}));
+    tree.AddFolder("home/.steam");
     std::filesystem::create_directory_symlink(home + "/.local/share/Steam", home + "/.steam/steam");
     EXPECT_EQ(hint(), "the default location (the first of these that holds a System folder: " + home +
                           "/.local/share/OldUnreal/UT2004, then " + home + "/.local/share/Steam/" + game + ", then " +
                           library + "/" + game + ", then /usr/local/games/ut2004).");
 
-    sandbox.MakeFolder("disk/SteamLibrary/" + game + "/System");
-    Shown shown = ShowUtDir();
+    tree.AddFolder("disk/SteamLibrary/" + game + "/System");
+    RunResult shown = ShowUtDir();
     EXPECT_EQ(shown.out, library + "/" + game + "\nfrom the default location\n");
     EXPECT_EQ(shown.status, 0);
 
     // XDG_DATA_HOME moves the community installer's folder, which comes first.
-    const ScopedEnvironment data{"XDG_DATA_HOME", sandbox.Path("data/").c_str()};
-    sandbox.MakeFolder("home/.local/share/OldUnreal/UT2004/System");
-    sandbox.MakeFolder("data/OldUnreal/UT2004/System");
+    const ScopedEnvironment data{"XDG_DATA_HOME", (tree / "data/").string()};
+    tree.AddFolder("home/.local/share/OldUnreal/UT2004/System");
+    tree.AddFolder("data/OldUnreal/UT2004/System");
     shown = ShowUtDir();
-    EXPECT_EQ(shown.out, sandbox.Path("data/OldUnreal/UT2004") + "\nfrom the default location\n");
+    EXPECT_EQ(shown.out, (tree / "data/OldUnreal/UT2004").string() + "\nfrom the default location\n");
     EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
 
     ScriptedDialog dialog;
     std::string installDir;
     EXPECT_EQ(LoadInstallDirOnThisMachine(installDir, dialog), InstallDirSource::DefaultLocation);
-    EXPECT_EQ(installDir, sandbox.Path("data/OldUnreal/UT2004"));
+    EXPECT_EQ(installDir, (tree / "data/OldUnreal/UT2004").string());
     EXPECT_EQ(ReadFile(UserKeyFile()), "UTPath=" + installDir + "\n");
 }
 
 // An install directory that cannot be checked against is a usage error, given or found, and one
 // found that way is not saved; --show-ut-dir says the same.
 TEST_F(ThisMachineTest, AnInstallDirectoryThatCannotBeUsedIsNamedWithItsSource) {
-    sandbox.MakeFolder("empty");
-    sandbox.WriteFile("file", "not a folder");
+    tree.AddFolder("empty");
+    tree.AddFile("file", "not a folder");
     struct Case {
         std::string dir;
         std::string problem;
     };
     const Case cases[] = {
         {"", "is an empty path"},
-        {sandbox.Path("absent"), "does not exist"},
-        {sandbox.Path("file"), "is not a folder"},
-        {sandbox.Path("empty"), "is an empty folder"},
+        {(tree / "absent").string(), "does not exist"},
+        {(tree / "file").string(), "is not a folder"},
+        {(tree / "empty").string(), "is an empty folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
@@ -196,16 +199,16 @@ TEST_F(ThisMachineTest, AnInstallDirectoryThatCannotBeUsedIsNamedWithItsSource) 
         EXPECT_EQ(ResolveInstallDir(c.dir, &whyNot), std::nullopt);
         EXPECT_EQ(whyNot, named + "from --ut-dir " + c.problem);
 
-        sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + c.dir + "\n");
+        tree.AddFile(kGameKeyRelative, "Folder=" + c.dir + "\n");
         const std::string line = "lintara-check: " + named + "from the game's entry (Folder in " + GameKeyFile() + ") " + c.problem + "\n";
-        std::ostringstream out, err;
-        EXPECT_EQ(cli::Run({"--show-ut-dir"}, out, err), 2);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_EQ(err.str(), line);
-        std::ostringstream checkOut, checkErr;
-        EXPECT_EQ(cli::Run({"Map.ut2"}, checkOut, checkErr), 2);
-        EXPECT_EQ(checkOut.str(), "");
-        EXPECT_EQ(checkErr.str(), line);
+        const RunResult shown = ShowUtDir();
+        EXPECT_EQ(shown.status, 2);
+        EXPECT_EQ(shown.out, "");
+        EXPECT_EQ(shown.err, line);
+        const RunResult checked = RunInProcess(cli::Run, {"Map.ut2"});
+        EXPECT_EQ(checked.status, 2);
+        EXPECT_EQ(checked.out, "");
+        EXPECT_EQ(checked.err, line);
         EXPECT_FALSE(std::filesystem::exists(UserKeyFile()));
     }
 }
@@ -215,15 +218,15 @@ TEST_F(ThisMachineTest, TheCheckerUsesWhatTheSourcesGiveAndNeverAsks) {
     EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), std::nullopt);
     EXPECT_EQ(whyNot, "no install directory: give the game's folder with --ut-dir DIR");
     // Where the dialog would be left with an interrupted settings file's value, the checker has none.
-    sandbox.WriteFile("work/LintaraSettings.ini", "ut_dir=/srv/ut2004\r\n\r\n");
+    tree.AddFile(kSettingsFileRelative, "ut_dir=/srv/ut2004\r\n\r\n");
     EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(sandbox.Path("config")));
+    EXPECT_FALSE(std::filesystem::exists(tree / "config"));
 
-    sandbox.MakeFolder("from/user/key/System");
-    sandbox.WriteFile("config/Korvel/Lintara.conf", "UTPath=" + sandbox.Path("from/user/key") + "\n");
-    EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), sandbox.Path("from/user/key"));
-    sandbox.MakeFolder("given/Maps");
-    EXPECT_EQ(ResolveInstallDir(sandbox.Path("given"), &whyNot), sandbox.Path("given"));
+    tree.AddFolder("from/user/key/System");
+    tree.AddFile(kUserKeyRelative, "UTPath=" + (tree / "from/user/key").string() + "\n");
+    EXPECT_EQ(ResolveInstallDir(std::nullopt, &whyNot), (tree / "from/user/key").string());
+    tree.AddFolder("given/Maps");
+    EXPECT_EQ(ResolveInstallDir((tree / "given").string(), &whyNot), (tree / "given").string());
 }
 
 // Bad settings, as the dialog and the checker each meet them: a settings file they cannot take, a
@@ -234,11 +237,11 @@ TEST_F(ThisMachineTest, TheCheckerUsesWhatTheSourcesGiveAndNeverAsks) {
 // that cannot be written, neither program writes the settings file there: the game's folder is
 // never written. The dialog says that it could not save a folder it asked for.
 TEST_F(ThisMachineTest, TheGamesFolderIsNeverWritten) {
-    const std::string game = sandbox.MakeFolder("game/UT2004");
-    sandbox.MakeFolder("game/UT2004/System");
-    sandbox.WriteFile("config", "a file where the user's folder should be");
-    std::filesystem::current_path(sandbox.Path("game/UT2004/System"));
-    const std::string settingsFile = sandbox.Path("game/UT2004/System/LintaraSettings.ini");
+    const std::string game = tree.AddFolder("game/UT2004");
+    tree.AddFolder("game/UT2004/System");
+    tree.AddFile("config", "a file where the user's folder should be");
+    std::filesystem::current_path(tree / "game/UT2004/System");
+    const std::string settingsFile = tree / (std::string("game/UT2004/System/") + kSettingsFileName);
 
     ScriptedDialog dialog;
     dialog.WillChoose(game);
@@ -249,31 +252,30 @@ TEST_F(ThisMachineTest, TheGamesFolderIsNeverWritten) {
     EXPECT_EQ(dialog.messages[0].caption, "Cannot Save Settings");
     EXPECT_FALSE(std::filesystem::exists(settingsFile));
 
-    sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=" + game + "\n");
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::Run({"--format", "tsv", sandbox.WriteFile("Empty.u", "")}, out, err), 2);
+    tree.AddFile(kGameKeyRelative, "Folder=" + game + "\n");
+    EXPECT_EQ(RunInProcess(cli::Run, {"--format", "tsv", tree.AddFile("Empty.u", "")}).status, 2);
     EXPECT_FALSE(std::filesystem::exists(settingsFile));
     // Outside the game's folder the settings file takes the directory, as before.
-    std::filesystem::current_path(sandbox.Path("work"));
-    EXPECT_EQ(cli::Run({"--format", "tsv", sandbox.Path("Empty.u")}, out, err), 2);
-    EXPECT_EQ(ReadFile(sandbox.Path("work/LintaraSettings.ini")), "ut_dir=" + game + "\r\n");
+    std::filesystem::current_path(tree / "work");
+    EXPECT_EQ(RunInProcess(cli::Run, {"--format", "tsv", tree / "Empty.u"}).status, 2);
+    EXPECT_EQ(ReadFile(SettingsFile()), "ut_dir=" + game + "\r\n");
 }
 
 // A home folder that does not exist is not made to hold the user's settings.
 TEST_F(ThisMachineTest, AHomeFolderThatDoesNotExistIsNotMade) {
-    const std::string home = sandbox.Path("nobody");
-    const ScopedEnvironment noHome{"HOME", home.c_str()};
+    const std::string home = tree / "nobody";
+    const ScopedEnvironment noHome{"HOME", home};
     const ScopedEnvironment noConfig{"XDG_CONFIG_HOME", nullptr};
     ScriptedDialog dialog;
     EXPECT_TRUE(SaveInstallDirOnThisMachine("/opt/ut2004", dialog)); // in the settings file
     EXPECT_FALSE(std::filesystem::exists(home));
-    EXPECT_EQ(ReadFile(sandbox.Path("work/LintaraSettings.ini")), "ut_dir=/opt/ut2004\r\n");
+    EXPECT_EQ(ReadFile(SettingsFile()), "ut_dir=/opt/ut2004\r\n");
 }
 
 struct BadSettingsCase {
     friend void PrintTo(const BadSettingsCase& c, std::ostream* os) { *os << c.what; }
     const char* what;
-    std::function<void(const Sandbox&)> make;
+    std::function<void(const TempTree&)> make;
     // The dialog, whose prompt chooses /chosen: the directory it works with, the boxes it shows,
     // and then the user key and the settings file (nullopt: absent).
     std::string dialogDir;
@@ -287,8 +289,8 @@ struct BadSettingsCase {
 class BadSettingsTest : public ThisMachineTest, public ::testing::WithParamInterface<BadSettingsCase> {
 protected:
     BadSettingsTest() {
-        sandbox.WriteFile("xdg/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
-        GetParam().make(sandbox);
+        tree.AddFile(kGameKeyRelative, "Folder=/opt/ut2004\n");
+        GetParam().make(tree);
     }
 };
 
@@ -301,12 +303,12 @@ std::optional<std::string> FileContent(const std::string& path) {
 const std::string kUtf16 = std::string("u\0t\0_\0d\0i\0r\0=\0/\0s\0r\0v\0\r\0\n\0", 26);
 const std::string kTooLong = "UTPath=/" + std::string(300, 'x') + "\n";
 
-void WithoutGameKey(const Sandbox& s) { std::filesystem::remove(s.Path("xdg/Unreal Technology/Installed Apps/UT2004.conf")); }
-void UnwritableStore(const Sandbox& s) { s.WriteFile("config", "a file where the user's folder should be"); }
-void UnwritableCurrentDirectory(const Sandbox& s) {
-    s.MakeFolder("work/gone");
-    std::filesystem::current_path(s.Path("work/gone"));
-    std::filesystem::remove(s.Path("work/gone"));
+void WithoutGameKey(const TempTree& tree) { std::filesystem::remove(tree / kGameKeyRelative); }
+void UnwritableStore(const TempTree& tree) { tree.AddFile("config", "a file where the user's folder should be"); }
+void UnwritableCurrentDirectory(const TempTree& tree) {
+    tree.AddFolder("work/gone");
+    std::filesystem::current_path(tree / "work/gone");
+    std::filesystem::remove(tree / "work/gone");
 }
 
 TEST_P(BadSettingsTest, TheDialogGoesOnToTheNextSourceAndKeepsWhatItCannotReplace) {
@@ -321,13 +323,13 @@ TEST_P(BadSettingsTest, TheDialogGoesOnToTheNextSourceAndKeepsWhatItCannotReplac
         EXPECT_EQ(dialog.messages[0].caption, "Cannot Save Settings");
     }
     EXPECT_EQ(FileContent(UserKeyFile()), c.userKeyAfterDialog);
-    EXPECT_EQ(FileContent(sandbox.Path("work/LintaraSettings.ini")), c.settingsFileAfterDialog);
+    EXPECT_EQ(FileContent(SettingsFile()), c.settingsFileAfterDialog);
 }
 
 TEST_P(BadSettingsTest, TheCheckerGoesOnToTheNextSourceAndNeverAsks) {
     const BadSettingsCase& c = GetParam();
     if (!c.checkerDir.empty() && std::filesystem::exists(c.checkerDir)) GTEST_SKIP() << "this machine has " << c.checkerDir;
-    const Shown shown = ShowUtDir();
+    const RunResult shown = ShowUtDir();
     EXPECT_EQ(shown.status, 2);
     EXPECT_EQ(shown.out, "");
     if (c.checkerDir.empty()) {
@@ -342,30 +344,30 @@ TEST_P(BadSettingsTest, TheCheckerGoesOnToTheNextSourceAndNeverAsks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSettingsTest,
     ::testing::Values(
-        BadSettingsCase{"settings file in UTF-16", [](const Sandbox& s) { s.WriteFile("work/LintaraSettings.ini", kUtf16); },
+        BadSettingsCase{"settings file in UTF-16", [](const TempTree& tree) { tree.AddFile(kSettingsFileRelative, kUtf16); },
                         "/opt/ut2004", false, "UTPath=/opt/ut2004\n", kUtf16, "/opt/ut2004"},
         BadSettingsCase{"settings file with lines ended by LF alone",
-                        [](const Sandbox& s) { s.WriteFile("work/LintaraSettings.ini", "ut_dir=/srv\n"); },
+                        [](const TempTree& tree) { tree.AddFile(kSettingsFileRelative, "ut_dir=/srv\n"); },
                         "/opt/ut2004", false, "UTPath=/opt/ut2004\n", "ut_dir=/srv\n", "/opt/ut2004"},
         BadSettingsCase{"user key value over 260 bytes",
-                        [](const Sandbox& s) { s.WriteFile("config/Korvel/Lintara.conf", kTooLong); }, "/opt/ut2004",
+                        [](const TempTree& tree) { tree.AddFile(kUserKeyRelative, kTooLong); }, "/opt/ut2004",
                         false, "UTPath=/opt/ut2004\n", std::nullopt, "/opt/ut2004"},
         BadSettingsCase{"user key that cannot be read",
-                        [](const Sandbox& s) { s.MakeFolder("config/Korvel/Lintara.conf"); }, "/opt/ut2004", false,
+                        [](const TempTree& tree) { tree.AddFolder(kUserKeyRelative); }, "/opt/ut2004", false,
                         std::nullopt, "ut_dir=/opt/ut2004\r\n", "/opt/ut2004"},
         BadSettingsCase{"store that cannot be written, after the game key", UnwritableStore, "/opt/ut2004", false,
                         std::nullopt, "ut_dir=/opt/ut2004\r\n", "/opt/ut2004"},
         BadSettingsCase{"store that cannot be written, after the prompt",
-                        [](const Sandbox& s) {
-                            WithoutGameKey(s);
-                            UnwritableStore(s);
+                        [](const TempTree& tree) {
+                            WithoutGameKey(tree);
+                            UnwritableStore(tree);
                         },
                         "/chosen", false, std::nullopt, "ut_dir=/chosen\r\n", ""},
         BadSettingsCase{"nothing can be written, after the prompt",
-                        [](const Sandbox& s) {
-                            WithoutGameKey(s);
-                            UnwritableStore(s);
-                            UnwritableCurrentDirectory(s);
+                        [](const TempTree& tree) {
+                            WithoutGameKey(tree);
+                            UnwritableStore(tree);
+                            UnwritableCurrentDirectory(tree);
                         },
                         "/chosen", true, std::nullopt, std::nullopt, ""}),
     [](const auto& info) {
