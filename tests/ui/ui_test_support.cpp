@@ -7,25 +7,10 @@
 #include <QTreeWidget>
 
 #include <stdexcept>
-#include <stdlib.h>
 
 namespace uitest {
 
 namespace {
-
-constexpr const char* kVariables[] = {"HOME", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS", "XDG_DATA_HOME"};
-
-std::optional<std::string> Variable(const char* name) {
-    const char* value = ::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-void SetVariable(const std::string& name, const std::optional<std::string>& value) {
-    if (value)
-        ::setenv(name.c_str(), value->c_str(), 1);
-    else
-        ::unsetenv(name.c_str());
-}
 
 // A store whose user root is `folder`, for writing a key file there.
 lintara::SettingsKey CreateKey(const std::filesystem::path& folder, const char* keyPath) {
@@ -36,26 +21,6 @@ lintara::SettingsKey CreateKey(const std::filesystem::path& folder, const char* 
 }
 
 } // namespace
-
-Sandbox::Sandbox() {
-    for (const char* name : kVariables) previousEnv_[name] = Variable(name);
-    tree_.AddFolder("home");
-    tree_.AddFolder("config");
-    tree_.AddFolder("machine");
-    tree_.AddFolder("work");
-    SetVariable("HOME", (tree_ / "home").string());
-    SetVariable("XDG_CONFIG_HOME", UserRoot().string());
-    SetVariable("XDG_CONFIG_DIRS", (tree_ / "machine").string());
-    SetVariable("XDG_DATA_HOME", (tree_ / "home/.local/share").string());
-    previousDir_ = std::filesystem::current_path();
-    std::filesystem::current_path(WorkDir());
-}
-
-Sandbox::~Sandbox() {
-    std::error_code ignored;
-    std::filesystem::current_path(previousDir_, ignored);
-    for (const auto& [name, value] : previousEnv_) SetVariable(name, value);
-}
 
 void Sandbox::SetUserInstallDir(const std::string& dir) const {
     if (!CreateKey(UserRoot(), lintara::kUserKeyPath).SetStringValue(lintara::kUserValueName, dir))
@@ -76,9 +41,9 @@ void Sandbox::SetGameInstallDir(const std::string& dir) const {
         throw std::runtime_error("cannot set Folder");
 }
 
-void Sandbox::BreakUserRoot() const {
+void Sandbox::BreakUserRoot() {
     const auto blocker = tree_.AddFile("blocker", "not a folder");
-    SetVariable("XDG_CONFIG_HOME", (blocker / "config").string());
+    brokenUserRoot_.emplace("XDG_CONFIG_HOME", (blocker / "config").string());
 }
 
 std::filesystem::path MakeInstall(const lintara::fixtures::TempTree& tree, std::string_view relative,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/scoped_current_directory.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_tree.h"
 
 #include <QApplication>
@@ -10,7 +12,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,11 +45,6 @@ template <class W>
 // install directory only where the test put it.
 class Sandbox {
 public:
-    Sandbox();
-    ~Sandbox();
-    Sandbox(const Sandbox&) = delete;
-    Sandbox& operator=(const Sandbox&) = delete;
-
     const lintara::fixtures::TempTree& Tree() const { return tree_; }
     // The current directory, where the settings file lies.
     std::filesystem::path WorkDir() const { return tree_ / "work"; }
@@ -60,12 +56,15 @@ public:
     // Folder of the game installer's key.
     void SetGameInstallDir(const std::string& dir) const;
     // Makes the user key impossible to write: its root is a file.
-    void BreakUserRoot() const;
+    void BreakUserRoot();
 
 private:
     lintara::fixtures::TempTree tree_;
-    std::filesystem::path previousDir_;
-    std::map<std::string, std::optional<std::string>> previousEnv_;
+    lintara::fixtures::ScopedHome home_{tree_.AddFolder("home")};
+    lintara::fixtures::ScopedEnvironment userRoot_{"XDG_CONFIG_HOME", tree_.AddFolder("config")};
+    lintara::fixtures::ScopedEnvironment machineRoot_{"XDG_CONFIG_DIRS", tree_.AddFolder("machine")};
+    lintara::fixtures::ScopedCurrentDirectory work_{tree_.AddFolder("work")};
+    std::optional<lintara::fixtures::ScopedEnvironment> brokenUserRoot_;
 };
 
 // Creates an installation under `relative` of the tree holding, for each entry "Folder/File", an
