@@ -36,6 +36,9 @@ public:
     void MakeVolatile(std::string_view root) const;
 
 private:
+    // The path below HKEY_CURRENT_USER of a key below a root.
+    std::string KeyPath(std::string_view root, std::string_view keyPath) const;
+
     std::string path_; // below HKEY_CURRENT_USER
 };
 

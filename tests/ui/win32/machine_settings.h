@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/scoped_current_directory.h"
 #include "tests/support/temp_tree.h"
 
 #include <filesystem>
@@ -34,8 +35,8 @@ public:
 
 private:
     lintara::fixtures::TempTree tree_;
-    std::filesystem::path work_ = tree_ / "work";
-    std::filesystem::path previousDir_;
+    std::filesystem::path work_ = tree_.AddFolder("work");
+    lintara::fixtures::ScopedCurrentDirectory inWork_{work_};
     std::optional<std::string> previousUser_;
     std::optional<std::string> previousGame_;
     bool brokeUserKey_ = false;

@@ -3,6 +3,7 @@
 #include "dialog_fixture.h"
 
 #include "settings/install_dir_settings.h"
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 
 #include <shlobj.h>
@@ -69,11 +70,11 @@ TEST_F(StartupTest, EachSourceInItsOrderAndWhatIsSaved) {
         EXPECT_EQ(CoreStatus(), "core|System");
         thread.reset();
         EXPECT_EQ(fresh.UserValue(), Install());
-        EXPECT_FALSE(std::filesystem::exists(fresh.WorkDir() / "LintaraSettings.ini"));
+        EXPECT_FALSE(std::filesystem::exists(fresh.WorkDir() / lintara::kSettingsFileName));
     }
     {
         MachineSettings fresh; // the settings file, which is not copied into the user key
-        lintara::fixtures::WriteFile(fresh.WorkDir() / "LintaraSettings.ini", "ut_dir=" + Install() + "\r\n");
+        lintara::fixtures::WriteFile(fresh.WorkDir() / lintara::kSettingsFileName, "ut_dir=" + Install() + "\r\n");
         fresh.SetGameValue("D:\\from\\game\\key");
         ASSERT_TRUE(Open());
         EXPECT_EQ(CoreStatus(), "core|System");
@@ -119,7 +120,7 @@ TEST_F(StartupTest, TheFolderPromptChosenAndCancelled) {
     EXPECT_EQ(CoreStatus(), "core|Missing");
     thread.reset();
     EXPECT_EQ(fresh.UserValue(), std::nullopt);
-    EXPECT_FALSE(std::filesystem::exists(fresh.WorkDir() / "LintaraSettings.ini"));
+    EXPECT_FALSE(std::filesystem::exists(fresh.WorkDir() / lintara::kSettingsFileName));
 }
 
 TEST_F(StartupTest, AChosenFolderThatNothingCanSaveBringsUpTheMessage) {
