@@ -64,7 +64,7 @@ run_tests() {
   mkdir -p "$folder/logs"
   echo "Testing $folder (the whole output is in $log)"
   ctest --test-dir "$folder" --output-on-failure "$@" 2>&1 | tee "$log" |
-    grep -a --line-buffered -Ev "$passed" || status=$?
+    LC_ALL=C grep -a --line-buffered -Ev "$passed" || status=$?
   return "$status"
 }
 
