@@ -71,13 +71,13 @@ run_tests() {
 # apt_install [sudo] PACKAGE...: brings the package lists up to date and installs the packages,
 # without their recommendations and without asking anything.
 apt_install() {
-  local sudo=()
+  local as_root=()
   if [ "$1" = sudo ]; then
-    sudo=(sudo)
+    as_root=(sudo)
     shift
   fi
-  "${sudo[@]}" apt-get update &&
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
+  "${as_root[@]}" apt-get update &&
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
 }
 
 # install_missing PACKAGE...: installs those of the Debian packages that are not installed yet,
