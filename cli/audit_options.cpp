@@ -108,15 +108,24 @@ Kinds, each finding an error, a warning or an info:
 
 Output, the findings by kind in the order above, then by package:
   text  a heading "KIND: N" for each kind found, then for each finding its
-        severity, package and files, and below them its explanation; a last
-        line counts the errors, warnings and infos
+        severity, package and files, and below them its explanation; each
+        missing package comes once, the files that need it listed under it;
+        a last line counts the errors, warnings and infos
   tsv   one line a finding: KIND<TAB>SEVERITY<TAB>PACKAGE<TAB>EXPLANATION,
         then <TAB>FILE for each of its files, the one the game takes first.
         Files are relative to the install directory, or whole when they lie
         elsewhere (the redirect's). With --only redirect, the fifth field of
         each error is the server's file to compress and upload
   json  [{"kind": KIND, "severity": SEVERITY, "package": PACKAGE, "files":
-        [FILE, ...], "explanation": TEXT}, ...], one finding a line
+        [FILE, ...], "explanation": TEXT, "reason": REASON, "guid": GUID,
+        "expected_guid": GUID, "needed_by": FILE}, ...], one finding a line.
+        REASON tells the case of a kind that has several, else null:
+        shadowed same-guid, other-guid; cache line-without-file,
+        file-without-line, other-guid; server-package missing, repeated;
+        redirect missing, stale, unreadable, case, unneeded. Where two GUIDs
+        are compared "guid" is the one found, "expected_guid" the one it
+        should be; "needed_by" is the file that imports a missing package
+        (or first needs one the redirect lacks); null where there is none
 Texts are escaped as lintara-check escapes them.
 
 When standard error is a terminal, the files read are counted there.
