@@ -299,7 +299,7 @@ TEST_F(AsGameTest, ACachedPackageIsKnownByTheFileItsLineNames) {
     cached.WriteTo(tree / "ut/Cache/ABCD0000ABCD0000ABCD0000ABCD0000.uxx");
     const std::string map = AddPackage(tree, "Test.ut2", {"Engine"});
 
-    const RunResult r = RunChecker({"--as-game", "--format", "json", "--ut-dir", ut, map});
+    const RunResult r = RunInProcess({"--as-game", "--format", "json", "--ut-dir", ut, map});
     const auto value = fixtures::ParseJson(r.out);
     ASSERT_TRUE(value.has_value()) << r.out;
     const auto& row = value->at(0).at("dependencies").at(0);
