@@ -12,15 +12,15 @@
 namespace lintara {
 namespace {
 
-using testing::LibraryFoldersFile;
-using testing::OldLibraryFoldersFile;
 using fixtures::FolderNames;
 using fixtures::TempTree;
+using testing::GiveGame;
+using testing::LibraryFoldersFile;
+using testing::OldLibraryFoldersFile;
 
 // The game in a library, relative to the tree.
 std::string Game(const std::string& library) { return library + "/" + kSteamGameFolder; }
 
-void GiveGame(const TempTree& tree, const std::string& relative) { tree.AddFolder(relative + "/System"); }
 void GiveLibraries(const TempTree& tree, const std::string& steam, const std::string& text) {
     tree.AddFile(steam + "/steamapps/libraryfolders.vdf", text);
 }

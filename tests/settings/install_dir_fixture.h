@@ -18,6 +18,12 @@
 
 namespace lintara::testing {
 
+// The game, as far as the default places look at it: a folder that holds a System folder. Its path.
+inline std::string GiveGame(const fixtures::TempTree& tree, std::string_view relative) {
+    tree.AddFolder(std::string(relative) + "/System");
+    return tree / relative;
+}
+
 // Every source of the install directory in a temporary tree: the user root "config", the machine
 // roots "xdg1" and "xdg2" (on Windows the keys "user", "machine1" and "machine2" of a registry
 // sandbox), the default places (the game folder "share/OldUnreal/UT2004", the Steam folders
@@ -35,11 +41,7 @@ protected:
 
     InstallDirSettings Settings() { return InstallDirSettings(installDir, dialog, SettingsStore(Roots()), Places()); }
 
-    // The game, as far as the default places look at it: a folder that holds a System folder.
-    std::string GiveGame(std::string_view relative) {
-        tree.AddFolder(std::string(relative) + "/System");
-        return tree / relative;
-    }
+    std::string GiveGame(std::string_view relative) const { return testing::GiveGame(tree, relative); }
 
     // Runs LoadInstallDir as the dialog does, on a fresh InstallDirSettings.
     bool Load(InstallDirSource* source = nullptr) { return Settings().LoadInstallDir(source); }

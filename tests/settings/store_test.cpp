@@ -21,17 +21,17 @@ using testing::Stored;
 class StoreTest : public testing::StoreFixture {
 protected:
 #ifdef _WIN32
-    void Put(const char* root, const char* keyPath, const char* name, const std::string& text) const {
+    void PutValue(const char* root, const char* keyPath, const char* name, const std::string& text) const {
         registry.SetString(root, keyPath, name, text);
     }
-    std::optional<std::string> Raw(const char* root, const char* keyPath, const char* name) const {
+    std::optional<std::string> RawValue(const char* root, const char* keyPath, const char* name) const {
         return registry.Value(root, keyPath, name);
     }
 #else
-    void Put(const char* root, const char* keyPath, const char* name, const std::string& text) const {
+    void PutValue(const char* root, const char* keyPath, const char* name, const std::string& text) const {
         tree.AddFile(KeyFile(root, keyPath), std::string(name) + "=" + text + "\n");
     }
-    std::optional<std::string> Raw(const char* root, const char* keyPath, const char*) const {
+    std::optional<std::string> RawValue(const char* root, const char* keyPath, const char*) const {
         return fixtures::ReadFile(tree / KeyFile(root, keyPath));
     }
 
@@ -46,7 +46,7 @@ private:
 TEST_F(StoreTest, AbsentKeysAndValuesReadAsAbsent) {
     EXPECT_FALSE(store.OpenKey(Root::User, kUserKeyPath));
     EXPECT_FALSE(store.OpenKey(Root::Machine, kGameKeyPath));
-    Put("user", kUserKeyPath, "Other", "1");
+    PutValue("user", kUserKeyPath, "Other", "1");
     ASSERT_TRUE(store.OpenKey(Root::User, kUserKeyPath));
     EXPECT_EQ(QueryUser(kUserValueName), std::nullopt);
     EXPECT_EQ(QueryUser("Other"), Stored("1"));
@@ -93,23 +93,23 @@ TEST_F(StoreTest, EveryByteButZeroSurvivesTheRoundTrip) {
         EXPECT_EQ(QueryUser(("V" + std::to_string(i)).c_str()), Stored(values[i])) << i;
 #ifndef _WIN32
     // One line per value: no raw line break got into the file.
-    const std::string text = Raw("user", kUserKeyPath, "V0").value();
+    const std::string text = RawValue("user", kUserKeyPath, "V0").value();
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), static_cast<long>(values.size()));
 #endif
 }
 
 TEST_F(StoreTest, KeysOpenedForReadingRefuseWrites) {
-    Put("user", kUserKeyPath, kUserValueName, "/old");
-    Put("machine1", kGameKeyPath, kGameValueName, "/opt/ut");
-    const auto userBefore = Raw("user", kUserKeyPath, kUserValueName);
-    const auto gameBefore = Raw("machine1", kGameKeyPath, kGameValueName);
+    PutValue("user", kUserKeyPath, kUserValueName, "/old");
+    PutValue("machine1", kGameKeyPath, kGameValueName, "/opt/ut");
+    const auto userBefore = RawValue("user", kUserKeyPath, kUserValueName);
+    const auto gameBefore = RawValue("machine1", kGameKeyPath, kGameValueName);
     auto user = store.OpenKey(Root::User, kUserKeyPath);
     auto game = store.OpenKey(Root::Machine, kGameKeyPath);
     ASSERT_TRUE(user && game);
     EXPECT_FALSE(user->SetStringValue(kUserValueName, "/new"));
     EXPECT_FALSE(game->SetStringValue(kGameValueName, "/new"));
-    EXPECT_EQ(Raw("user", kUserKeyPath, kUserValueName), userBefore);
-    EXPECT_EQ(Raw("machine1", kGameKeyPath, kGameValueName), gameBefore);
+    EXPECT_EQ(RawValue("user", kUserKeyPath, kUserValueName), userBefore);
+    EXPECT_EQ(RawValue("machine1", kGameKeyPath, kGameValueName), gameBefore);
     EXPECT_EQ(Query(Root::Machine, kGameKeyPath, kGameValueName), Stored("/opt/ut"));
 }
 

@@ -188,9 +188,9 @@ TEST_F(ThisMachineTest, AnInstallDirectoryThatCannotBeUsedIsNamedWithItsSource) 
     };
     const Case cases[] = {
         {"", "is an empty path"},
-        {(tree / "absent").string(), "does not exist"},
-        {(tree / "file").string(), "is not a folder"},
-        {(tree / "empty").string(), "is an empty folder"},
+        {tree / "absent", "does not exist"},
+        {tree / "file", "is not a folder"},
+        {tree / "empty", "is an empty folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dir);
