@@ -48,7 +48,8 @@ struct Install {
         std::vector<std::vector<std::string>> stems(7);
         for (int f = 0; f < 7; ++f) {
             for (int i = 0; i < kShapes[f].files; ++i) {
-                const std::string stem = std::string(f == 1 ? "DM-" : "") + kContentFolders[f] + "Pack" + std::to_string(i);
+                const std::string stem =
+                    std::string(f == 1 ? "DM-" : "") + kContentFolders[f] + "Pack" + std::to_string(i);
                 const char* extension = kShapes[f].extensions[i % kShapes[f].extensions.size()];
                 tree.AddFile("UT2004/" + std::string(kContentFolders[f]) + "/" + stem + extension);
                 stems[f].push_back(stem);

@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "library/steamapps/common/Unreal Tournament 2004"},
         PlaceCase{"the listed libraries in their order, those without the game passed over",
                   [](const TempTree& tree) {
-                      GiveLibraries(tree, "steam1",
-                                    LibraryFoldersFile({tree / "absent", tree / "empty", tree / "second", tree / "third"}));
+                      const std::vector<std::string> listed{tree / "absent", tree / "empty", tree / "second",
+                                                            tree / "third"};
+                      GiveLibraries(tree, "steam1", LibraryFoldersFile(listed));
                       tree.AddFolder("empty/steamapps/common");
                       GiveGame(tree, Game("second"));
                       GiveGame(tree, Game("third"));
@@ -148,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kGames.c_str()},
         PlaceCase{"a libraryfolders.vdf over 1 MiB lists none",
                   [](const TempTree& tree) {
-                      GiveLibraries(tree, "steam1",
-                                    LibraryFoldersFile({tree / "library"}) + "//" + std::string(kLargestLibraryFoldersFile, ' '));
+                      const std::string padding(kLargestLibraryFoldersFile, ' ');
+                      GiveLibraries(tree, "steam1", LibraryFoldersFile({tree / "library"}) + "//" + padding);
                       GiveGame(tree, Game("library"));
                       GiveGame(tree, kGames);
                   },
@@ -174,7 +175,8 @@ TEST_F(DefaultInstallDirsTest, ALibraryMetTwiceIsTriedOnce) {
     tree.AddFolder("steam1");
     tree.AddFolder("library");
     const std::string absent = tree / "absent";
-    tree.AddFile("steam1/steamapps/libraryfolders.vdf", LibraryFoldersFile({tree / "steam1", tree / "library", absent}));
+    tree.AddFile("steam1/steamapps/libraryfolders.vdf",
+                 LibraryFoldersFile({tree / "steam1", tree / "library", absent}));
     tree.AddFile("steam2/steamapps/libraryfolders.vdf",
                  OldLibraryFoldersFile({tree / "work/../library", absent, tree / "steam1", tree / "other"}));
     const auto game = [&](const std::string& library) { return tree / Game(library); };

@@ -59,7 +59,8 @@ TEST(EnvironmentTest, TheGameKeyComesFromTheFirstConfigFolderThatHoldsIt) {
     TempTree tree;
     const std::string first = tree.AddFolder("first");
     const std::string second = tree.AddFolder("second");
-    const std::string held = tree.AddFile("second/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
+    const std::string held =
+        tree.AddFile("second/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut2004\n");
     const std::string dirs = "relative:" + first + ":" + second + "/";
     {
         ScopedEnvironment config("XDG_CONFIG_DIRS", dirs);

@@ -77,7 +77,8 @@ TEST(ThisUsersRegistry, TheUserKeyRoundTrip) {
     const SettingsStore store = SettingsStore::ForThisUser();
     EXPECT_EQ(store.KeyLocation(Root::User, kUserKeyPath), "HKEY_CURRENT_USER\\SOFTWARE\\Korvel\\Lintara");
     std::optional<std::string> before;
-    if (const auto key = store.OpenKey(Root::User, kUserKeyPath)) before = key->QueryValue(kUserValueName, kStoreValueCapacity);
+    if (const auto key = store.OpenKey(Root::User, kUserKeyPath))
+        before = key->QueryValue(kUserValueName, kStoreValueCapacity);
 
     auto key = store.CreateUserKey(kUserKeyPath);
     ASSERT_TRUE(key);

@@ -30,7 +30,8 @@ TEST_F(SettingsStoreTest, KeysAreFilesNamedAfterTheirPathBelowSoftware) {
     EXPECT_EQ(ReadFile(userFile), "UTPath=/games/ut2004\n");
     EXPECT_EQ(store.KeyLocation(Root::User, kUserKeyPath), userFile);
 
-    const std::string gameFile = tree.AddFile("machine2/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut\n");
+    const std::string gameFile =
+        tree.AddFile("machine2/Unreal Technology/Installed Apps/UT2004.conf", "Folder=/opt/ut\n");
     EXPECT_EQ(store.KeyLocation(Root::Machine, kGameKeyPath), gameFile);
     EXPECT_EQ(Query(Root::Machine, kGameKeyPath, kGameValueName), Stored("/opt/ut"));
 }

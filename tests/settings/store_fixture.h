@@ -30,7 +30,9 @@ protected:
         if (!key) return std::nullopt;
         return key->QueryValue(name, capacity);
     }
-    std::optional<std::string> QueryUser(const std::string& name) const { return Query(Root::User, kUserKeyPath, name); }
+    std::optional<std::string> QueryUser(const std::string& name) const {
+        return Query(Root::User, kUserKeyPath, name);
+    }
     // Sets a value of the user key, creating the key.
     bool SetUser(const std::string& name, const std::string& text) const {
         auto key = store.CreateUserKey(kUserKeyPath);

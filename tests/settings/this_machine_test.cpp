@@ -344,7 +344,8 @@ TEST_P(BadSettingsTest, TheCheckerGoesOnToTheNextSourceAndNeverAsks) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSettingsTest,
     ::testing::Values(
-        BadSettingsCase{"settings file in UTF-16", [](const TempTree& tree) { tree.AddFile(kSettingsFileRelative, kUtf16); },
+        BadSettingsCase{"settings file in UTF-16",
+                        [](const TempTree& tree) { tree.AddFile(kSettingsFileRelative, kUtf16); },
                         "/opt/ut2004", false, "UTPath=/opt/ut2004\n", kUtf16, "/opt/ut2004"},
         BadSettingsCase{"settings file with lines ended by LF alone",
                         [](const TempTree& tree) { tree.AddFile(kSettingsFileRelative, "ut_dir=/srv\n"); },

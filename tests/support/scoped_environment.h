@@ -26,7 +26,8 @@ private:
 // (Windows reads neither: there those places come from the registry.)
 class ScopedHome {
 public:
-    explicit ScopedHome(const std::string& home) : home_("HOME", home), dataHome_("XDG_DATA_HOME", home + "/.local/share") {}
+    explicit ScopedHome(const std::string& home)
+        : home_("HOME", home), dataHome_("XDG_DATA_HOME", home + "/.local/share") {}
 
 private:
     ScopedEnvironment home_;
