@@ -90,6 +90,7 @@ TEST(ParseArguments, UsageErrors) {
         {{"--ship=yes", "a.u"}, "option '--ship' takes no value"},
         {{"a.u", "--stock-from"}, "option '--stock-from' needs a value"},
         {{"--info", "--ship", "a.u"}, "--info and --ship cannot go together"},
+        {{"--format=dot", "a.u", "--info"}, "--info and --format dot cannot go together"},
         {{"--bad", "--worse", "a.u"}, "unknown option '--bad'"}, // the first error is told
     };
     for (const Case& c : cases) {
