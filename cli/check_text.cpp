@@ -20,25 +20,6 @@ std::string Hex(std::uint32_t value) {
     return text;
 }
 
-// Lines of columns, each column padded to its widest entry plus two spaces; the last one is not.
-std::string Table(const std::vector<std::vector<std::string>>& lines) {
-    std::vector<std::size_t> widths(lines.front().size(), 0);
-    for (const auto& line : lines)
-        for (std::size_t column = 0; column < line.size(); ++column)
-            widths[column] = std::max(widths[column], DisplayWidth(line[column]));
-    std::string out;
-    for (const auto& line : lines) {
-        for (std::size_t column = 0; column < line.size(); ++column) {
-            out += line[column];
-            if (column + 1 < line.size()) out.append(widths[column] - DisplayWidth(line[column]) + 2, ' ');
-        }
-        // An empty last column leaves no padding behind.
-        while (!out.empty() && out.back() == ' ') out.pop_back();
-        out += '\n';
-    }
-    return out;
-}
-
 std::string Generations(const PackageHeader& h) {
     std::string generations = std::to_string(h.generationCount);
     for (std::size_t i = 0; i < h.generations.size() && i < 8; ++i)
@@ -62,7 +43,7 @@ public:
         }
         if (std::exchange(anyShown_, true)) out_ << '\n';
         if (style_.severalPackages) out_ << EscapeForLine(report.path) << ":\n";
-        out_ << Table(lines);
+        out_ << TextTable(lines);
     }
 
     void AddInfo(const std::string& path, const PackageInfo& info, const std::string& error) override {

@@ -2,6 +2,7 @@
 
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lintara::cli {
@@ -43,6 +44,26 @@ std::string EscapeForLine(std::string_view utf8) {
                 out.append(utf8.substr(start, at - start));
             }
         }
+    }
+    return out;
+}
+
+std::string TextTable(const std::vector<std::vector<std::string>>& rows, std::string_view indent) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], DisplayWidth(row[column]));
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line(indent);
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += row[column];
+            if (column + 1 < row.size()) line.append(widths[column] - DisplayWidth(row[column]) + 2, ' ');
+        }
+        while (line.size() > indent.size() && line.back() == ' ') line.pop_back();
+        out += line + '\n';
     }
     return out;
 }

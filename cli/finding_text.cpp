@@ -63,17 +63,19 @@ std::string Redirect(const Finding& finding, const std::vector<std::string>& sho
                                 : finding.inServerPackages ? "in ServerPackages="
                                                            : "a map";
         return "clients need " + client + " (" + why + ") but the redirect holds neither " + client + ".uz2 nor " + client +
-               ": compress it (ucc compress) and upload " + client + ".uz2";
+               ": lintara-redirect writes " + client + ".uz2 there";
     }
     const std::string there = NameOf(finding.files[1]);
     if (finding.reason == reason::kUnreadable)
-        return there + " cannot be read: " + finding.problem + "; clients cannot load it: compress " + shown[0] +
-               " and upload it again";
+        return there + " cannot be read: " + finding.problem + "; clients cannot load it: lintara-redirect writes " +
+               client + ".uz2 again from " + shown[0];
     if (finding.reason == reason::kStale)
         return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " + finding.expectedGuid +
-               ": clients that download it fail with a version mismatch; compress " + shown[0] + " and upload it again";
+               ": clients that download it fail with a version mismatch; lintara-redirect writes " + client +
+               ".uz2 again from " + shown[0];
     return "clients ask for " + client + (IsCompressedPackagePath(there) ? ".uz2" : "") + " but it is named " + there +
-           " there: a web server that tells letter case apart does not find it; rename it";
+           " there: a web server that tells letter case apart does not find it; lintara-redirect writes " + client +
+           ".uz2 beside it";
 }
 
 } // namespace

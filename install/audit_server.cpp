@@ -48,6 +48,20 @@ struct Served {
     ReadOutcome outcome;             // its header
 };
 
+// The redirect's file of this name: the one spelled exactly so, else the first that differs from it
+// only in letter case.
+std::optional<FoundEntry> ServedAs(ListingStore& store, const ListingStore::Folder& redirect, const std::string& name) {
+    if (!IsPlainFileName(name)) return std::nullopt;
+    std::optional<FoundEntry> found;
+    store.Search(redirect, NamePattern(name), [&](const FoundEntry& entry) {
+        if (entry.isDirectory) return false;
+        const bool exact = FileNameToUtf8(entry.name) == name;
+        if (exact || !found) found = entry;
+        return exact;
+    });
+    return found;
+}
+
 // Reads each redirect file's header on up to `threads` threads.
 void ReadHeaders(std::vector<Served>& served, unsigned threads) {
     std::atomic<std::size_t> next = 0;
@@ -124,8 +138,8 @@ std::size_t Redirect(InstallIndex& index, const StockSet& stock, const ListingSt
         const IndexedFile& file = index.File(needed.file);
         if (IsStock(index, file, stock)) continue;
         Served one{needed, file.cacheLine ? AnsiToUtf8(index.CachedAs(file)) : index.FileName(file), {}, {}};
-        one.there = FindFile(index.Store(), &redirect, one.clientName + ".uz2");
-        const std::optional<FoundEntry> plain = FindFile(index.Store(), &redirect, one.clientName);
+        one.there = ServedAs(index.Store(), redirect, one.clientName + ".uz2");
+        const std::optional<FoundEntry> plain = ServedAs(index.Store(), redirect, one.clientName);
         if (!one.there) one.there = plain;
         if (one.there) used.insert(one.there->path);
         if (plain) used.insert(plain->path);

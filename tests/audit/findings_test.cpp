@@ -405,7 +405,9 @@ TEST_F(RedirectTest, EveryCustomPackageThatClientsMayNeedMustBeThereWithTheServe
             EXPECT_EQ(finding.expectedGuid, GuidText(12));
         }
         // What first needs the missing one, for the admin to tell why it must be there.
-        if (finding.reason == reason::kMissing) EXPECT_EQ(finding.neededBy, "Maps/DM-Custom.ut2");
+        if (finding.reason == reason::kMissing) {
+            EXPECT_EQ(finding.neededBy, "Maps/DM-Custom.ut2");
+        }
     }
     // The server's file first, the one to compress and upload.
     for (const Finding& finding : Of(result, FindingKind::Redirect))

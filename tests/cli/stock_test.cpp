@@ -173,7 +173,7 @@ TEST_F(StockTest, ShipListsTheFilesThatTravelWithAMap) {
     // Each path once, for zip -@.
     EXPECT_EQ(r.out, map + "\nTextures/CustomTex.utx\nSounds/CustomSnd.uax\n" + second + "\n");
     EXPECT_EQ(r.err, modified + "lintara-check: " + second + ": cachedmesh lies only in the cache, as Cache/33333333333333333333333333333333.uxx: "
-                     "ship it as StaticMeshes/CachedMesh.usx\n"
+                     "ship it as StaticMeshes/CachedMesh.usx (--ship with --to DIR copies it so)\n"
                      "lintara-check: " + second + ": gone is missing: the installation has no file of it to ship\n");
     EXPECT_EQ(r.status, 1);
 
