@@ -94,6 +94,7 @@ void WriteAuditReport(OutputFormat format, const std::vector<Finding>& findings,
     case OutputFormat::Text: WriteText(findings, installDir, out); break;
     case OutputFormat::Tsv: WriteTsv(findings, installDir, out); break;
     case OutputFormat::Json: WriteJson(findings, installDir, out); break;
+    case OutputFormat::Dot: break; // not offered
     }
 }
 

@@ -87,6 +87,7 @@ void WriteCacheReport(OutputFormat format, const std::vector<CacheEntry>& entrie
     case OutputFormat::Text: WriteText(entries, installDir, out); break;
     case OutputFormat::Tsv: WriteTsv(entries, installDir, out); break;
     case OutputFormat::Json: WriteJson(entries, installDir, out); break;
+    case OutputFormat::Dot: break; // not offered
     }
 }
 

@@ -13,8 +13,8 @@ CommandLine CheckCommandLine(Options& o) {
         .Flag("--missing-only", &o.missingOnly, "list only the packages whose status is Missing")
         .Flag("--custom-only", &o.customOnly,
               "list only the packages that are not stock (with --missing-only: only those that are both)")
-        .Value("--format", "FORMAT", FormatOption(&o.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json}),
-               "text (the default), tsv or json")
+        .Value("--format", "FORMAT", FormatOption(&o.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json, OutputFormat::Dot}),
+               "text (the default), tsv, json or dot (a Graphviz graph)")
         .Flag("--recursive", &o.recursive,
               "also read each dependency that the installation holds and follow its dependencies in turn: the whole "
               "closure, each package once, with the package that first needed it")
@@ -33,6 +33,7 @@ CommandLine CheckCommandLine(Options& o) {
             // What to ship is the closure the game loads.
             if (o.ship) o.asGame = o.recursive = true;
             if (o.info && o.ship) return std::string("--info and --ship cannot go together");
+            if (o.info && o.format == OutputFormat::Dot) return std::string("--info and --format dot cannot go together");
             if (o.packages.empty() && !o.showUtDir) return std::string("no package given");
             return std::string();
         });
@@ -137,6 +138,16 @@ dependencies first, then those that each of them brings in, breadth first.
         or null. "error" is why the package (or, with --recursive, a
         dependency file) could not be read; "warning" what was read that the
         game may not read so.
+  dot   one Graphviz graph of all the packages, for dot -Tsvg: a node for
+        each package given and each of its dependencies (with --recursive,
+        its closure), an edge from each package read to each it imports.
+        Packages given are bold, missing ones red, custom ones blue (orange
+        when only the cache holds them), stock ones grey and grouped, a
+        modified stock one (with --as-game) has a red double border, one
+        that could not be read a dashed one; a legend tells the styles
+        used. With --missing-only or --custom-only it keeps those packages
+        and every package on a path to them from a package given. Not with
+        --info.
 
 Stock packages are those that every player's installation holds: a package
 is stock when the table that ships with the program (a retail installation
@@ -164,9 +175,10 @@ status is 1: the package cannot travel whole.
 Names are stored in code page 1252 and shown as UTF-8. In text and tsv
 )" + std::string(kBackslashShown) + R"(a tab, newline or carriage return as \t, \n or \r; and every other control
 character (also 0x81, 0x8D, 0x8F, 0x90 and 0x9D, which code page 1252 leaves
-undefined) as \xHH, as is a byte of a path that is no UTF-8. In json, control
-characters are \u00HH (0x81 is \u0081), and a byte of a path that is no UTF-8
-is the character that code page 1252 gives it.
+undefined) as \xHH, as is a byte of a path that is no UTF-8. The labels of dot
+show them so too, but a backslash as it is. In json, control characters are
+\u00HH (0x81 is \u0081), and a byte of a path that is no UTF-8 is the
+character that code page 1252 gives it.
 
 As the game (--as-game): the search paths are the Paths= lines of the
 [Core.System] section of the game's ini, in file order: System/UT2004.ini

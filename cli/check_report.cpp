@@ -14,6 +14,7 @@ std::unique_ptr<CheckReport> MakeCheckReport(OutputFormat format, const ReportSt
     case OutputFormat::Text: return MakeTextReport(style, out);
     case OutputFormat::Tsv: return MakeTsvReport(style, out);
     case OutputFormat::Json: return MakeJsonReport(style, out);
+    case OutputFormat::Dot: return MakeDotReport(style, out);
     }
     return MakeTextReport(style, out);
 }

@@ -33,6 +33,10 @@ std::vector<const DependencyRow*> ShownRows(const PackageReport& report, const R
 //   tsv   PACKAGE<TAB>NAME<TAB>STATUS lines (and <TAB>NEEDED_BY when recursive), for every
 //         package that could be read
 //   json  an array, one object for every package, read or not
+//   dot   one Graphviz digraph of them all, written at the end: a node for each package given
+//         (one that could not be read too) and each of their closures, an edge from each package
+//         followed to each it imports; with missingOnly or customOnly only the rows shown and the
+//         packages on the paths to them
 class CheckReport {
 public:
     virtual ~CheckReport() = default;
@@ -54,6 +58,7 @@ std::unique_ptr<CheckReport> MakeCheckReport(OutputFormat format, const ReportSt
 std::unique_ptr<CheckReport> MakeTextReport(const ReportStyle& style, std::ostream& out);
 std::unique_ptr<CheckReport> MakeTsvReport(const ReportStyle& style, std::ostream& out);
 std::unique_ptr<CheckReport> MakeJsonReport(const ReportStyle& style, std::ostream& out);
+std::unique_ptr<CheckReport> MakeDotReport(const ReportStyle& style, std::ostream& out);
 
 // The words that the reports share: how an identity stands against the stock set.
 //   StockWord       no, yes, modified, unknown

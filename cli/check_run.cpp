@@ -120,7 +120,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     std::optional<StockSet> stockFrom;
     if (options.stockFrom && !(stockFrom = kProgram.StockFrom(*options.stockFrom, listings, err))) return kExitCannotCheck;
     const bool tellsStock = options.info || options.customOnly || options.ship || options.asGame ||
-                            options.format == OutputFormat::Json || stockFrom;
+                            options.format == OutputFormat::Json || options.format == OutputFormat::Dot || stockFrom;
     const StockSet* stock = stockFrom ? &*stockFrom : tellsStock ? &StockSet::Shipped() : nullptr;
 
     ReportStyle style{options.missingOnly, options.customOnly, options.recursive, options.asGame, false};

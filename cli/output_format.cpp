@@ -10,6 +10,7 @@ std::string_view FormatName(OutputFormat format) {
     case OutputFormat::Text: return "text";
     case OutputFormat::Tsv: return "tsv";
     case OutputFormat::Json: return "json";
+    case OutputFormat::Dot: return "dot";
     }
     return {};
 }

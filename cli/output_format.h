@@ -8,7 +8,7 @@
 namespace lintara::cli {
 
 // The forms a report can take; each program offers some of them.
-enum class OutputFormat { Text, Tsv, Json };
+enum class OutputFormat { Text, Tsv, Json, Dot };
 
 std::string_view FormatName(OutputFormat format);
 

@@ -90,9 +90,11 @@ void Identify(DependencyRow& row, const PackageLocation& location, const std::op
     // The file it stands for: the found one, or for a cached package the one cache.ini names.
     const std::string fileName = location.cachedAs.empty() ? location.path.substr(location.path.find_last_of("/\\") + 1)
                                                            : location.cachedAs;
-    if (const std::optional<std::string> stockGuid = options.stock->ModifiedFrom(fileName, row.guid))
+    if (const std::optional<std::string> stockGuid = options.stock->ModifiedFrom(fileName, row.guid)) {
+        row.modified = true;
         row.warning = "modified stock package: " + location.relative + " has the GUID " + row.guid + ", not the stock " +
                       *stockGuid + "; players who have it cannot join servers that have the stock one";
+    }
 }
 
 DependencyRow RowOf(const std::string& name, const std::string& neededBy) {
@@ -141,6 +143,8 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
             if (!followed->read) {
                 report.errors.push_back("cannot follow " + AnsiToUtf8(name) + ": " + followed->error);
             } else {
+                report.rows[i].followed = true;
+                report.rows[i].imports.assign(dependencies.begin(), dependencies.end());
                 for (const std::string& needed : dependencies)
                     if (seen.insert(needed).second) report.rows.push_back(RowOf(needed, name));
             }

@@ -29,6 +29,12 @@ struct DependencyRow {
     std::string cachedAs;
     // What the game may hold against it, such as a stock package whose GUID is not the stock one.
     std::string warning;
+    bool modified = false; // with identify and a stock set: its name is stock, its GUID another
+    // When following dependencies: whether its file was read, and then the packages it imports
+    // (lower-cased, in the ANSI code page, in byte order, each once), every one a row of the
+    // closure. The rows' neededBy give each name's first importer; these give every import.
+    bool followed = false;
+    std::vector<std::string> imports;
 
     bool IsMissing() const;
 };

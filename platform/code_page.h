@@ -20,6 +20,11 @@ std::string AnsiToFileName(std::string_view text);
 // names are taken as UTF-8; from the ANSI code page on Windows.
 std::string FileNameToUtf8(std::string_view name);
 
+// A UTF-8 name converted back to the encoding of file names on this platform, for writing a file of
+// that name: unchanged on POSIX; into the ANSI code page on Windows, empty when a character of it
+// has no place there.
+std::string Utf8ToFileName(std::string_view utf8);
+
 // The text converted to UTF-8 for display. The five bytes that code page 1252 leaves undefined
 // become the control characters of the same number.
 std::string AnsiToUtf8(std::string_view text);

@@ -14,4 +14,6 @@ std::string AnsiToUtf8(std::string_view text) { return cp1252::ToUtf8(text); }
 
 std::string FileNameToUtf8(std::string_view name) { return std::string(name); }
 
+std::string Utf8ToFileName(std::string_view utf8) { return std::string(utf8); }
+
 } // namespace lintara

@@ -71,4 +71,18 @@ std::string AnsiToUtf8(std::string_view text) {
 
 std::string FileNameToUtf8(std::string_view name) { return AnsiToUtf8(name); }
 
+std::string Utf8ToFileName(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int units = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (units <= 0) return {};
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), units);
+    BOOL lossy = FALSE;
+    const int bytes = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0, nullptr, &lossy);
+    if (bytes <= 0 || lossy) return {};
+    std::string name(static_cast<std::size_t>(bytes), '\0');
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, name.data(), bytes, nullptr, nullptr);
+    return name;
+}
+
 } // namespace lintara

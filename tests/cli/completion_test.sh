@@ -16,10 +16,11 @@ expect "--as-game" --a
 expect "--custom-only" --cu
 expect "--ship|--show-ut-dir" --sh
 expect "--stock-from" --st
-expect "json|text|tsv" --format ""
+expect "dot|json|text|tsv" --format ""
 expect "text|tsv" --format t
 expect "json" --format = j
-expect "json|text|tsv" --format =
+expect "dot|json|text|tsv" --format =
+expect "dot" --format d
 expect "Maps|My Games" --ut-dir M
 expect "Maps|My Games" --ut-dir = M
 expect "Maps|My Games" --stock-from M

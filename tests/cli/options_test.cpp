@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace lintara::cli {
@@ -81,8 +82,8 @@ TEST(ParseArguments, UsageErrors) {
         {{"-x", "a.u"}, "unknown option '-x'"},
         {{"a.u", "--ut-dir"}, "option '--ut-dir' needs a value"},
         {{"a.u", "--format"}, "option '--format' needs a value"},
-        {{"--format", "xml", "a.u"}, "unknown format 'xml' (use text, tsv or json)"},
-        {{"--format=JSON", "a.u"}, "unknown format 'JSON' (use text, tsv or json)"},
+        {{"--format", "xml", "a.u"}, "unknown format 'xml' (use text, tsv, json or dot)"},
+        {{"--format=JSON", "a.u"}, "unknown format 'JSON' (use text, tsv, json or dot)"},
         {{"--recursive=yes", "a.u"}, "option '--recursive' takes no value"},
         {{"--missing-only=1", "a.u"}, "option '--missing-only' takes no value"},
         {{"--as-game=yes", "a.u"}, "option '--as-game' takes no value"},
@@ -90,6 +91,7 @@ TEST(ParseArguments, UsageErrors) {
         {{"--ship=yes", "a.u"}, "option '--ship' takes no value"},
         {{"a.u", "--stock-from"}, "option '--stock-from' needs a value"},
         {{"--info", "--ship", "a.u"}, "--info and --ship cannot go together"},
+        {{"--format=dot", "a.u", "--info"}, "--info and --format dot cannot go together"},
         {{"--bad", "--worse", "a.u"}, "unknown option '--bad'"}, // the first error is told
     };
     for (const Case& c : cases) {
@@ -154,6 +156,48 @@ TEST(CheckCommandLine, CompletionAndManualPageOfferTheOptionsOfTheTable) {
     EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/lintara-check.bash-completion"), longNames);
     EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/lintara-check.1.in"), all);
     for (const std::string& name : names) EXPECT_NE(HelpText().find(" " + name), std::string::npos) << name;
+}
+
+std::set<std::string> Split(std::string text, const std::string& separator) {
+    std::set<std::string> words;
+    for (std::size_t at; (at = text.find(separator)) != std::string::npos; text.erase(0, at + separator.size()))
+        words.insert(text.substr(0, at));
+    words.insert(text);
+    return words;
+}
+
+// The text between the first `start` after `after` and the `end` that follows it in the file.
+std::string Between(const std::string& file, const std::string& after, const std::string& start, const std::string& end) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string contents = text.str();
+    const std::size_t from = contents.find(start, contents.find(after));
+    if (from == std::string::npos) return {};
+    const std::size_t to = contents.find(end, from + start.size());
+    return contents.substr(from + start.size(), to - from - start.size());
+}
+
+// The formats that --format takes, as the table offers them, are those that the completion offers
+// after --format, the manual page's synopsis and the help name.
+TEST(CheckCommandLine, CompletionManualPageAndHelpOfferTheFormatsOfTheTable) {
+    const std::string error = ParseArguments({"--format", "?", "a.u"}).error; // "... (use text, tsv, json or dot)"
+    const std::size_t use = error.find("(use ");
+    ASSERT_NE(use, std::string::npos) << error;
+    std::string list = error.substr(use + 5, error.size() - use - 6);
+    list.replace(list.find(" or "), 4, ", ");
+    const std::set<std::string> formats = Split(list, ", ");
+    EXPECT_EQ(formats, (std::set<std::string>{"text", "tsv", "json", "dot"}));
+    EXPECT_EQ(Split(Between(LINTARA_SOURCE_DIR "/cli/lintara-check.bash-completion", "--format)", "compgen -W $'", "'"), "\\n"),
+              formats);
+    EXPECT_EQ(Split(Between(LINTARA_SOURCE_DIR "/cli/lintara-check.1.in", ".SH SYNOPSIS", "\\-\\-format\n.BR ", " ]"), " | "),
+              formats);
+    const std::string help = HelpText();
+    const std::string option = help.substr(help.find("  --format FORMAT"), help.find("\n  --recursive") - help.find("  --format FORMAT"));
+    for (const std::string& format : formats) {
+        EXPECT_NE(option.find(" " + format), std::string::npos) << format;
+        EXPECT_NE(help.find("\n  " + format + " "), std::string::npos) << format; // its paragraph under Output
+    }
 }
 
 } // namespace

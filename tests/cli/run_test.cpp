@@ -348,8 +348,9 @@ TEST(Run, UsageErrors) {
     const Case cases[] = {
         {{}, "no package given"},
         {{"--ut-dir", "/ut"}, "no package given"},
-        {{"--format", "xml", "--ut-dir", "/ut", "a.u"}, "unknown format 'xml' (use text, tsv or json)"},
+        {{"--format", "xml", "--ut-dir", "/ut", "a.u"}, "unknown format 'xml' (use text, tsv, json or dot)"},
         {{"--nope", "a.u"}, "unknown option '--nope'"},
+        {{"--info", "--format", "dot", "a.u"}, "--info and --format dot cannot go together"},
         {{"a.u", "--ut-dir"}, "option '--ut-dir' needs a value"},
         {{"--bad\nline", "a.u"}, "unknown option '--bad\\nline'"},
     };

@@ -91,6 +91,18 @@ TEST_F(PackageCheckTest, RecursiveClosureIsBreadthFirstEachOnceAndCyclesEnd) {
                                  {"fonts", "Textures", "xgame"},
                                  {"root", "Maps", "xgame"},
                                  {"gui", "Missing", "fonts"}}));
+    // Each followed package with every package it imports, not only those it was first to need.
+    using Names = std::vector<std::string>;
+    const std::vector<std::pair<bool, Names>> imports = {
+        {true, {"core", "engine"}},         {true, {"core", "engine", "fonts", "root"}}, {true, {}},
+        {true, {"core", "gui"}},            {true, {"engine", "xgame"}},                 {false, {}}};
+    ASSERT_EQ(report.rows.size(), imports.size());
+    for (std::size_t i = 0; i < imports.size(); ++i) {
+        EXPECT_EQ(report.rows[i].followed, imports[i].first) << report.rows[i].name;
+        EXPECT_EQ(report.rows[i].imports, imports[i].second) << report.rows[i].name;
+    }
+    // Without following, nothing is.
+    for (const DependencyRow& row : Check(root, false).rows) EXPECT_TRUE(!row.followed && row.imports.empty()) << row.name;
 }
 
 TEST_F(PackageCheckTest, RecursiveWithoutMissingDependencies) {
@@ -131,6 +143,9 @@ TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollo
     EXPECT_EQ(report.errors,
               (std::vector<std::string>{"cannot follow broken: " + Below(ut, "/System/Broken.int") + ": not a package: shorter than the 36-byte header",
                                         "cannot follow faulty: " + Below(ut, "/Textures/Faulty.utx") + ": seek failed: " + SeekRefusedText()}));
+    // Only what was read has imports: not the files that failed, nor what is missing.
+    for (const DependencyRow& row : report.rows) EXPECT_EQ(row.followed, row.name == "good") << row.name;
+    EXPECT_EQ(report.rows[2].imports, std::vector<std::string>{"core"});
 }
 
 TEST_F(PackageCheckTest, InputsThatAreNoPackageOrCannotBeRead) {
