@@ -158,7 +158,7 @@ protected:
         Args arguments = {"--ut-dir", ut, "--format", format};
         arguments.insert(arguments.end(), mode.begin(), mode.end());
         arguments.insert(arguments.end(), packages.begin(), packages.end());
-        return RunChecker(arguments);
+        return RunInProcess(arguments);
     }
     // The JSON report's dependencies of one package.
     JsonValue Rows(const Args& mode, const std::string& package) {
