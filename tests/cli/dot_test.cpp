@@ -1,6 +1,7 @@
 // The checker's dot report as Graphviz itself reads and draws it: against the closure that the
 // JSON report gives, over the corpus in every mode, with names that DOT could misread.
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/files.h"
 #include "tests/support/json.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
@@ -38,12 +39,7 @@ std::string PackageWith(const std::vector<std::string>& imports, const std::stri
     return w.Bytes();
 }
 
-std::string Contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string Contents(const std::filesystem::path& path) { return fixtures::ReadFile(path).value_or(""); }
 
 // Why the tests that draw cannot run here, or empty when they can.
 std::string NoDot() {
