@@ -52,4 +52,23 @@ bool IsSafeFileName(std::string_view name, std::string* whyNot) {
     return true;
 }
 
+#ifdef _WIN32
+constexpr std::string_view kSeparators = "/\\:";
+constexpr char kSeparator = '\\';
+#else
+constexpr std::string_view kSeparators = "/";
+constexpr char kSeparator = '/';
+#endif
+
+std::size_t FileNameStart(std::string_view path) {
+    const std::size_t last = path.find_last_of(kSeparators);
+    return last == std::string_view::npos ? 0 : last + 1;
+}
+
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (!path.empty() && kSeparators.find(path.back()) == std::string_view::npos) path += kSeparator;
+    return path += name;
+}
+
 } // namespace lintara

@@ -20,4 +20,13 @@ namespace lintara {
 // Bytes above 0x7F are left to the system: they are parts of characters.
 bool IsSafeFileName(std::string_view name, std::string* whyNot = nullptr);
 
+// Where the path's last component starts: after its last separator ("/"; on Windows also "\",
+// or the ":" of a drive as in "C:name"); 0 when it has none.
+std::size_t FileNameStart(std::string_view path);
+
+// The path of a file named `name` in the folder at `folder`: the name alone for an empty folder
+// (the current one), else the two joined by this system's separator unless the folder ends in
+// one (or, on Windows, in a drive's ":").
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
 } // namespace lintara
