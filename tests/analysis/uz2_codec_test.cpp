@@ -173,7 +173,9 @@ TEST(Uz2CodecTest, CorpusPackagesRoundTripAndReadAsThemselves) {
 }
 
 // A broken .uz2 is refused with the words of the reader, which refuses it too; the first bad block
-// in file order is the one named, whichever thread came to a later one first.
+// in file order is the one named, whichever thread came to a later one first. (The codec walks
+// the sizes before it inflates anything: in a file with bad sizes and bad zlib data both, it names
+// the sizes, where the reader names whichever comes first.)
 TEST(Uz2CodecTest, ABrokenFileIsRefusedAsTheReaderRefusesIt) {
     fixtures::TempTree tree;
     const std::string package = PackageImporting({"Engine", "Core"});
@@ -201,8 +203,11 @@ TEST(Uz2CodecTest, ABrokenFileIsRefusedAsTheReaderRefusesIt) {
              " its sizes give"},
         {"cut off in a block's data", many.substr(0, many.size() - 1), "block 10 is cut off"},
         {"cut off in a block's sizes", good + "\x10\x00\x00", "block 2 is cut off in its sizes"},
-        {"a bad block early among many good ones", good + fixtures::Uz2Block(10, 100, "0123456789") + many + "\x01",
+        {"a bad block early among many good ones", good + fixtures::Uz2Block(10, 100, "0123456789") + many,
          "block 2 does not inflate: its zlib data is corrupt or cut off"},
+        {"two bad blocks among many good ones", many + good + fixtures::Uz2Block(size(data), 10, data) + many +
+                                                   fixtures::Uz2Block(10, 100, "0123456789"),
+         "block 12 does not inflate: it inflates to more than its size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -210,6 +215,10 @@ TEST(Uz2CodecTest, ABrokenFileIsRefusedAsTheReaderRefusesIt) {
         const Passed passed = RunOver(path, false, 4);
         EXPECT_EQ(passed.outcome.kind, PassOutcome::Kind::BadInput);
         EXPECT_EQ(passed.outcome.message, c.error);
+        // Sizes over the limits and a file cut off are found before anything is inflated.
+        if (c.error.find("inflate") == std::string::npos) {
+            EXPECT_EQ(passed.bytes, "");
+        }
         std::string failure, whyNot;
         EXPECT_FALSE(Uz2Input::Open(path, &failure, &whyNot));
         EXPECT_EQ(whyNot, c.error);
