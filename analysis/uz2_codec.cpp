@@ -3,12 +3,15 @@
 #include "analysis/uz2_block.h"
 #include "platform/file_error.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -23,20 +26,23 @@ struct Slot {
     State state = State::Free;
     std::uint64_t number = 0; // of the block, from 1
     BlockHeader header;
+    std::uint8_t sizes[kBlockHeaderSize] = {}; // as read, for a .uz2
     std::size_t inSize = 0;
     std::size_t outSize = 0;
+    std::uint32_t inCrc = 0, outCrc = 0; // of the bytes read (sizes and data) and made, for a .uz2
     std::string whyNot; // set when the block is bad: the pass ends with it
     std::unique_ptr<std::uint8_t[]> in{new std::uint8_t[kLargestCompressedBlock]};
     std::unique_ptr<std::uint8_t[]> out{new std::uint8_t[kBlockHeaderSize + kLargestCompressedBlock]};
 };
 
 constexpr unsigned kSlotsPerThread = 4;
+constexpr std::size_t kChecksumBuffer = 256 * 1024;
 
 // The ordered pipeline: `read` fills a slot with the next block (false at the end; a slot it
 // marks bad is the last), a worker of type `Worker` (made once for each thread) makes its
-// output, and the sink takes the outputs in order.
-template <typename Worker, typename Read>
-PassOutcome RunPass(unsigned threads, Read&& read, const Sink& sink) {
+// output, and `consume` takes the slots in order (false stops the pass).
+template <typename Worker, typename Read, typename Consume>
+PassOutcome RunPass(unsigned threads, Read&& read, Consume&& consume) {
     threads = std::max(threads, 1u);
     std::vector<Slot> slots(threads * kSlotsPerThread);
     std::mutex mutex;
@@ -117,7 +123,7 @@ PassOutcome RunPass(unsigned threads, Read&& read, const Sink& sink) {
                 outcome.message = slot.whyNot;
                 break;
             }
-            if (!sink(slot.out.get(), slot.outSize)) {
+            if (!consume(slot)) {
                 outcome.kind = PassOutcome::Kind::Stopped;
                 break;
             }
@@ -144,12 +150,23 @@ struct CompressWorker {
 struct DecompressWorker {
     BlockInflater inflater;
     void Process(Slot& slot) {
-        if (inflater.Inflate(slot.in.get(), slot.header, slot.out.get(), slot.number, &slot.whyNot))
+        const auto crc = [](std::uint32_t start, const std::uint8_t* data, std::size_t size) {
+            return static_cast<std::uint32_t>(::crc32(start, data, static_cast<uInt>(size)));
+        };
+        slot.inCrc = crc(crc(0, slot.sizes, sizeof slot.sizes), slot.in.get(), slot.inSize);
+        if (inflater.Inflate(slot.in.get(), slot.header, slot.out.get(), slot.number, &slot.whyNot)) {
             slot.outSize = slot.header.uncompressed;
+            slot.outCrc = crc(0, slot.out.get(), slot.outSize);
+        }
     }
 };
 
 std::string LargerThanTheLimit() { return "larger than 2 GiB"; }
+
+// The CRC-32 of bytes A then B, from those of A and of B.
+std::uint32_t Combined(std::uint32_t a, std::uint32_t b, std::size_t sizeOfB) {
+    return static_cast<std::uint32_t>(::crc32_combine(a, b, static_cast<z_off_t>(sizeOfB)));
+}
 
 } // namespace
 
@@ -171,39 +188,83 @@ PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads) {
             if (read > kLargestFile) slot.whyNot = LargerThanTheLimit();
             return slot.inSize > 0;
         },
-        sink);
+        [&](const Slot& slot) { return sink(slot.out.get(), slot.outSize); });
     outcome.bytesIn = read;
     return outcome;
 }
 
+namespace {
+
+// Walks the block headers of a .uz2 from its start, each block's data skipped: empty when every
+// block is within the limits and the file, and the whole within kLargestFile; else what is wrong.
+std::optional<std::string> ScanBlocks(ReadOnlyFile& uz2) {
+    const std::uint64_t size = uz2.Size();
+    if (size > kLargestFile) return LargerThanTheLimit();
+    std::uint64_t at = 0, held = 0;
+    for (std::uint64_t number = 1; at < size; ++number) {
+        std::uint8_t sizes[kBlockHeaderSize];
+        uz2.Seek(static_cast<std::int32_t>(at));
+        if (size - at < sizeof sizes || uz2.Read(sizes, sizeof sizes) != sizeof sizes) return CutOffInItsSizes(number);
+        const BlockHeader header = DecodeBlockHeader(sizes);
+        std::string whyNot;
+        if (!WithinLimits(header, number, &whyNot)) return whyNot;
+        at += sizeof sizes + header.compressed;
+        if (at > size) return CutOff(number);
+        held += header.uncompressed;
+        if (held > kLargestFile) return std::string("it holds more than 2 GiB");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
-    if (uz2.Size() > kLargestFile) return {PassOutcome::Kind::BadInput, LargerThanTheLimit()};
-    std::uint64_t read = 0, held = 0;
+    try {
+        if (std::optional<std::string> wrong = ScanBlocks(uz2)) return {PassOutcome::Kind::BadInput, *wrong};
+    } catch (const FileError& error) {
+        return {PassOutcome::Kind::ReadFailed, error.what()};
+    }
+    std::uint64_t read = 0;
+    PassOutcome checked;
     uz2.Seek(0);
     PassOutcome outcome = RunPass<DecompressWorker>(
         threads,
         [&](Slot& slot) {
-            std::uint8_t sizes[kBlockHeaderSize];
-            const std::size_t got = uz2.Read(sizes, sizeof sizes);
+            // The sizes were checked by the scan; a file that changed since is cut off where it ends.
+            const std::size_t got = uz2.Read(slot.sizes, sizeof slot.sizes);
             read += got;
             if (got == 0) return false;
-            if (got < sizeof sizes) {
-                slot.whyNot = CutOffInItsSizes(slot.number);
-                return true;
+            slot.header = DecodeBlockHeader(slot.sizes);
+            if (got < sizeof slot.sizes) slot.whyNot = CutOffInItsSizes(slot.number);
+            else if (WithinLimits(slot.header, slot.number, &slot.whyNot)) {
+                slot.inSize = uz2.Read(slot.in.get(), slot.header.compressed);
+                read += slot.inSize;
+                if (slot.inSize < slot.header.compressed) slot.whyNot = CutOff(slot.number);
+                else if (read > kLargestFile) slot.whyNot = LargerThanTheLimit();
             }
-            slot.header = DecodeBlockHeader(sizes);
-            if (!WithinLimits(slot.header, slot.number, &slot.whyNot)) return true;
-            slot.inSize = uz2.Read(slot.in.get(), slot.header.compressed);
-            read += slot.inSize;
-            held += slot.header.uncompressed;
-            if (slot.inSize < slot.header.compressed) slot.whyNot = CutOff(slot.number);
-            else if (read > kLargestFile) slot.whyNot = LargerThanTheLimit();
-            else if (held > kLargestFile) slot.whyNot = "it holds more than 2 GiB";
             return true;
         },
-        sink);
+        [&](const Slot& slot) {
+            if (!sink(slot.out.get(), slot.outSize)) return false;
+            checked.inCrc = Combined(checked.inCrc, slot.inCrc, kBlockHeaderSize + slot.inSize);
+            checked.outCrc = Combined(checked.outCrc, slot.outCrc, slot.outSize);
+            return true;
+        });
     outcome.bytesIn = read;
+    outcome.inCrc = checked.inCrc;
+    outcome.outCrc = checked.outCrc;
     return outcome;
+}
+
+Checksum ChecksumOf(ReadOnlyFile& file) {
+    Checksum sum;
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChecksumBuffer]);
+    file.Seek(0);
+    while (const std::size_t n = file.Read(buffer.get(), kChecksumBuffer)) {
+        sum.crc = static_cast<std::uint32_t>(::crc32(sum.crc, buffer.get(), static_cast<uInt>(n)));
+        sum.size += n;
+    }
+    return sum;
 }
 
 Comparison::Comparison(ReadOnlyFile& file) : file_(file), buffer_(new std::uint8_t[kLargestCompressedBlock]) {}

@@ -29,7 +29,19 @@ struct PassOutcome {
     std::string message;
     std::uint64_t bytesIn = 0;  // read from the input
     std::uint64_t bytesOut = 0; // handed to the sink
+    // Decompress: the CRC-32 of the bytes read from the input, and of those handed to the sink
+    // that the sink took.
+    std::uint32_t inCrc = 0;
+    std::uint32_t outCrc = 0;
 };
+
+// The size and CRC-32 of a file's bytes, read from its start to its end. Throws FileError.
+struct Checksum {
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    friend bool operator==(const Checksum&, const Checksum&) = default;
+};
+Checksum ChecksumOf(ReadOnlyFile& file);
 
 // The threads a pass uses: one a processor, at least one.
 unsigned DefaultThreads();
@@ -41,9 +53,11 @@ unsigned DefaultThreads();
 PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads = DefaultThreads());
 
 // Inflates a .uz2 from its start, the package it holds going to the sink. Takes every file that
-// Uz2Input takes, and refuses with its words ("block 3 is cut off") what it refuses. A .uz2 larger
-// than kLargestFile is refused before any byte goes to the sink; one that holds more than that is
-// refused when its blocks get there. What came before a broken block may have gone to the sink.
+// Uz2Input takes, and refuses with its words ("block 3 is cut off") what it refuses. Its block
+// headers are walked first: sizes over the limits, a file cut off, a .uz2 larger than
+// kLargestFile or one that holds more are refused before any byte goes to the sink. A block whose
+// zlib data does not inflate to its size is found when its turn comes: what came before it has
+// gone to the sink.
 PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads = DefaultThreads());
 
 // A sink that compares what it is handed with a file, from the file's current position. It stops

@@ -91,15 +91,22 @@ FileResult CompareWithExisting(FileResult result, const FileRequest& request, Re
     return result;
 }
 
-// Whether what was written holds what the input holds, both read again from the start: the
-// .uz2 (the one written, or the input) is inflated anew and compared with the plain file. Empty
-// when it does; else what went wrong, or "" for bytes that differ.
-std::optional<std::string> Difference(Direction direction, ReadOnlyFile& input, ReadOnlyFile& written, unsigned threads) {
-    ReadOnlyFile& uz2 = direction == Direction::Compress ? written : input;
-    ReadOnlyFile& plain = direction == Direction::Compress ? input : written;
-    plain.Seek(0);
-    Comparison comparison(plain);
-    const PassOutcome outcome = Decompress(uz2, std::ref(comparison), threads);
+// Whether what was written holds what the input holds, both read again from the start. Empty
+// when it does; else what went wrong, or "" when the input is not what it was.
+// - A .uz2 written is inflated anew and compared with the input: its bytes are the input's.
+// - A file written from a .uz2 is not inflated twice: its bytes and the .uz2's bytes are each
+//   read again and their CRC-32 compared with those of the bytes written and read the first
+//   time, which zlib's own check of each block tied to each other.
+std::optional<std::string> Difference(Direction direction, ReadOnlyFile& input, ReadOnlyFile& written,
+                                      const PassOutcome& writing, unsigned threads) {
+    if (direction == Direction::Decompress) {
+        if (ChecksumOf(written) != Checksum{writing.bytesOut, writing.outCrc}) return "it reads back otherwise than it was written";
+        if (ChecksumOf(input) != Checksum{writing.bytesIn, writing.inCrc}) return "";
+        return std::nullopt;
+    }
+    input.Seek(0);
+    Comparison comparison(input);
+    const PassOutcome outcome = Decompress(written, std::ref(comparison), threads);
     if (outcome.kind == PassOutcome::Kind::Done && comparison.Same()) return std::nullopt;
     return outcome.kind == PassOutcome::Kind::Stopped || outcome.kind == PassOutcome::Kind::Done ? comparison.ReadFailure()
                                                                                                    : outcome.message;
@@ -128,7 +135,7 @@ FileResult Write(FileResult result, const FileRequest& request, ReadOnlyFile& in
     {
         std::optional<ReadOnlyFile> back = file->ReadBack(&result.detail);
         if (!back) return result.kind = Kind::WriteFailed, result;
-        if (std::optional<std::string> difference = Difference(request.direction, input, *back, request.threads))
+        if (std::optional<std::string> difference = Difference(request.direction, input, *back, outcome, request.threads))
             return result.kind = Kind::Changed, result.detail = *difference, result;
     } // closed before the rename, which Windows needs
     switch (file->Commit(request.force, &result.detail)) {

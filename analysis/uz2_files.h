@@ -11,8 +11,9 @@ namespace lintara::uz2 {
 // inflated into FILE, beside it or in a folder given, as gzip does it, but safely:
 // - the input is only ever read;
 // - the output is written under a temporary name in its folder (TargetFolder and NewFile), read
-//   back and checked against the input read again, and only then given its name; on any failure
-//   nothing is left, neither the temporary file nor a part under the final name;
+//   back and checked against the input read again (see Difference in the .cpp), and only then
+//   given its name; on any failure nothing is left, neither the temporary file nor a part under
+//   the final name;
 // - nothing is written through a link, under a name that is no plain file name, or beside a name
 //   that differs from it only in letter case;
 // - an output that exists is left as it is when it holds what would be written, and otherwise
@@ -49,8 +50,8 @@ struct FileResult {
         BadInput,         // the input cannot be compressed, or is no sound .uz2; detail: what is wrong
         ReadFailed,       // reading the input failed; detail: the system's text
         WriteFailed,      // writing the output failed; detail: the step and the system's text
-        Changed,          // what was written does not read back as the input: the input changed meanwhile,
-                          // or the write went wrong; detail: what failed, or "" for bytes that differ
+        Changed,          // what was written does not read back as the input holds it; detail: what went
+                          // wrong, or "" when the input is not what it was (it changed meanwhile)
     };
     Kind kind = Kind::Written;
     std::string input;  // as given

@@ -144,8 +144,8 @@ std::string LineFor(const uz2::FileResult& r) {
     case Kind::WriteFailed: return out + ": " + r.detail;
     case Kind::Changed:
         return out + ": what was written does not read back as " + in + " holds it" +
-               (r.detail.empty() ? std::string() : " (" + r.detail + ")") + ", so it was not kept: did " + in +
-               " change meanwhile?";
+               (r.detail.empty() ? ", so it was not kept: did " + in + " change meanwhile?"
+                                 : " (" + r.detail + "), so it was not kept");
     }
     return {};
 }

@@ -25,14 +25,13 @@ TEST(MeanwhileTest, AnOutputThatDoesNotReadBackAsTheInputIsNotKept) {
         const char* what;
         bool decompress;
         bool spoilTheOutput; // else the input changes
-        std::string detail;  // in brackets after "holds it", if any
+        std::string detail;  // what went wrong, when it is not the input that changed
     };
-    // A .uz2 of other bytes has other block sizes: the blocks as they were read before are cut off.
     const Case cases[] = {
         {"the input changes while it is compressed", false, false, ""},
-        {"the .uz2 changes while it is inflated", true, false, " (block 3 is cut off)"},
-        {"the .uz2 written is not what was given", false, true, " (block 1 does not inflate: its zlib data is corrupt or cut off)"},
-        {"the file written is not what was given", true, true, ""},
+        {"the .uz2 changes while it is inflated", true, false, ""},
+        {"the .uz2 written is not what was given", false, true, "block 1 does not inflate: its zlib data is corrupt or cut off"},
+        {"the file written is not what was given", true, true, "it reads back otherwise than it was written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,8 +56,9 @@ TEST(MeanwhileTest, AnOutputThatDoesNotReadBackAsTheInputIsNotKept) {
             status = cli::RunUz2(arguments, out, err);
         }
         EXPECT_EQ(status, 2);
-        EXPECT_EQ(err.str(), "lintara-uz2: " + output + ": what was written does not read back as " + input + " holds it" +
-                                 c.detail + ", so it was not kept: did " + input + " change meanwhile?\n");
+        const std::string why = c.detail.empty() ? ", so it was not kept: did " + input + " change meanwhile?"
+                                                 : " (" + c.detail + "), so it was not kept";
+        EXPECT_EQ(err.str(), "lintara-uz2: " + output + ": what was written does not read back as " + input + " holds it" + why + "\n");
         EXPECT_EQ(fixtures::TreeSnapshot(tree / "out").Changes(before), "");
     }
 }
