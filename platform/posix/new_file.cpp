@@ -1,7 +1,10 @@
 #include "platform/new_file.h"
 
 #include "platform/file_name.h"
+#include "platform/text.h"
 #include "platform/utf8.h"
+
+#include <algorithm>
 
 #include <atomic>
 #include <cerrno>
@@ -39,6 +42,10 @@ std::u32string UpperCased(std::string_view name) {
         }
     }
     return out;
+}
+
+bool IsAscii(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // A name for the temporary file of `name`, hidden and telling what it is for.
@@ -109,12 +116,16 @@ std::optional<std::string> TargetFolder::NameInOtherCase(const std::string& name
         if (fd >= 0) ::close(fd);
         return std::nullopt;
     }
+    // Most names are ASCII throughout: those are compared as they stand, which a large folder
+    // listed for each of many names needs.
+    const bool ascii = IsAscii(name);
     const std::u32string wanted = UpperCased(name);
     std::optional<std::string> found;
     errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view other = entry->d_name;
-        if (other != name && UpperCased(other) == wanted) {
+        const bool same = ascii && IsAscii(other) ? SameIgnoringAsciiCase(other, name) : UpperCased(other) == wanted;
+        if (same && other != name) {
             found = std::string(other);
             break;
         }

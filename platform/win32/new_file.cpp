@@ -18,12 +18,6 @@ std::string Failed(const char* what, DWORD error) { return std::string(what) + "
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// The path of a name in the folder; the current folder when the folder's path is empty.
-std::string InFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty()) return name;
-    return folder + (IsSeparator(folder.back()) || folder.back() == ':' ? "" : "\\") + name;
-}
-
 bool IsAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // A name for the temporary file of `name`, telling what it is for.
@@ -62,7 +56,7 @@ TargetFolder& TargetFolder::operator=(TargetFolder&& other) noexcept {
 TargetFolder::~TargetFolder() = default;
 
 TargetFolder::Entry TargetFolder::Look(const std::string& name) const {
-    const DWORD attributes = ::GetFileAttributesA(InFolder(path_, name).c_str());
+    const DWORD attributes = ::GetFileAttributesA(PathInFolder(path_, name).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (IsAbsent(error)) return {};
@@ -77,7 +71,7 @@ std::optional<std::string> TargetFolder::NameInOtherCase(const std::string& name
     // The system's own search, which compares names as the file system does, without regard to
     // letter case (and finds a short 8.3 name too, which is the same file as well).
     WIN32_FIND_DATAA data{};
-    const HANDLE search = ::FindFirstFileA(InFolder(path_, name).c_str(), &data);
+    const HANDLE search = ::FindFirstFileA(PathInFolder(path_, name).c_str(), &data);
     if (search == INVALID_HANDLE_VALUE) {
         const DWORD error = ::GetLastError();
         if (!IsAbsent(error) && whyNot) *whyNot = SystemErrorText(error);
@@ -90,7 +84,7 @@ std::optional<std::string> TargetFolder::NameInOtherCase(const std::string& name
 
 std::optional<ReadOnlyFile> TargetFolder::OpenFile(const std::string& name, std::string* whyNot) const {
     // A link is opened as itself, to be refused.
-    const HANDLE handle = ::CreateFileA(InFolder(path_, name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+    const HANDLE handle = ::CreateFileA(PathInFolder(path_, name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         if (whyNot) *whyNot = SystemErrorText(::GetLastError());
@@ -122,7 +116,7 @@ std::optional<NewFile> TargetFolder::Create(const std::string& name, std::string
         const std::string temporary = TemporaryNameFor(name, attempt);
         const HANDLE file = NewFile::FailsAt(NewFile::Step::Create)
                                 ? INVALID_HANDLE_VALUE
-                                : ::CreateFileA(InFolder(path_, temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                : ::CreateFileA(PathInFolder(path_, temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return NewFile(*this, name, temporary, reinterpret_cast<std::intptr_t>(file));
         error = NewFile::FailsAt(NewFile::Step::Create) ? ERROR_ACCESS_DENIED : ::GetLastError();
@@ -161,7 +155,7 @@ NewFile::~NewFile() { Discard(); }
 void NewFile::Discard() noexcept {
     if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
     handle_ = kNoHandle;
-    if (!committed_) ::DeleteFileA(InFolder(folderPath_, temporaryName_).c_str());
+    if (!committed_) ::DeleteFileA(PathInFolder(folderPath_, temporaryName_).c_str());
     committed_ = true;
 }
 
@@ -195,13 +189,13 @@ bool NewFile::Finish(std::string* whyNot) {
 
 std::optional<ReadOnlyFile> NewFile::ReadBack(std::string* whyNot) const {
     std::string failure;
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(InFolder(folderPath_, temporaryName_), &failure);
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(PathInFolder(folderPath_, temporaryName_), &failure);
     if (!file && whyNot) *whyNot = "cannot read back what was written: " + failure;
     return file;
 }
 
 NewFile::Committed NewFile::Commit(bool replace, std::string* whyNot) {
-    const std::string from = InFolder(folderPath_, temporaryName_), to = InFolder(folderPath_, name_);
+    const std::string from = PathInFolder(folderPath_, temporaryName_), to = PathInFolder(folderPath_, name_);
     const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (FailsAt(Step::Rename) || !::MoveFileExA(from.c_str(), to.c_str(), flags)) {
         const DWORD error = FailsAt(Step::Rename) ? ERROR_ACCESS_DENIED : ::GetLastError();
