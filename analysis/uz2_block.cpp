@@ -33,9 +33,9 @@ std::string CutOff(std::uint64_t number) { return Block(number) + " is cut off";
 bool WithinLimits(const BlockHeader& header, std::uint64_t number, std::string* whyNot) {
     if (header.compressed <= kLargestCompressedBlock && header.uncompressed <= kLargestUncompressedBlock) return true;
     if (whyNot)
-        *whyNot = Block(number) + " is over the size limits: " + std::to_string(header.compressed) + " bytes compressed, " +
-                  std::to_string(header.uncompressed) + " uncompressed (at most " + std::to_string(kLargestCompressedBlock) +
-                  " and " + std::to_string(kLargestUncompressedBlock) + ")";
+        *whyNot = Block(number) + " is over the size limits: " + std::to_string(header.compressed) +
+                  " bytes compressed, " + std::to_string(header.uncompressed) + " uncompressed (at most " +
+                  std::to_string(kLargestCompressedBlock) + " and " + std::to_string(kLargestUncompressedBlock) + ")";
     return false;
 }
 
@@ -49,8 +49,8 @@ BlockInflater::BlockInflater() : stream_(std::make_unique<Stream>()) {
 
 BlockInflater::~BlockInflater() { ::inflateEnd(&stream_->z); }
 
-bool BlockInflater::Inflate(const std::uint8_t* data, const BlockHeader& header, std::uint8_t* out, std::uint64_t number,
-                            std::string* whyNot) {
+bool BlockInflater::Inflate(const std::uint8_t* data, const BlockHeader& header, std::uint8_t* out,
+                            std::uint64_t number, std::string* whyNot) {
     z_stream& z = stream_->z;
     if (::inflateReset(&z) != Z_OK) throw std::bad_alloc();
     z.next_in = const_cast<Bytef*>(data);

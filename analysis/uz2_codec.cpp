@@ -30,7 +30,7 @@ struct Slot {
     std::size_t inSize = 0;
     std::size_t outSize = 0;
     std::uint32_t inCrc = 0, outCrc = 0; // of the bytes read (sizes and data) and made, for a .uz2
-    std::string whyNot; // set when the block is bad: the pass ends with it
+    std::string whyNot;                  // set when the block is bad: the pass ends with it
     std::unique_ptr<std::uint8_t[]> in{new std::uint8_t[kLargestCompressedBlock]};
     std::unique_ptr<std::uint8_t[]> out{new std::uint8_t[kBlockHeaderSize + kLargestCompressedBlock]};
 };
@@ -107,8 +107,10 @@ PassOutcome RunPass(unsigned threads, Read&& read, Consume&& consume) {
                 // A block found bad while it was read is done already, and the last.
                 slot.state = slot.whyNot.empty() ? Slot::State::Ready : Slot::State::Done;
                 atEnd = !slot.whyNot.empty();
-                if (atEnd) workDone.notify_one();
-                else readyToWork.notify_one();
+                if (atEnd)
+                    workDone.notify_one();
+                else
+                    readyToWork.notify_one();
             }
             if (nextOut == nextRead) break;
             Slot& slot = slots[nextOut % slots.size()];
@@ -139,9 +141,9 @@ PassOutcome RunPass(unsigned threads, Read&& read, Consume&& consume) {
 struct CompressWorker {
     BlockDeflater deflater;
     void Process(Slot& slot) {
-        const BlockHeader header{deflater.Deflate(slot.in.get(), static_cast<std::uint32_t>(slot.inSize),
-                                                  slot.out.get() + kBlockHeaderSize),
-                                 static_cast<std::uint32_t>(slot.inSize)};
+        const BlockHeader header{
+            deflater.Deflate(slot.in.get(), static_cast<std::uint32_t>(slot.inSize), slot.out.get() + kBlockHeaderSize),
+            static_cast<std::uint32_t>(slot.inSize)};
         EncodeBlockHeader(header, slot.out.get());
         slot.outSize = kBlockHeaderSize + header.compressed;
     }
@@ -235,12 +237,15 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
             read += got;
             if (got == 0) return false;
             slot.header = DecodeBlockHeader(slot.sizes);
-            if (got < sizeof slot.sizes) slot.whyNot = CutOffInItsSizes(slot.number);
+            if (got < sizeof slot.sizes)
+                slot.whyNot = CutOffInItsSizes(slot.number);
             else if (WithinLimits(slot.header, slot.number, &slot.whyNot)) {
                 slot.inSize = uz2.Read(slot.in.get(), slot.header.compressed);
                 read += slot.inSize;
-                if (slot.inSize < slot.header.compressed) slot.whyNot = CutOff(slot.number);
-                else if (read > kLargestFile) slot.whyNot = LargerThanTheLimit();
+                if (slot.inSize < slot.header.compressed)
+                    slot.whyNot = CutOff(slot.number);
+                else if (read > kLargestFile)
+                    slot.whyNot = LargerThanTheLimit();
             }
             return true;
         },

@@ -85,7 +85,8 @@ FileResult CompareWithExisting(FileResult result, const FileRequest& request, Re
     if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
         return InputFailure(result, outcome);
     if (outcome.kind == PassOutcome::Kind::Done && comparison.Same()) return result.kind = Kind::Unchanged, result;
-    if (!comparison.ReadFailure().empty()) return result.kind = Kind::CannotLook, result.detail = comparison.ReadFailure(), result;
+    if (!comparison.ReadFailure().empty())
+        return result.kind = Kind::CannotLook, result.detail = comparison.ReadFailure(), result;
     if (!request.force) return result.kind = Kind::Exists, result;
     if (folder.Look(name).readOnly) return result.kind = Kind::TargetReadOnly, result;
     return result;
@@ -100,7 +101,8 @@ FileResult CompareWithExisting(FileResult result, const FileRequest& request, Re
 std::optional<std::string> Difference(Direction direction, ReadOnlyFile& input, ReadOnlyFile& written,
                                       const PassOutcome& writing, unsigned threads) {
     if (direction == Direction::Decompress) {
-        if (ChecksumOf(written) != Checksum{writing.bytesOut, writing.outCrc}) return "it reads back otherwise than it was written";
+        if (ChecksumOf(written) != Checksum{writing.bytesOut, writing.outCrc})
+            return "it reads back otherwise than it was written";
         if (ChecksumOf(input) != Checksum{writing.bytesIn, writing.inCrc}) return "";
         return std::nullopt;
     }
@@ -108,8 +110,9 @@ std::optional<std::string> Difference(Direction direction, ReadOnlyFile& input, 
     Comparison comparison(input);
     const PassOutcome outcome = Decompress(written, std::ref(comparison), threads);
     if (outcome.kind == PassOutcome::Kind::Done && comparison.Same()) return std::nullopt;
-    return outcome.kind == PassOutcome::Kind::Stopped || outcome.kind == PassOutcome::Kind::Done ? comparison.ReadFailure()
-                                                                                                   : outcome.message;
+    return outcome.kind == PassOutcome::Kind::Stopped || outcome.kind == PassOutcome::Kind::Done
+               ? comparison.ReadFailure()
+               : outcome.message;
 }
 
 // Writes the output under a temporary name, checks it and gives it its name.
@@ -131,11 +134,13 @@ FileResult Write(FileResult result, const FileRequest& request, ReadOnlyFile& in
         request.threads);
     if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
         return InputFailure(result, outcome);
-    if (outcome.kind == PassOutcome::Kind::Stopped || !file->Finish(&result.detail)) return result.kind = Kind::WriteFailed, result;
+    if (outcome.kind == PassOutcome::Kind::Stopped || !file->Finish(&result.detail))
+        return result.kind = Kind::WriteFailed, result;
     {
         std::optional<ReadOnlyFile> back = file->ReadBack(&result.detail);
         if (!back) return result.kind = Kind::WriteFailed, result;
-        if (std::optional<std::string> difference = Difference(request.direction, input, *back, outcome, request.threads))
+        if (std::optional<std::string> difference =
+                Difference(request.direction, input, *back, outcome, request.threads))
             return result.kind = Kind::Changed, result.detail = *difference, result;
     } // closed before the rename, which Windows needs
     switch (file->Commit(request.force, &result.detail)) {

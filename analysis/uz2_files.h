@@ -32,26 +32,26 @@ struct FileRequest {
 // What became of one file: the fact, and the names and the detail that tell it.
 struct FileResult {
     enum class Kind {
-        Written,          // the output is new
-        Replaced,         // the output replaced a file that differed, as forced
-        Unchanged,        // the output held what would have been written: left as it was
-        Exists,           // the output exists and differs: not replaced without force
-        AppearedMeanwhile,// a file of the output's name appeared while it was written: not replaced
-        NoSuffix,         // decompressing: the input's name does not end in ".uz2"
-        HasSuffix,        // compressing: the input's name ends in ".uz2" already
-        UnsafeName,       // the output's name is no plain file name; detail: why (IsSafeFileName)
-        OtherCase,        // the folder holds `other`, the output's name in other letter case
-        FolderUnusable,   // the output's folder (`folder`) cannot be written into; detail: why
-        TargetIsLink,     // the output's name is a symbolic link
-        TargetNotAFile,   // the output's name is a folder, or no regular file
-        TargetReadOnly,   // forced, but the output is read-only
-        CannotLook,       // the output, or its folder, cannot be looked at or read; detail: why
-        CannotOpen,       // the input cannot be opened; detail: the system's text
-        BadInput,         // the input cannot be compressed, or is no sound .uz2; detail: what is wrong
-        ReadFailed,       // reading the input failed; detail: the system's text
-        WriteFailed,      // writing the output failed; detail: the step and the system's text
-        Changed,          // what was written does not read back as the input holds it; detail: what went
-                          // wrong, or "" when the input is not what it was (it changed meanwhile)
+        Written,           // the output is new
+        Replaced,          // the output replaced a file that differed, as forced
+        Unchanged,         // the output held what would have been written: left as it was
+        Exists,            // the output exists and differs: not replaced without force
+        AppearedMeanwhile, // a file of the output's name appeared while it was written: not replaced
+        NoSuffix,          // decompressing: the input's name does not end in ".uz2"
+        HasSuffix,         // compressing: the input's name ends in ".uz2" already
+        UnsafeName,        // the output's name is no plain file name; detail: why (IsSafeFileName)
+        OtherCase,         // the folder holds `other`, the output's name in other letter case
+        FolderUnusable,    // the output's folder (`folder`) cannot be written into; detail: why
+        TargetIsLink,      // the output's name is a symbolic link
+        TargetNotAFile,    // the output's name is a folder, or no regular file
+        TargetReadOnly,    // forced, but the output is read-only
+        CannotLook,        // the output, or its folder, cannot be looked at or read; detail: why
+        CannotOpen,        // the input cannot be opened; detail: the system's text
+        BadInput,          // the input cannot be compressed, or is no sound .uz2; detail: what is wrong
+        ReadFailed,        // reading the input failed; detail: the system's text
+        WriteFailed,       // writing the output failed; detail: the step and the system's text
+        Changed,           // what was written does not read back as the input holds it; detail: what went
+                           // wrong, or "" when the input is not what it was (it changed meanwhile)
     };
     Kind kind = Kind::Written;
     std::string input;  // as given

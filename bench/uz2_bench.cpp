@@ -29,7 +29,9 @@ std::string PackageBytes() {
     const fs::path corpus = LINTARA_CORPUS_DIR;
     if (fs::is_directory(corpus)) {
         for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
-            if (!entry.is_regular_file() || entry.path().filename() == "MANIFEST.tsv" || entry.path().filename() == "README.md") continue;
+            if (!entry.is_regular_file() || entry.path().filename() == "MANIFEST.tsv" ||
+                entry.path().filename() == "README.md")
+                continue;
             std::ifstream in(entry.path(), std::ios::binary);
             bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
@@ -114,10 +116,11 @@ void BM_Uz2_ZlibBlocksOneByOne_Decompress(benchmark::State& state) {
     std::string out(32768, '\0');
     for (auto _ : state) {
         for (std::size_t at = 0; at < packed.size();) {
-            const uz2::BlockHeader header = uz2::DecodeBlockHeader(reinterpret_cast<const std::uint8_t*>(packed.data() + at));
+            const uz2::BlockHeader header =
+                uz2::DecodeBlockHeader(reinterpret_cast<const std::uint8_t*>(packed.data() + at));
             uLongf size = static_cast<uLongf>(out.size());
-            ::uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(packed.data() + at + 8),
-                         header.compressed);
+            ::uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                         reinterpret_cast<const Bytef*>(packed.data() + at + 8), header.compressed);
             benchmark::DoNotOptimize(size);
             at += 8 + header.compressed;
         }

@@ -64,7 +64,9 @@ ParsedUz2Arguments ParseUz2Arguments(const std::vector<std::string>& arguments) 
         } else if (row->takesValue && equals == std::string::npos && i + 1 == arguments.size()) {
             fail("option '" + name + "' needs a value");
         } else {
-            row->set(command, !row->takesValue ? std::string() : equals != std::string::npos ? argument.substr(equals + 1) : arguments[++i]);
+            row->set(command, !row->takesValue              ? std::string()
+                              : equals != std::string::npos ? argument.substr(equals + 1)
+                                                            : arguments[++i]);
         }
     }
     if (command.help || command.version) {
@@ -125,7 +127,8 @@ std::string LineFor(const uz2::FileResult& r) {
     case Kind::Written:
     case Kind::Replaced: return {};
     case Kind::Unchanged: return out + " already holds what " + in + " gives: left as it is";
-    case Kind::Exists: return out + " exists and differs from what " + in + " gives: not replaced (--force replaces it)";
+    case Kind::Exists:
+        return out + " exists and differs from what " + in + " gives: not replaced (--force replaces it)";
     case Kind::AppearedMeanwhile: return out + " appeared while it was written: not replaced (--force replaces it)";
     case Kind::NoSuffix: return in + ": its name does not end in .uz2: not decompressed";
     case Kind::HasSuffix: return in + ": its name ends in .uz2 already: not compressed";
@@ -161,8 +164,10 @@ int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::os
     }
     const Uz2Command& command = parsed.command;
     if (command.help || command.version) {
-        if (command.help) out << Uz2HelpText();
-        else out << kProgram << " " << LINTARA_VERSION << "\n";
+        if (command.help)
+            out << Uz2HelpText();
+        else
+            out << kProgram << " " << LINTARA_VERSION << "\n";
         out.flush();
         return out ? kUz2AllDone : kUz2SomethingFailed;
     }
@@ -181,7 +186,8 @@ int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::os
             request.force = command.force;
             const uz2::FileResult result = uz2::ProcessFile(request);
             if (!result.Succeeded()) status = kUz2SomethingFailed;
-            if (const std::string line = LineFor(result); !line.empty()) err << kProgram << ": " << EscapeForLine(line) << "\n";
+            if (const std::string line = LineFor(result); !line.empty())
+                err << kProgram << ": " << EscapeForLine(line) << "\n";
         }
     }
     err.flush();

@@ -12,8 +12,8 @@ inline constexpr int kUz2SomethingFailed = 2; // wrong usage, or a file that cou
 
 // What lintara-uz2's command line asks for.
 struct Uz2Command {
-    bool decompress = false; // -d, --decompress
-    bool force = false;      // -f, --force
+    bool decompress = false;       // -d, --decompress
+    bool force = false;            // -f, --force
     std::optional<std::string> to; // --to DIR
     bool help = false;
     bool version = false;

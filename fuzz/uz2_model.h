@@ -24,7 +24,8 @@ inline std::optional<std::string> Inflated(std::string_view file, std::size_t li
         if (plain.size() + uncompressed > limit) return std::nullopt;
         std::string block(uncompressed + 1, '\0');
         uLongf size = static_cast<uLongf>(block.size());
-        if (::uncompress(reinterpret_cast<Bytef*>(block.data()), &size, p + 8, compressed) != Z_OK || size != uncompressed)
+        if (::uncompress(reinterpret_cast<Bytef*>(block.data()), &size, p + 8, compressed) != Z_OK ||
+            size != uncompressed)
             return std::nullopt;
         plain.append(block, 0, uncompressed);
         at += 8 + compressed;

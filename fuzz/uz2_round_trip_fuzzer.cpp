@@ -24,7 +24,8 @@ std::string Run(const std::string& path, bool compress) {
         return true;
     };
     const uz2::PassOutcome outcome = compress ? uz2::Compress(*file, sink, 2) : uz2::Decompress(*file, sink, 2);
-    if (outcome.kind != uz2::PassOutcome::Kind::Done) Fail(compress ? "compressing failed" : "a .uz2 just written was refused");
+    if (outcome.kind != uz2::PassOutcome::Kind::Done)
+        Fail(compress ? "compressing failed" : "a .uz2 just written was refused");
     return bytes;
 }
 
@@ -32,10 +33,12 @@ void CheckBlocks(std::string_view packed, std::size_t plainSize) {
     std::size_t at = 0, held = 0;
     while (at < packed.size()) {
         if (packed.size() - at < 8) Fail("a block's sizes are cut off");
-        const uz2::BlockHeader header = uz2::DecodeBlockHeader(reinterpret_cast<const std::uint8_t*>(packed.data() + at));
+        const uz2::BlockHeader header =
+            uz2::DecodeBlockHeader(reinterpret_cast<const std::uint8_t*>(packed.data() + at));
         at += 8 + header.compressed;
         held += header.uncompressed;
-        if (header.compressed > uz2::kLargestCompressedBlock || at > packed.size()) Fail("a block is too large or cut off");
+        if (header.compressed > uz2::kLargestCompressedBlock || at > packed.size())
+            Fail("a block is too large or cut off");
         if (header.uncompressed != (at == packed.size() ? plainSize - (held - header.uncompressed) : 32768))
             Fail("a block other than the last holds less than 32,768 bytes");
         if (header.uncompressed == 0) Fail("an empty block");

@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (result.kind == uz2::FileResult::Kind::Written) {
         if (!model) Fail("a .uz2 that is not sound was written out");
-        if (left != 1 || lintara::fuzz::ReadWholeFile(out + "/Hostile.ut2") != *model) Fail("what was written is not what the blocks hold");
+        if (left != 1 || lintara::fuzz::ReadWholeFile(out + "/Hostile.ut2") != *model)
+            Fail("what was written is not what the blocks hold");
         fs::remove(out + "/Hostile.ut2");
     } else {
         if (result.kind != uz2::FileResult::Kind::BadInput) Fail("a .uz2 failed for another reason than its bytes");

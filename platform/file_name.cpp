@@ -39,7 +39,8 @@ bool IsSafeFileName(std::string_view name, std::string* whyNot) {
     if (name.empty()) return no("it is empty");
     if (name == "." || name == "..") return no("it names a folder, not a file");
     if (name.find_first_of("/\\") != std::string_view::npos) return no("it holds a separator");
-    if (name.find(':') != std::string_view::npos) return no("it holds a colon, which names a drive or a stream on Windows");
+    if (name.find(':') != std::string_view::npos)
+        return no("it holds a colon, which names a drive or a stream on Windows");
     const bool control = std::any_of(name.begin(), name.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte < 0x20 || byte == 0x7F;

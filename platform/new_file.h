@@ -35,7 +35,7 @@ public:
     struct Entry {
         enum class Kind { Absent, File, Link, Other, Unknown };
         Kind kind = Kind::Absent;
-        bool readOnly = false; // for a file: nobody may write it (Windows: its read-only attribute)
+        bool readOnly = false;  // for a file: nobody may write it (Windows: its read-only attribute)
         std::string whyUnknown; // the system's text, for Unknown
     };
     Entry Look(const std::string& name) const;

@@ -140,7 +140,8 @@ std::optional<ReadOnlyFile> TargetFolder::OpenFile(const std::string& name, std:
     const int fd = ::openat(Fd(handle_), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (whyNot) *whyNot = fd < 0 && errno == ELOOP ? "is a symbolic link" : fd < 0 ? std::strerror(errno) : "is not a file";
+        if (whyNot)
+            *whyNot = fd < 0 && errno == ELOOP ? "is a symbolic link" : fd < 0 ? std::strerror(errno) : "is not a file";
         if (fd >= 0) ::close(fd);
         return std::nullopt;
     }
@@ -156,8 +157,10 @@ std::optional<NewFile> TargetFolder::Create(const std::string& name, std::string
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary = TemporaryNameFor(name, attempt);
-        const int fd = NewFile::FailsAt(NewFile::Step::Create) ? (errno = EACCES, -1)
-                       : ::openat(Fd(handle_), temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd =
+            NewFile::FailsAt(NewFile::Step::Create)
+                ? (errno = EACCES, -1)
+                : ::openat(Fd(handle_), temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) return NewFile(*this, name, temporary, fd);
         if (errno != EEXIST) break;
     }

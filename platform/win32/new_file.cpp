@@ -92,8 +92,10 @@ std::optional<ReadOnlyFile> TargetFolder::OpenFile(const std::string& name, std:
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const char* refused = nullptr;
-    if (!::GetFileInformationByHandle(handle, &info)) refused = "cannot be looked at";
-    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) refused = "is a symbolic link";
+    if (!::GetFileInformationByHandle(handle, &info))
+        refused = "cannot be looked at";
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        refused = "is a symbolic link";
     else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(handle) != FILE_TYPE_DISK)
         refused = "is not a file";
     if (refused) {
@@ -116,8 +118,8 @@ std::optional<NewFile> TargetFolder::Create(const std::string& name, std::string
         const std::string temporary = TemporaryNameFor(name, attempt);
         const HANDLE file = NewFile::FailsAt(NewFile::Step::Create)
                                 ? INVALID_HANDLE_VALUE
-                                : ::CreateFileA(PathInFolder(path_, temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                FILE_ATTRIBUTE_NORMAL, nullptr);
+                                : ::CreateFileA(PathInFolder(path_, temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return NewFile(*this, name, temporary, reinterpret_cast<std::intptr_t>(file));
         error = NewFile::FailsAt(NewFile::Step::Create) ? ERROR_ACCESS_DENIED : ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;

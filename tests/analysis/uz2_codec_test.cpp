@@ -62,9 +62,9 @@ void ExpectWrittenAsTheGameWrites(const std::string& uz2, const std::string& pla
         const bool last = at + header.compressed == uz2.size();
         EXPECT_EQ(header.uncompressed, last ? plain.size() - held : 32768u);
         const auto cmf = static_cast<unsigned char>(uz2[at]), flg = static_cast<unsigned char>(uz2[at + 1]);
-        EXPECT_EQ(cmf, 0x78);               // deflate, 32 KiB window
+        EXPECT_EQ(cmf, 0x78); // deflate, 32 KiB window
         EXPECT_EQ((cmf * 256 + flg) % 31, 0u);
-        EXPECT_EQ(flg & 0x20, 0);           // no preset dictionary
+        EXPECT_EQ(flg & 0x20, 0); // no preset dictionary
         std::string block(header.uncompressed, '\0');
         uLongf size = static_cast<uLongf>(block.size());
         ASSERT_EQ(::uncompress(reinterpret_cast<Bytef*>(block.data()), &size,
@@ -133,7 +133,8 @@ TEST(Uz2CodecTest, EachSizeRoundTripsInBlocksAsTheGameWritesThem) {
 TEST(Uz2CodecTest, TheBytesDoNotDependOnTheThreads) {
     fixtures::TempTree tree;
     std::string bytes;
-    for (int i = 0; i < 40; ++i) bytes += PackageImporting({"Block" + std::to_string(i)}) + RandomBytes(1000 * i); // 24 blocks
+    for (int i = 0; i < 40; ++i)
+        bytes += PackageImporting({"Block" + std::to_string(i)}) + RandomBytes(1000 * i); // 24 blocks
     const std::string plain = tree.AddFile("plain", bytes).string();
     const std::string one = RunOver(plain, true, 1).bytes;
     for (const unsigned threads : {2u, 3u, 8u}) {
@@ -195,18 +196,20 @@ TEST(Uz2CodecTest, ABrokenFileIsRefusedAsTheReaderRefusesIt) {
          "block 3 is over the size limits: 10 bytes compressed, 32769 uncompressed (at most 33096 and 32768)"},
         {"not zlib data", good + fixtures::Uz2Block(10, 100, "0123456789"),
          "block 2 does not inflate: its zlib data is corrupt or cut off"},
-        {"zlib data cut off inside the block", fixtures::Uz2Block(size(data) - 4, size(package), data.substr(0, data.size() - 4)),
+        {"zlib data cut off inside the block",
+         fixtures::Uz2Block(size(data) - 4, size(package), data.substr(0, data.size() - 4)),
          "block 1 does not inflate: its zlib data is corrupt or cut off"},
-        {"inflates to more", fixtures::Uz2Block(size(data), 10, data), "block 1 does not inflate: it inflates to more than its size"},
+        {"inflates to more", fixtures::Uz2Block(size(data), 10, data),
+         "block 1 does not inflate: it inflates to more than its size"},
         {"inflates to less", good + fixtures::Uz2Block(size(data), size(package) + 1, data),
-         "block 2 inflates to " + std::to_string(package.size()) + " bytes, not the " + std::to_string(package.size() + 1) +
-             " its sizes give"},
+         "block 2 inflates to " + std::to_string(package.size()) + " bytes, not the " +
+             std::to_string(package.size() + 1) + " its sizes give"},
         {"cut off in a block's data", many.substr(0, many.size() - 1), "block 10 is cut off"},
         {"cut off in a block's sizes", good + "\x10\x00\x00", "block 2 is cut off in its sizes"},
         {"a bad block early among many good ones", good + fixtures::Uz2Block(10, 100, "0123456789") + many,
          "block 2 does not inflate: its zlib data is corrupt or cut off"},
-        {"two bad blocks among many good ones", many + good + fixtures::Uz2Block(size(data), 10, data) + many +
-                                                   fixtures::Uz2Block(10, 100, "0123456789"),
+        {"two bad blocks among many good ones",
+         many + good + fixtures::Uz2Block(size(data), 10, data) + many + fixtures::Uz2Block(10, 100, "0123456789"),
          "block 12 does not inflate: it inflates to more than its size"},
     };
     for (const Case& c : cases) {
@@ -232,7 +235,8 @@ TEST(Uz2CodecTest, ASinkThatSaysStopEndsThePass) {
     std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(plain);
     ASSERT_TRUE(file);
     int calls = 0;
-    const PassOutcome outcome = Compress(*file, [&](const std::uint8_t*, std::size_t) { return ++calls < 3; }, 4);
+    const PassOutcome outcome = Compress(
+        *file, [&](const std::uint8_t*, std::size_t) { return ++calls < 3; }, 4);
     EXPECT_EQ(outcome.kind, PassOutcome::Kind::Stopped);
     EXPECT_EQ(calls, 3);
 }

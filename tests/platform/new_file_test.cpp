@@ -156,7 +156,8 @@ TEST_F(NewFileTest, ANameThatCouldReachElsewhereIsRefused) {
     const TargetFolder folder = Folder("out");
     tree.AddFolder("out/sub");
     const TreeSnapshot before(tree.Root());
-    for (const char* name : {"../escaped.uz2", "..\\escaped.uz2", "sub/inner.uz2", "..", "", "CON", "nul.uz2", "C:x.uz2"}) {
+    for (const char* name :
+         {"../escaped.uz2", "..\\escaped.uz2", "sub/inner.uz2", "..", "", "CON", "nul.uz2", "C:x.uz2"}) {
         SCOPED_TRACE(name);
         std::string whyNot;
         EXPECT_FALSE(folder.Create(name, &whyNot));
@@ -175,7 +176,8 @@ TEST_F(NewFileTest, AFolderThatIsNoFolderOrALinkIsRefused) {
     if (MakeLink(tree, "linked", out)) {
         cases.push_back({(tree / "linked").string(), "is a symbolic link"});
         // A separator after it would follow it: it is dropped.
-        cases.push_back({(tree / "linked").string() + static_cast<char>(fs::path::preferred_separator), "is a symbolic link"});
+        cases.push_back(
+            {(tree / "linked").string() + static_cast<char>(fs::path::preferred_separator), "is a symbolic link"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -198,7 +200,8 @@ TEST_F(NewFileTest, LookTellsAFileFromALinkAndAFolder) {
     tree.AddFolder("out/Maps");
     tree.AddFile("elsewhere/secret.txt", "secret");
     const fs::path readOnly = tree.AddFile("out/Locked.u", "locked");
-    fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+    fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     EXPECT_EQ(folder.Look("Map.ut2").kind, TargetFolder::Entry::Kind::File);
     EXPECT_FALSE(folder.Look("Map.ut2").readOnly);
     EXPECT_TRUE(folder.Look("Locked.u").readOnly);

@@ -30,14 +30,16 @@ TEST(MeanwhileTest, AnOutputThatDoesNotReadBackAsTheInputIsNotKept) {
     const Case cases[] = {
         {"the input changes while it is compressed", false, false, ""},
         {"the .uz2 changes while it is inflated", true, false, ""},
-        {"the .uz2 written is not what was given", false, true, "block 1 does not inflate: its zlib data is corrupt or cut off"},
+        {"the .uz2 written is not what was given", false, true,
+         "block 1 does not inflate: its zlib data is corrupt or cut off"},
         {"the file written is not what was given", true, true, "it reads back otherwise than it was written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fixtures::TempTree tree;
-        const std::string input = c.decompress ? tree.AddFile("Map.ut2.uz2", fixtures::Compressed(Package('a'))).string()
-                                               : tree.AddFile("Map.ut2", Package('a')).string();
+        const std::string input = c.decompress
+                                      ? tree.AddFile("Map.ut2.uz2", fixtures::Compressed(Package('a'))).string()
+                                      : tree.AddFile("Map.ut2", Package('a')).string();
         const std::string output = (tree / (c.decompress ? "out/Map.ut2" : "out/Map.ut2.uz2")).string();
         tree.AddFolder("out");
         const fixtures::TreeSnapshot before(tree / "out");
@@ -58,7 +60,8 @@ TEST(MeanwhileTest, AnOutputThatDoesNotReadBackAsTheInputIsNotKept) {
         EXPECT_EQ(status, 2);
         const std::string why = c.detail.empty() ? ", so it was not kept: did " + input + " change meanwhile?"
                                                  : " (" + c.detail + "), so it was not kept";
-        EXPECT_EQ(err.str(), "lintara-uz2: " + output + ": what was written does not read back as " + input + " holds it" + why + "\n");
+        EXPECT_EQ(err.str(), "lintara-uz2: " + output + ": what was written does not read back as " + input +
+                                 " holds it" + why + "\n");
         EXPECT_EQ(fixtures::TreeSnapshot(tree / "out").Changes(before), "");
     }
 }

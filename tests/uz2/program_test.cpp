@@ -67,7 +67,8 @@ bool MakeLink(const TempTree& tree, std::string_view relative, const fs::path& t
 
 void MakeReadOnly(const fs::path& path, bool readOnly) {
     const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    fs::permissions(path, readOnly ? write : fs::perms::owner_write, readOnly ? fs::perm_options::remove : fs::perm_options::add);
+    fs::permissions(path, readOnly ? write : fs::perms::owner_write,
+                    readOnly ? fs::perm_options::remove : fs::perm_options::add);
 }
 
 // What changed in the tree since `before` but for the times of folders, which move when a temporary
@@ -98,7 +99,8 @@ TEST_F(Uz2ProgramTest, CorpusPackagesRoundTrip) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_regular_file() || name == "README.md" || name == "MANIFEST.tsv") continue;
         // Names repeat among the corpus's folders: each gets a number of its own.
-        plain.push_back(tree.AddFile("plain/" + std::to_string(plain.size()) + "-" + name, Bytes(entry.path())).string());
+        plain.push_back(
+            tree.AddFile("plain/" + std::to_string(plain.size()) + "-" + name, Bytes(entry.path())).string());
     }
     tree.AddFolder("packed");
     tree.AddFolder("unpacked");
@@ -109,7 +111,8 @@ TEST_F(Uz2ProgramTest, CorpusPackagesRoundTrip) {
     EXPECT_EQ(ran.err, "");
 
     arguments = {"-d", "--to", Path("unpacked")};
-    for (const std::string& file : plain) arguments.push_back(Path("packed/" + fs::path(file).filename().string() + ".uz2"));
+    for (const std::string& file : plain)
+        arguments.push_back(Path("packed/" + fs::path(file).filename().string() + ".uz2"));
     ran = Uz2(arguments);
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err, "");
@@ -118,7 +121,8 @@ TEST_F(Uz2ProgramTest, CorpusPackagesRoundTrip) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Bytes(tree / ("unpacked/" + name)), Bytes(file));
         DependencySet fromPlain, fromPacked{"left from before"};
-        EXPECT_EQ(ReadDependencies(Path("packed/" + name + ".uz2"), fromPacked).kind, ReadDependencies(file, fromPlain).kind);
+        EXPECT_EQ(ReadDependencies(Path("packed/" + name + ".uz2"), fromPacked).kind,
+                  ReadDependencies(file, fromPlain).kind);
         EXPECT_EQ(fromPacked, fromPlain);
     }
     EXPECT_EQ(TreeSnapshot(tree / "packed").Size(), plain.size());
@@ -165,9 +169,12 @@ TEST_F(Uz2ProgramTest, AnExistingOutputIsReplacedOnlyWhenForcedAndDifferent) {
         const TempTree files;
         const auto in = [&](const std::string& name, std::size_t size) {
             const std::string bytes = PackageBytes(size);
-            return decompress ? files.AddFile(name + ".uz2", fixtures::Compressed(bytes)).string() : files.AddFile(name, bytes).string();
+            return decompress ? files.AddFile(name + ".uz2", fixtures::Compressed(bytes)).string()
+                              : files.AddFile(name, bytes).string();
         };
-        const auto out = [&](const std::string& name) { return (files / (decompress ? name : name + ".uz2")).string(); };
+        const auto out = [&](const std::string& name) {
+            return (files / (decompress ? name : name + ".uz2")).string();
+        };
         const auto run = [&](std::vector<std::string> arguments) {
             if (decompress) arguments.insert(arguments.begin(), "-d");
             return Uz2(arguments);
@@ -186,8 +193,9 @@ TEST_F(Uz2ProgramTest, AnExistingOutputIsReplacedOnlyWhenForcedAndDifferent) {
         Ran ran = run({same, other, fresh, locked});
         EXPECT_EQ(ran.status, 2);
         EXPECT_EQ(ran.err, "lintara-uz2: " + out("Same.u") + " already holds what " + same + " gives: left as it is\n" +
-                               "lintara-uz2: " + out("Other.u") + " exists and differs from what " + other + notReplaced +
-                               "lintara-uz2: " + out("Locked.u") + " exists and differs from what " + locked + notReplaced);
+                               "lintara-uz2: " + out("Other.u") + " exists and differs from what " + other +
+                               notReplaced + "lintara-uz2: " + out("Locked.u") + " exists and differs from what " +
+                               locked + notReplaced);
         EXPECT_EQ(FilesChanged(files, before, freshNames), "");
         EXPECT_TRUE(fs::exists(out("New.u")));
 
@@ -245,9 +253,10 @@ TEST_F(Uz2ProgramTest, ANameInOtherLetterCaseIsRefused) {
     const TreeSnapshot before(tree.Root());
     const Ran ran = Uz2({"--force", "--to", Path("out"), input});
     EXPECT_EQ(ran.status, 2);
-    EXPECT_EQ(ran.err, "lintara-uz2: " + Path("out/Map.ut2.uz2") +
-                           ": not written, as the folder holds MAP.UT2.UZ2, the same name in other letter case (the same "
-                           "file on Windows)\n");
+    EXPECT_EQ(ran.err,
+              "lintara-uz2: " + Path("out/Map.ut2.uz2") +
+                  ": not written, as the folder holds MAP.UT2.UZ2, the same name in other letter case (the same "
+                  "file on Windows)\n");
     EXPECT_EQ(FilesChanged(tree, before), "");
 }
 
@@ -303,9 +312,12 @@ TEST_F(Uz2ProgramTest, ABrokenUz2WritesNothing) {
         {"cut off in its sizes", good + "\x01\x02", "block 2 is cut off in its sizes"},
         {"over the limits", good + fixtures::Uz2Block(40000, 100, std::string(40000, 'x')),
          "block 2 is over the size limits: 40000 bytes compressed, 100 uncompressed (at most 33096 and 32768)"},
-        {"bad zlib data", good + fixtures::Uz2Block(10, 100, "0123456789"), "block 2 does not inflate: its zlib data is corrupt or cut off"},
-        {"inflating to more", good + fixtures::Uz2Block(size(data), 100, data), "block 2 does not inflate: it inflates to more than its size"},
-        {"inflating to less", good + fixtures::Uz2Block(size(data), 6000, data), "block 2 inflates to 5000 bytes, not the 6000 its sizes give"},
+        {"bad zlib data", good + fixtures::Uz2Block(10, 100, "0123456789"),
+         "block 2 does not inflate: its zlib data is corrupt or cut off"},
+        {"inflating to more", good + fixtures::Uz2Block(size(data), 100, data),
+         "block 2 does not inflate: it inflates to more than its size"},
+        {"inflating to less", good + fixtures::Uz2Block(size(data), 6000, data),
+         "block 2 inflates to 5000 bytes, not the 6000 its sizes give"},
         {"holding more than 2 GiB", huge, "it holds more than 2 GiB"},
     };
     tree.AddFolder("out");
@@ -333,9 +345,10 @@ TEST_F(Uz2ProgramTest, AWriteThatFailsAtAnyStepLeavesNothing) {
         NewFile::Step step;
         const char* says;
     };
-    for (const Case& c : {Case{NewFile::Step::Create, "cannot create a temporary file: "}, Case{NewFile::Step::Write, "cannot write: "},
-                          Case{NewFile::Step::Sync, "cannot write it to the disk: "},
-                          Case{NewFile::Step::Rename, "cannot rename it into place: "}}) {
+    for (const Case& c :
+         {Case{NewFile::Step::Create, "cannot create a temporary file: "}, Case{NewFile::Step::Write, "cannot write: "},
+          Case{NewFile::Step::Sync, "cannot write it to the disk: "},
+          Case{NewFile::Step::Rename, "cannot rename it into place: "}}) {
         SCOPED_TRACE(c.says);
         NewFile::FailAt(c.step);
         for (const bool decompress : {false, true}) {
@@ -404,8 +417,9 @@ TEST_F(Uz2ProgramTest, EachFileThatCannotBeDoneIsOneLine) {
                            "lintara-uz2: " + Path("Folder.u") + ": cannot open: " + fixtures::IsAFolderText() + "\n");
     EXPECT_TRUE(fs::exists(good + ".uz2"));
     const Ran back = Uz2({"-d", good, "--to", Path("absent"), packed});
-    EXPECT_EQ(back.err, "lintara-uz2: " + good + ": its name does not end in .uz2: not decompressed\n" + "lintara-uz2: " +
-                            Path("absent") + ": cannot write there: " + fixtures::NoSuchFileText() + "\n");
+    EXPECT_EQ(back.err, "lintara-uz2: " + good + ": its name does not end in .uz2: not decompressed\n" +
+                            "lintara-uz2: " + Path("absent") + ": cannot write there: " + fixtures::NoSuchFileText() +
+                            "\n");
 }
 
 #ifdef _WIN32
