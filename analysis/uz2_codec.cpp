@@ -60,8 +60,9 @@ PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads) {
     std::uint64_t read = 0;
     bool lastRead = false;
     input.Seek(0);
+    // A block takes milliseconds to compress: one at a time.
     PassOutcome outcome = RunPipeline<CompressWorker>(
-        threads,
+        threads, PipelineShape{1, 4},
         [&](PipelineBlock& block, std::string* whyNot) {
             if (lastRead) return false;
             block.inSize = input.Read(block.in, kLargestUncompressedBlock);
@@ -110,8 +111,9 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
     std::uint64_t read = 0;
     PassOutcome checked;
     uz2.Seek(0);
+    // A block inflates in a fraction of a millisecond: four at a time.
     PassOutcome outcome = RunPipeline<DecompressWorker>(
-        threads,
+        threads, PipelineShape{4, 2},
         [&](PipelineBlock& block, std::string* whyNot) {
             // The sizes were checked by the scan; a file that changed since is cut off where it ends.
             const std::size_t got = uz2.Read(block.sizes, sizeof block.sizes);

@@ -32,20 +32,29 @@ struct PipelineBlock {
     std::uint32_t inCrc = 0, outCrc = 0; // of the bytes read and made, where the worker keeps them
 };
 
-// Blocks go to the workers a few at a time, so that a thread is woken once for a few of them.
-inline constexpr unsigned kBlocksPerBatch = 4;
-inline constexpr unsigned kBatchesPerThread = 2;
+// How blocks go to the workers: a few at a time where each is quick to make, so that a thread is
+// woken once for a few of them; one at a time where each takes long, so that the last blocks of
+// a file are shared out evenly. Either way a few batches a thread are on their way.
+struct PipelineShape {
+    unsigned blocksPerBatch = 1; // at most kLargestBatch
+    unsigned batchesPerThread = 4;
+};
+inline constexpr unsigned kLargestBatch = 4;
 
 struct PipelineBatch {
     enum class State { Free, Ready, Taken, Done };
+    explicit PipelineBatch(unsigned blocks)
+        : in(new std::uint8_t[blocks * kLargestCompressedBlock]),
+          out(new std::uint8_t[blocks * (kBlockHeaderSize + kLargestCompressedBlock)]) {}
+
     State state = State::Free;
     std::uint64_t order = 0;
-    unsigned count = 0;  // blocks read into it
-    unsigned made = 0;   // blocks made, in order, before a bad one
-    std::string whyNot;  // a bad block's, after the `made` ones: the pass ends with it
-    std::array<PipelineBlock, kBlocksPerBatch> blocks;
-    std::unique_ptr<std::uint8_t[]> in{new std::uint8_t[kBlocksPerBatch * kLargestCompressedBlock]};
-    std::unique_ptr<std::uint8_t[]> out{new std::uint8_t[kBlocksPerBatch * (kBlockHeaderSize + kLargestCompressedBlock)]};
+    unsigned count = 0; // blocks read into it
+    unsigned made = 0;  // blocks made, in order, before a bad one
+    std::string whyNot; // a bad block's, after the `made` ones: the pass ends with it
+    std::array<PipelineBlock, kLargestBatch> blocks;
+    std::unique_ptr<std::uint8_t[]> in;
+    std::unique_ptr<std::uint8_t[]> out;
 };
 
 // Runs a pass: `read(block, whyNot)` fills the next block and is false at the end (a block that
@@ -54,9 +63,11 @@ struct PipelineBatch {
 // blocks made, in file order, and is false to stop. A read that fails throws FileError, which
 // ends the pass as ReadFailed.
 template <typename Worker, typename Read, typename Consume>
-PassOutcome RunPipeline(unsigned threads, Read&& read, Consume&& consume) {
+PassOutcome RunPipeline(unsigned threads, PipelineShape shape, Read&& read, Consume&& consume) {
     threads = std::max(threads, 1u);
-    std::vector<PipelineBatch> batches(threads * kBatchesPerThread);
+    const unsigned perBatch = std::clamp(shape.blocksPerBatch, 1u, kLargestBatch);
+    std::vector<PipelineBatch> batches;
+    for (unsigned i = 0; i < threads * std::max(shape.batchesPerThread, 1u); ++i) batches.emplace_back(perBatch);
     std::mutex mutex;
     std::condition_variable readyToWork, workDone;
     bool stop = false;
@@ -114,7 +125,7 @@ PassOutcome RunPipeline(unsigned threads, Read&& read, Consume&& consume) {
                 batch.order = nextRead;
                 batch.count = batch.made = 0;
                 batch.whyNot.clear();
-                while (!atEnd && batch.count < kBlocksPerBatch) {
+                while (!atEnd && batch.count < perBatch) {
                     PipelineBlock& block = batch.blocks[batch.count];
                     block.number = ++number;
                     block.in = batch.in.get() + batch.count * kLargestCompressedBlock;

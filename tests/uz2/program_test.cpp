@@ -213,6 +213,26 @@ TEST_F(Uz2ProgramTest, AnExistingOutputIsReplacedOnlyWhenForcedAndDifferent) {
     }
 }
 
+// Files are done in the order given, each as though the ones before it were whole: of two inputs
+// with one output, the second finds the first's output there.
+TEST_F(Uz2ProgramTest, TwoInputsOfOneOutputAreDoneInTurn) {
+    const std::string bytes = PackageBytes(40000);
+    const std::string first = tree.AddFile("a/Map.ut2.uz2", fixtures::Compressed(bytes)).string();
+    const std::string same = tree.AddFile("b/Map.ut2.uz2", fixtures::Compressed(bytes, 1000)).string();
+    const std::string other = tree.AddFile("c/MAP.UT2.uz2", fixtures::Compressed(PackageBytes(30000))).string();
+    tree.AddFolder("out");
+    std::vector<std::string> arguments = {"-d", "--to", Path("out"), first, same, other};
+    for (int i = 0; i < 10; ++i) arguments.push_back(tree.AddFile("many/" + std::to_string(i) + ".u.uz2", "").string());
+    const Ran ran = Uz2(arguments);
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err, "lintara-uz2: " + Path("out/Map.ut2") + " already holds what " + same + " gives: left as it is\n" +
+                           "lintara-uz2: " + Path("out/MAP.UT2") +
+                           ": not written, as the folder holds Map.ut2, the same name in other letter case (the same "
+                           "file on Windows)\n");
+    EXPECT_EQ(Bytes(tree / "out/Map.ut2"), bytes);
+    EXPECT_EQ(TreeSnapshot(tree / "out").Size(), 11u);
+}
+
 // Nothing is written through a link: not into a folder that is one, nor under a name that is
 // one, even forced; what the link points to stays as it was.
 TEST_F(Uz2ProgramTest, NothingIsWrittenThroughALink) {
