@@ -134,7 +134,10 @@ FileResult Write(FileResult result, const FileRequest& request, ReadOnlyFile& in
         request.threads);
     if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
         return InputFailure(result, outcome);
-    if (outcome.kind == PassOutcome::Kind::Stopped || !file->Finish(&result.detail))
+    // A .uz2 goes to the disk before it takes its name. A file inflated from one does not: flushing
+    // each of many small files takes several times as long as inflating them.
+    const NewFile::Flush flush = request.direction == Direction::Compress ? NewFile::Flush::ToDisk : NewFile::Flush::No;
+    if (outcome.kind == PassOutcome::Kind::Stopped || !file->Finish(flush, &result.detail))
         return result.kind = Kind::WriteFailed, result;
     {
         std::optional<ReadOnlyFile> back = file->ReadBack(&result.detail);

@@ -81,9 +81,12 @@ public:
     // Appends the bytes.
     bool Write(const void* data, std::size_t size, std::string* whyNot);
 
-    // Ends the writing: what was written goes to the disk, so that it survives a power loss
-    // once renamed. No write may follow.
-    bool Finish(std::string* whyNot);
+    // Ends the writing; no write may follow. With Flush::ToDisk what was written goes to the disk
+    // first, and Commit then puts the new name there too, so that the file survives a power loss
+    // once renamed (a file not flushed is whole under its name for every program, but a power
+    // loss soon after may leave it empty there).
+    enum class Flush { ToDisk, No };
+    bool Finish(Flush flush, std::string* whyNot);
 
     // Opens what was written, after Finish, to read it back.
     std::optional<ReadOnlyFile> ReadBack(std::string* whyNot) const;
@@ -110,6 +113,7 @@ private:
     std::string name_;
     std::string temporaryName_;
     std::intptr_t handle_ = -1; // open for writing until Finish
+    bool flushed_ = false;
     bool committed_ = false;
 };
 

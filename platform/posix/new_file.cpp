@@ -174,7 +174,8 @@ NewFile::NewFile(const TargetFolder& folder, std::string name, std::string tempo
 
 NewFile::NewFile(NewFile&& other) noexcept
     : folder_(other.folder_), folderPath_(std::move(other.folderPath_)), name_(std::move(other.name_)),
-      temporaryName_(std::move(other.temporaryName_)), handle_(other.handle_), committed_(other.committed_) {
+      temporaryName_(std::move(other.temporaryName_)), handle_(other.handle_), flushed_(other.flushed_),
+      committed_(other.committed_) {
     other.folder_ = other.handle_ = -1;
     other.committed_ = true;
 }
@@ -187,6 +188,7 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept {
         name_ = std::move(other.name_);
         temporaryName_ = std::move(other.temporaryName_);
         handle_ = other.handle_;
+        flushed_ = other.flushed_;
         committed_ = other.committed_;
         other.folder_ = other.handle_ = -1;
         other.committed_ = true;
@@ -218,8 +220,9 @@ bool NewFile::Write(const void* data, std::size_t size, std::string* whyNot) {
     return true;
 }
 
-bool NewFile::Finish(std::string* whyNot) {
-    const bool synced = !FailsAt(Step::Sync) && ::fsync(Fd(handle_)) == 0;
+bool NewFile::Finish(Flush flush, std::string* whyNot) {
+    flushed_ = flush == Flush::ToDisk;
+    const bool synced = !flushed_ || (!FailsAt(Step::Sync) && ::fsync(Fd(handle_)) == 0);
     const int syncError = FailsAt(Step::Sync) ? EIO : errno;
     const bool closed = ::close(Fd(handle_)) == 0;
     const int closeError = errno;
@@ -266,7 +269,7 @@ NewFile::Committed NewFile::Commit(bool replace, std::string* whyNot) {
         return error == EEXIST ? Committed::Exists : Committed::Failed;
     }
     committed_ = true;
-    ::fsync(folder); // the new name goes to the disk too
+    if (flushed_) ::fsync(folder); // the new name goes to the disk too
     return Committed::Done;
 }
 

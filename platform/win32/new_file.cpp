@@ -133,7 +133,8 @@ NewFile::NewFile(const TargetFolder& folder, std::string name, std::string tempo
 
 NewFile::NewFile(NewFile&& other) noexcept
     : folderPath_(std::move(other.folderPath_)), name_(std::move(other.name_)),
-      temporaryName_(std::move(other.temporaryName_)), handle_(other.handle_), committed_(other.committed_) {
+      temporaryName_(std::move(other.temporaryName_)), handle_(other.handle_), flushed_(other.flushed_),
+      committed_(other.committed_) {
     other.handle_ = kNoHandle;
     other.committed_ = true;
 }
@@ -145,6 +146,7 @@ NewFile& NewFile::operator=(NewFile&& other) noexcept {
         name_ = std::move(other.name_);
         temporaryName_ = std::move(other.temporaryName_);
         handle_ = other.handle_;
+        flushed_ = other.flushed_;
         committed_ = other.committed_;
         other.handle_ = kNoHandle;
         other.committed_ = true;
@@ -176,8 +178,9 @@ bool NewFile::Write(const void* data, std::size_t size, std::string* whyNot) {
     return true;
 }
 
-bool NewFile::Finish(std::string* whyNot) {
-    const bool flushed = !FailsAt(Step::Sync) && ::FlushFileBuffers(AsHandle(handle_));
+bool NewFile::Finish(Flush flush, std::string* whyNot) {
+    flushed_ = flush == Flush::ToDisk;
+    const bool flushed = !flushed_ || (!FailsAt(Step::Sync) && ::FlushFileBuffers(AsHandle(handle_)));
     const DWORD error = FailsAt(Step::Sync) ? ERROR_WRITE_FAULT : ::GetLastError();
     const bool closed = ::CloseHandle(AsHandle(handle_));
     const DWORD closeError = ::GetLastError();
@@ -198,7 +201,7 @@ std::optional<ReadOnlyFile> NewFile::ReadBack(std::string* whyNot) const {
 
 NewFile::Committed NewFile::Commit(bool replace, std::string* whyNot) {
     const std::string from = PathInFolder(folderPath_, temporaryName_), to = PathInFolder(folderPath_, name_);
-    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    const DWORD flags = (flushed_ ? MOVEFILE_WRITE_THROUGH : 0) | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
     if (FailsAt(Step::Rename) || !::MoveFileExA(from.c_str(), to.c_str(), flags)) {
         const DWORD error = FailsAt(Step::Rename) ? ERROR_ACCESS_DENIED : ::GetLastError();
         const bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;

@@ -57,7 +57,7 @@ protected:
         EXPECT_TRUE(file) << whyNot;
         if (!file) return std::nullopt;
         EXPECT_TRUE(file->Write(bytes.data(), bytes.size(), &whyNot)) << whyNot;
-        EXPECT_TRUE(file->Finish(&whyNot)) << whyNot;
+        EXPECT_TRUE(file->Finish(NewFile::Flush::ToDisk, &whyNot)) << whyNot;
         return file;
     }
 
@@ -140,7 +140,7 @@ TEST_F(NewFileTest, AFailureAtAnyStepLeavesNothing) {
         std::string whyNot;
         {
             std::optional<NewFile> file = folder.Create("Map.ut2.uz2", &whyNot);
-            const bool done = file && file->Write("bytes", 5, &whyNot) && file->Finish(&whyNot) &&
+            const bool done = file && file->Write("bytes", 5, &whyNot) && file->Finish(NewFile::Flush::ToDisk, &whyNot) &&
                               file->Commit(true, &whyNot) == NewFile::Committed::Done;
             EXPECT_FALSE(done);
         }

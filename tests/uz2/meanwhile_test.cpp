@@ -8,7 +8,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/uz2_writer.h"
-#include "tests/uz2/sync_hook.h"
+#include "tests/uz2/close_hook.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(MeanwhileTest, AnOutputThatDoesNotReadBackAsTheInputIsNotKept) {
         std::ostringstream out, err;
         int status = -1;
         {
-            const SyncHook hook([&](int fd) {
+            const CloseHook hook([&](int fd) {
                 if (c.spoilTheOutput) {
                     ASSERT_EQ(::pwrite(fd, "spoilt", 6, 10), 6); // past a block's sizes
                 } else {

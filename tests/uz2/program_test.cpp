@@ -355,7 +355,7 @@ TEST_F(Uz2ProgramTest, ABrokenUz2WritesNothing) {
 }
 
 // A write that fails at any step, compressing or decompressing, leaves neither the output nor its
-// temporary file, and says what failed.
+// temporary file, and says what failed. (Only a .uz2 is flushed to the disk before its rename.)
 TEST_F(Uz2ProgramTest, AWriteThatFailsAtAnyStepLeavesNothing) {
     const std::string plain = tree.AddFile("in/Map.ut2", PackageBytes(100000)).string();
     const std::string packed = tree.AddFile("in/Tex.utx.uz2", fixtures::Compressed(PackageBytes(70000))).string();
@@ -364,14 +364,16 @@ TEST_F(Uz2ProgramTest, AWriteThatFailsAtAnyStepLeavesNothing) {
     struct Case {
         NewFile::Step step;
         const char* says;
+        bool decompressing = true; // a step that inflating takes too
     };
     for (const Case& c :
          {Case{NewFile::Step::Create, "cannot create a temporary file: "}, Case{NewFile::Step::Write, "cannot write: "},
-          Case{NewFile::Step::Sync, "cannot write it to the disk: "},
+          Case{NewFile::Step::Sync, "cannot write it to the disk: ", false},
           Case{NewFile::Step::Rename, "cannot rename it into place: "}}) {
         SCOPED_TRACE(c.says);
         NewFile::FailAt(c.step);
         for (const bool decompress : {false, true}) {
+            if (decompress && !c.decompressing) continue;
             const Ran ran = decompress ? Uz2({"-d", "--to", Path("out"), packed}) : Uz2({"--to", Path("out"), plain});
             EXPECT_EQ(ran.status, 2);
             const std::string output = Path(decompress ? "out/Tex.utx" : "out/Map.ut2.uz2");
