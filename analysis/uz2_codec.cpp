@@ -16,7 +16,7 @@ namespace lintara::uz2 {
 
 namespace {
 
-constexpr std::size_t kChecksumBuffer = 256 * 1024;
+constexpr std::size_t kChecksumBuffer = 64 * 1024;
 
 std::uint32_t Crc(std::uint32_t start, const std::uint8_t* data, std::size_t size) {
     return static_cast<std::uint32_t>(::crc32(start, data, static_cast<uInt>(size)));
@@ -62,7 +62,7 @@ PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads) {
     input.Seek(0);
     // A block takes milliseconds to compress: one at a time.
     PassOutcome outcome = RunPipeline<CompressWorker>(
-        threads, PipelineShape{1, 4},
+        threads, PipelineShape{1, 4, (input.Size() + kLargestUncompressedBlock - 1) / kLargestUncompressedBlock},
         [&](PipelineBlock& block, std::string* whyNot) {
             if (lastRead) return false;
             block.inSize = input.Read(block.in, kLargestUncompressedBlock);
@@ -79,13 +79,16 @@ PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads) {
 
 namespace {
 
-// Walks the block headers of a .uz2 from its start, each block's data skipped: empty when every
-// block is within the limits and the file, and the whole within kLargestFile; else what is wrong.
-std::optional<std::string> ScanBlocks(ReadOnlyFile& uz2) {
+// Walks the block headers of a .uz2 from its start, each block's data skipped, counting them into
+// *blocks: empty when every block is within the limits and the file, and the whole within
+// kLargestFile; else what is wrong.
+std::optional<std::string> ScanBlocks(ReadOnlyFile& uz2, std::uint64_t* blocks) {
     const std::uint64_t size = uz2.Size();
     if (size > kLargestFile) return LargerThanTheLimit();
     std::uint64_t at = 0, held = 0;
-    for (std::uint64_t number = 1; at < size; ++number) {
+    *blocks = 0;
+    while (at < size) {
+        const std::uint64_t number = ++*blocks;
         std::uint8_t sizes[kBlockHeaderSize];
         uz2.Seek(static_cast<std::int32_t>(at));
         if (size - at < sizeof sizes || uz2.Read(sizes, sizeof sizes) != sizeof sizes) return CutOffInItsSizes(number);
@@ -103,8 +106,9 @@ std::optional<std::string> ScanBlocks(ReadOnlyFile& uz2) {
 } // namespace
 
 PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
+    std::uint64_t blocks = 0;
     try {
-        if (std::optional<std::string> wrong = ScanBlocks(uz2)) return {PassOutcome::Kind::BadInput, *wrong};
+        if (std::optional<std::string> wrong = ScanBlocks(uz2, &blocks)) return {PassOutcome::Kind::BadInput, *wrong};
     } catch (const FileError& error) {
         return {PassOutcome::Kind::ReadFailed, error.what()};
     }
@@ -113,7 +117,7 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
     uz2.Seek(0);
     // A block inflates in a fraction of a millisecond: four at a time.
     PassOutcome outcome = RunPipeline<DecompressWorker>(
-        threads, PipelineShape{4, 2},
+        threads, PipelineShape{4, 2, blocks},
         [&](PipelineBlock& block, std::string* whyNot) {
             // The sizes were checked by the scan; a file that changed since is cut off where it ends.
             const std::size_t got = uz2.Read(block.sizes, sizeof block.sizes);

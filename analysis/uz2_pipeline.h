@@ -38,6 +38,7 @@ struct PipelineBlock {
 struct PipelineShape {
     unsigned blocksPerBatch = 1; // at most kLargestBatch
     unsigned batchesPerThread = 4;
+    std::uint64_t blocksExpected = 0; // in the file as it was when the pass began
 };
 inline constexpr unsigned kLargestBatch = 4;
 
@@ -61,13 +62,17 @@ struct PipelineBatch {
 // it finds bad, setting whyNot, is the last); a `Worker` made once for each thread makes each
 // block's output with `Process(block, whyNot)` (false for a bad block); `consume(block)` takes the
 // blocks made, in file order, and is false to stop. A read that fails throws FileError, which
-// ends the pass as ReadFailed.
+// ends the pass as ReadFailed. A small file gets no more batches and threads than its blocks need;
+// a file that grows meanwhile still goes through, on those.
 template <typename Worker, typename Read, typename Consume>
 PassOutcome RunPipeline(unsigned threads, PipelineShape shape, Read&& read, Consume&& consume) {
-    threads = std::max(threads, 1u);
     const unsigned perBatch = std::clamp(shape.blocksPerBatch, 1u, kLargestBatch);
+    const std::uint64_t batchesNeeded = std::max<std::uint64_t>((shape.blocksExpected + perBatch - 1) / perBatch, 1);
+    const auto batchCount = static_cast<unsigned>(
+        std::min<std::uint64_t>(batchesNeeded, std::max(threads, 1u) * std::max(shape.batchesPerThread, 1u)));
+    threads = std::clamp(threads, 1u, batchCount);
     std::vector<PipelineBatch> batches;
-    for (unsigned i = 0; i < threads * std::max(shape.batchesPerThread, 1u); ++i) batches.emplace_back(perBatch);
+    for (unsigned i = 0; i < batchCount; ++i) batches.emplace_back(perBatch);
     std::mutex mutex;
     std::condition_variable readyToWork, workDone;
     bool stop = false;
