@@ -85,9 +85,10 @@ struct BlockDeflater::Stream {
 };
 
 BlockDeflater::BlockDeflater() : stream_(std::make_unique<Stream>()) {
-    // The best compression, with the most memory for its match finding (memLevel 9): each block
-    // starts with an empty window, so every match found counts.
-    if (::deflateInit2(&stream_->z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    // The best compression, with zlib's usual memory (memLevel 8): on the corpus's packages in
+    // blocks of 32 KiB, memLevel 9 makes the files 0.2% larger, and level 6 0.2% larger too, in
+    // half the time.
+    if (::deflateInit2(&stream_->z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::bad_alloc();
 }
 
