@@ -23,9 +23,4 @@ ReadOutcome CollectDependencies(PackageInput& input, DependencySet& dependencies
     return ReadPackage(input, InsertPackageImports(dependencies));
 }
 
-ReadOutcome CollectDependencies(const std::string& fileName, DependencySet& dependencies) {
-    dependencies.clear();
-    return ReadPackage(fileName, InsertPackageImports(dependencies));
-}
-
 } // namespace lintara

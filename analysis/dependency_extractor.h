@@ -4,7 +4,6 @@
 #include "analysis/package_format.h"
 #include "analysis/package_reader.h"
 
-#include <string>
 
 namespace lintara {
 
@@ -26,9 +25,9 @@ inline bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& n
 }
 
 // Empties the set, then reads the package and inserts the lower-cased name of every top-level
-// package import. A file that cannot be opened, is no package or imports no package leaves the
-// set empty; the outcome tells which. The reader's errors pass through.
-ReadOutcome CollectDependencies(const std::string& fileName, DependencySet& dependencies);
+// package import. An input that is no package or imports no package leaves the set empty; the
+// outcome tells which. The reader's errors pass through. (A package file is read by its path with
+// ReadDependencies.)
 ReadOutcome CollectDependencies(PackageInput& input, DependencySet& dependencies);
 
 } // namespace lintara

@@ -22,7 +22,9 @@ std::string Describe(const ReadOutcome& outcome) {
     case ReadOutcome::Kind::BadCompressed: return "bad compressed package: " + outcome.message;
     case ReadOutcome::Kind::TooLarge:
         return "not read: its tables are larger than " + std::to_string(NameTable::kLargest / (1024 * 1024)) + " MiB";
-    case ReadOutcome::Kind::Failed: return outcome.message;
+    case ReadOutcome::Kind::SeekFailed: return "seek failed: " + outcome.message;
+    case ReadOutcome::Kind::ReadFailed: return "read failed: " + outcome.message;
+    case ReadOutcome::Kind::OutOfMemory: return "out of memory while reading";
     }
     return {};
 }

@@ -3,12 +3,9 @@
 #include "analysis/byte_cursor.h"
 #include "analysis/package_format.h"
 #include "analysis/package_input.h"
-#include "platform/read_only_file.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
 
 namespace lintara {
 
@@ -22,7 +19,9 @@ struct ReadOutcome {
         WrongTag,      // not a package
         BadCompressed, // a .uz2 whose blocks are broken; see message
         TooLarge,      // its name table would take more memory than NameTable::kLargest
-        Failed,        // a seek or read failed, or memory ran out; see message
+        SeekFailed,    // the system refused a seek; message is its text
+        ReadFailed,    // a read failed; message is the system's text
+        OutOfMemory,
     };
     Kind kind = Kind::Read;
     std::string message;  // the system's text, or what is wrong, where the kind says so
@@ -80,20 +79,6 @@ ReadOutcome ReadPackage(PackageInput& input, Consumer&& consumer) {
     for (; i < outcome.header.importCount && !cursor.AtEnd(); ++i) consumer(ReadImport(cursor), std::uint32_t{1}, table);
     if (i < outcome.header.importCount) consumer(ImportEntry{}, outcome.header.importCount - i, table);
     return outcome;
-}
-
-// The same for the package file at the path, which is used unchanged; a file that cannot be
-// opened gives CannotOpen. The file is closed on every path.
-template <typename Consumer>
-ReadOutcome ReadPackage(const std::string& fileName, Consumer&& consumer) {
-    ReadOutcome outcome;
-    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(fileName, &outcome.message);
-    if (!file) {
-        outcome.kind = ReadOutcome::Kind::CannotOpen;
-        return outcome;
-    }
-    FileInput input(std::move(*file));
-    return ReadPackage(input, consumer);
 }
 
 } // namespace lintara

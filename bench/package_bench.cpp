@@ -2,6 +2,7 @@
 // into memory and nothing else.
 
 #include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
 #include "bench/package_layout.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
@@ -96,10 +97,10 @@ const PackageFile& Realistic() {
     return file;
 }
 
-void CollectDependencies(benchmark::State& state, const PackageFile& file) {
+void ReadDependencies(benchmark::State& state, const PackageFile& file) {
     DependencySet set;
     for (auto _ : state) {
-        lintara::CollectDependencies(file.path, set);
+        lintara::ReadDependencies(file.path, set);
         benchmark::DoNotOptimize(set);
     }
     if (set.size() != kPackages) throw std::logic_error("wrong dependency count");
@@ -129,13 +130,13 @@ void PlainRead(benchmark::State& state, const PackageFile& file) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * file.size));
 }
 
-void BM_DensePackage_CollectDependencies(benchmark::State& state) { CollectDependencies(state, Large()); }
+void BM_DensePackage_ReadDependencies(benchmark::State& state) { ReadDependencies(state, Large()); }
 void BM_DensePackage_PlainRead(benchmark::State& state) { PlainRead(state, Large()); }
-void BM_RealisticPackage_CollectDependencies(benchmark::State& state) { CollectDependencies(state, Realistic()); }
+void BM_RealisticPackage_ReadDependencies(benchmark::State& state) { ReadDependencies(state, Realistic()); }
 void BM_RealisticPackage_PlainRead(benchmark::State& state) { PlainRead(state, Realistic()); }
-BENCHMARK(BM_DensePackage_CollectDependencies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensePackage_ReadDependencies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DensePackage_PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RealisticPackage_CollectDependencies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealisticPackage_ReadDependencies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RealisticPackage_PlainRead)->Unit(benchmark::kMillisecond);
 
 // A hostile header: a 100-byte file whose counts are both 0xFFFFFFFF.
@@ -144,7 +145,7 @@ void BM_HugeCounts(benchmark::State& state) {
     const std::string path = lintara::fixtures::HugeCountsPackage().WriteTo(tree / "huge.u").string();
     DependencySet set;
     for (auto _ : state) {
-        lintara::CollectDependencies(path, set);
+        lintara::ReadDependencies(path, set);
         benchmark::DoNotOptimize(set);
     }
 }

@@ -57,7 +57,8 @@ ServerTree WriteServerTree(const std::string& rootText) {
     std::mt19937 random(2004);
     const auto pick = [&](const std::vector<std::string>& pool) { return pool[random() % pool.size()]; };
     for (int p = 0; p < kPackages; ++p) {
-        const int count = 20 + static_cast<int>(random() % 41);
+        // As in real sets, a few import no package at all (sounds, textures).
+        const int count = p % 43 == 42 ? 0 : 20 + static_cast<int>(random() % 41);
         std::vector<std::string> imports;
         for (int i = 0; i < count; ++i) imports.push_back(i % 2 ? pick(server.present) : pick(server.missing));
         const std::string bytes = RealLikePackage(imports, random);

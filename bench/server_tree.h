@@ -8,8 +8,8 @@ namespace lintara::bench {
 
 // The install tree of a game server, about 27,000 files in its seven content folders (maps in a
 // lower-case folder), and beside it 300 packages shaped like real ones (20 to 60 package imports
-// each, half of them present, and 64 KB to 4 MB of object data, about 280 MB in all) and one
-// package with 1,000 package imports. The same seed gives the same bytes every time.
+// each, half of them present, but for 6 that import none, as real sets hold some; 64 KB to 4 MB
+// of object data, about 280 MB in all) and one package with 1,000 package imports. The same seed gives the same bytes every time.
 struct ServerTree {
     std::string dir;                           // the install directory: ROOT/UT2004
     std::vector<std::string> packages;         // the 300 packages' paths, under ROOT/Packages

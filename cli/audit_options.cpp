@@ -11,73 +11,37 @@ bool AuditCommand::Shows(FindingKind kind) const {
     return only.empty() || std::find(only.begin(), only.end(), kind) != only.end();
 }
 
-ParsedAuditArguments ParseAuditArguments(const std::vector<std::string>& arguments) {
-    ParsedAuditArguments parsed;
-    AuditCommand& command = parsed.command;
-    auto fail = [&parsed](std::string error) {
-        if (parsed.error.empty()) parsed.error = std::move(error);
-    };
+namespace {
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            command.help = true;
-            continue;
-        }
-        if (argument == "--version") {
-            command.version = true;
-            continue;
-        }
-        if (argument.size() < 2 || argument[0] != '-') {
-            fail("unexpected argument '" + argument + "': the audit takes options only");
-            continue;
-        }
-        const std::string name = OptionName(argument);
-        if (name == "--help" || name == "--version") {
-            fail("option '" + name + "' takes no value");
-            continue;
-        }
-        if (name != "--ut-dir" && name != "--stock-from" && name != "--redirect" && name != "--format" && name != "--only") {
-            fail("unknown option '" + name + "'");
-            continue;
-        }
-        const std::optional<std::string> given = TakeOptionValue(arguments, i);
-        if (!given) {
-            fail("option '" + name + "' needs a value");
-            continue;
-        }
-        const std::string& value = *given;
-        if (name == "--ut-dir") {
-            command.utDir = value;
-        } else if (name == "--stock-from") {
-            command.stockFrom = value;
-        } else if (name == "--redirect") {
-            command.redirect = value;
-        } else if (name == "--format") {
-            if (auto format = FormatNamed(value)) {
-                command.format = *format;
-            } else {
-                fail("unknown format '" + value + "' (use text, tsv or json)");
-            }
-        } else {
-            for (const std::string_view word : Split(value, ",")) {
-                const std::optional<FindingKind> kind = FindingKindNamed(Trimmed(word));
-                if (!kind) {
-                    fail("unknown kind '" + std::string(word) + "' for --only (see --help)");
-                } else if (std::find(command.only.begin(), command.only.end(), *kind) == command.only.end()) {
-                    command.only.push_back(*kind);
-                }
-            }
-        }
+// Reads --only's kinds, each once.
+std::string TakeKinds(std::vector<FindingKind>& only, const std::string& value) {
+    for (const std::string_view word : Split(value, ",")) {
+        const std::optional<FindingKind> kind = FindingKindNamed(Trimmed(word));
+        if (!kind) return "unknown kind '" + std::string(word) + "' for --only (see --help)";
+        if (std::find(only.begin(), only.end(), *kind) == only.end()) only.push_back(*kind);
     }
+    return {};
+}
 
-    if (command.help || command.version) {
-        parsed.error.clear();
-    } else if (parsed.error.empty() && !command.redirect && command.only.size() == 1 &&
-               command.only.front() == FindingKind::Redirect) {
-        parsed.error = "--only redirect needs --redirect DIR, the folder that the redirect serves";
-    }
-    return parsed;
+} // namespace
+
+CommandLine AuditCommandLine(AuditCommand& c) {
+    CommandLine line;
+    line.Value("--ut-dir", "DIR", &c.utDir, "the game's install directory; without it, found as below")
+        .Value("--stock-from", "DIR", &c.stockFrom,
+               "take the stock packages from a clean installation, not from the table of the retail game with its "
+               "last patch")
+        .Value("--redirect", "DIR", &c.redirect, "also check the folder that the server's HTTP redirect serves")
+        .Value("--format", "FORMAT", FormatOption(&c.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json}),
+               "text (the default), tsv or json")
+        .Value("--only", "KIND,...", [&c](const std::string& value) { return TakeKinds(c.only, value); },
+               "report only these kinds (see below)")
+        .Finally([&c] {
+            if (!c.redirect && c.only.size() == 1 && c.only.front() == FindingKind::Redirect)
+                return std::string("--only redirect needs --redirect DIR, the folder that the redirect serves");
+            return std::string();
+        });
+    return line;
 }
 
 namespace {
@@ -95,6 +59,11 @@ folder; the caches are its CachePath and ~/.ut2004/Cache.
 )";
 #endif
 
+std::string OptionList() {
+    AuditCommand command;
+    return AuditCommandLine(command).OptionList();
+}
+
 } // namespace
 
 std::string AuditHelpText() {
@@ -107,16 +76,7 @@ cache file that a cache.ini line names, once each, and reports what is wrong
 or can go. Nothing is ever written, deleted or moved.
 
 Options:
-  --ut-dir DIR       the game's install directory; without it, found as below
-  --stock-from DIR   take the stock packages from a clean installation, not
-                     from the table of the retail game with its last patch
-  --redirect DIR     also check the folder that the server's HTTP redirect
-                     serves
-  --format FORMAT    text (the default), tsv or json
-  --only KIND,...    report only these kinds (see below)
-  -h, --help         print this help and exit
-  --version          print the program's name and version and exit
-
+)" + OptionList() + R"(
 )" + std::string(kWhereFound) + R"(
 Kinds, each finding an error, a warning or an info:
   shadowed            a name with one extension in several search folders:
@@ -148,15 +108,24 @@ Kinds, each finding an error, a warning or an info:
 
 Output, the findings by kind in the order above, then by package:
   text  a heading "KIND: N" for each kind found, then for each finding its
-        severity, package and files, and below them its explanation; a last
-        line counts the errors, warnings and infos
+        severity, package and files, and below them its explanation; each
+        missing package comes once, the files that need it listed under it;
+        a last line counts the errors, warnings and infos
   tsv   one line a finding: KIND<TAB>SEVERITY<TAB>PACKAGE<TAB>EXPLANATION,
         then <TAB>FILE for each of its files, the one the game takes first.
         Files are relative to the install directory, or whole when they lie
         elsewhere (the redirect's). With --only redirect, the fifth field of
         each error is the server's file to compress and upload
   json  [{"kind": KIND, "severity": SEVERITY, "package": PACKAGE, "files":
-        [FILE, ...], "explanation": TEXT}, ...], one finding a line
+        [FILE, ...], "explanation": TEXT, "reason": REASON, "guid": GUID,
+        "expected_guid": GUID, "needed_by": FILE}, ...], one finding a line.
+        REASON tells the case of a kind that has several, else null:
+        shadowed same-guid, other-guid; cache line-without-file,
+        file-without-line, other-guid; server-package missing, repeated;
+        redirect missing, stale, unreadable, case, unneeded. Where two GUIDs
+        are compared "guid" is the one found, "expected_guid" the one it
+        should be; "needed_by" is the file that imports a missing package
+        (or first needs one the redirect lacks); null where there is none
 Texts are escaped as lintara-check escapes them.
 
 When standard error is a terminal, the files read are counted there.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cli/options.h"
+#include "cli/command_line.h"
+#include "cli/output_format.h"
 #include "install/audit.h"
 
 #include <optional>
@@ -16,21 +17,13 @@ struct AuditCommand {
     std::optional<std::string> redirect;  // --redirect: the folder the redirect serves
     OutputFormat format = OutputFormat::Text;
     std::vector<FindingKind> only; // --only, each kind once; empty: every kind
-    bool help = false;
-    bool version = false;
 
     bool Shows(FindingKind kind) const;
 };
 
-struct ParsedAuditArguments {
-    AuditCommand command;
-    std::string error; // empty when the arguments are good
-};
-
-// Parses the arguments that follow the program name. "--opt VALUE" and "--opt=VALUE" are both
-// accepted; --help (or -h) and --version anywhere win over every error, --help over --version.
-// The audit takes no other argument; --only redirect needs --redirect.
-ParsedAuditArguments ParseAuditArguments(const std::vector<std::string>& arguments);
+// lintara-audit's options, one table, each read into `command`. The audit takes no other
+// argument; --only redirect needs --redirect.
+CommandLine AuditCommandLine(AuditCommand& command);
 
 // The text that --help prints.
 std::string AuditHelpText();

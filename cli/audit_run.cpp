@@ -3,7 +3,7 @@
 #include "cli/audit_options.h"
 #include "cli/audit_report.h"
 #include "cli/display_text.h"
-#include "cli/install_dir.h"
+#include "cli/program.h"
 #include "cli/progress.h"
 
 #include "install/audit.h"
@@ -18,51 +18,24 @@ namespace lintara::cli {
 
 namespace {
 
-constexpr const char* kProgram = "lintara-audit";
-
-int UsageError(const std::string& message, std::ostream& err) {
-    err << kProgram << ": " << EscapeForLine(message) << "\n"
-        << "Try '" << kProgram << " --help' for more information.\n";
-    return kExitCannotAudit;
-}
-
-int CannotAudit(const std::string& message, std::ostream& err) {
-    err << kProgram << ": " << EscapeForLine(message) << "\n";
-    return kExitCannotAudit;
-}
+const Program kProgram("lintara-audit");
 
 } // namespace
 
 int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
-    const ParsedAuditArguments parsed = ParseAuditArguments(arguments);
-    if (!parsed.error.empty()) return UsageError(parsed.error, err);
-    const AuditCommand& command = parsed.command;
-    if (command.help) {
-        out << AuditHelpText() << std::flush;
-        return out ? kExitNoError : kExitCannotAudit;
-    }
-    if (command.version) {
-        out << kProgram << " " << LINTARA_VERSION << "\n" << std::flush;
-        return out ? kExitNoError : kExitCannotAudit;
-    }
+    AuditCommand command;
+    CommandLine commandLine = AuditCommandLine(command);
+    if (const auto status = kProgram.Start(commandLine, arguments, AuditHelpText, out, err)) return *status;
 
     // The install directory as the checker finds it, never saved: the audit writes nothing.
-    std::string whyNot;
     ListingStore listings;
-    const std::optional<std::string> installDir = ResolveInstallDir(command.utDir, listings, &whyNot, false);
-    if (!installDir) {
-        if (whyNot == kNoInstallDir) return UsageError(whyNot, err);
-        err << kProgram << ": " << whyNot << "\n";
-        return kExitCannotAudit;
-    }
+    const std::optional<std::string> installDir = kProgram.InstallDir(command.utDir, listings, false, err);
+    if (!installDir) return kExitCannotAudit;
 
     std::vector<Finding> findings;
     try {
         std::optional<StockSet> stock;
-        if (command.stockFrom) {
-            stock = StockSet::FromInstallation(listings, *command.stockFrom, &whyNot);
-            if (!stock) return CannotAudit("cannot take the stock packages from " + *command.stockFrom + ": " + whyNot, err);
-        }
+        if (command.stockFrom && !(stock = kProgram.StockFrom(*command.stockFrom, listings, err))) return kExitCannotAudit;
 
         std::unique_ptr<Progress> progress;
         std::size_t shownPercent = 101;
@@ -72,7 +45,7 @@ int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::
         options.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
         options.progress = [&](std::size_t done, std::size_t total) {
             if (!showProgress) return;
-            if (!progress) progress = std::make_unique<Progress>(err, true, total, kProgram, "package files read");
+            if (!progress) progress = std::make_unique<Progress>(err, true, total, std::string(kProgram.Name()), "package files read");
             // A hundred steps at most: a terminal need not be written for each of many files.
             const std::size_t percent = total == 0 ? 100 : done * 100 / total;
             if (percent == shownPercent) return;
@@ -81,20 +54,15 @@ int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::
         };
         AuditResult result = AuditInstallation(listings, *installDir, GameUserFolder(), options);
         progress.reset();
-        if (!result.error.empty()) return CannotAudit(result.error, err);
+        if (!result.error.empty()) return kProgram.Failed(result.error, err);
         for (Finding& finding : result.findings)
             if (command.Shows(finding.kind)) findings.push_back(std::move(finding));
     } catch (const std::bad_alloc&) {
-        return CannotAudit("out of memory while auditing", err);
+        return kProgram.Failed("out of memory while auditing", err);
     }
 
-    switch (command.format) {
-    case OutputFormat::Text: WriteAuditText(findings, out); break;
-    case OutputFormat::Tsv: WriteAuditTsv(findings, out); break;
-    case OutputFormat::Json: WriteAuditJson(findings, out); break;
-    }
-    out.flush();
-    if (!out) return CannotAudit("cannot write the report to standard output", err);
+    WriteAuditReport(command.format, findings, *installDir, out);
+    if (!kProgram.Flushed(out, err)) return kExitCannotAudit;
     const bool anyError =
         std::any_of(findings.begin(), findings.end(), [](const Finding& f) { return f.severity == Severity::Error; });
     return anyError ? kExitSomeError : kExitNoError;

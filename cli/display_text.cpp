@@ -1,8 +1,8 @@
 #include "cli/display_text.h"
 
-#include "platform/cp1252.h"
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lintara::cli {
@@ -48,37 +48,23 @@ std::string EscapeForLine(std::string_view utf8) {
     return out;
 }
 
-std::string JsonString(std::string_view utf8) {
-    std::string out = "\"";
-    out.reserve(utf8.size() + 2);
-    const auto appendEscape = [&out](char32_t c) {
-        out += "\\u";
-        AppendHex(out, static_cast<unsigned>(c), 4, "0123456789abcdef");
-    };
-    for (std::size_t at = 0; at < utf8.size();) {
-        const std::size_t start = at;
-        const std::optional<char32_t> c = DecodeUtf8(utf8, at);
-        if (!c) {
-            appendEscape(cp1252::ToCodePoint(static_cast<unsigned char>(utf8[at++])));
-            continue;
-        }
-        switch (*c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (IsControl(*c)) {
-                appendEscape(*c);
-            } else {
-                out.append(utf8.substr(start, at - start));
-            }
-        }
+std::string TextTable(const std::vector<std::vector<std::string>>& rows, std::string_view indent) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()), 0);
+        for (std::size_t column = 0; column < row.size(); ++column)
+            widths[column] = std::max(widths[column], DisplayWidth(row[column]));
     }
-    out += '"';
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line(indent);
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            line += row[column];
+            if (column + 1 < row.size()) line.append(widths[column] - DisplayWidth(row[column]) + 2, ' ');
+        }
+        while (line.size() > indent.size() && line.back() == ' ') line.pop_back();
+        out += line + '\n';
+    }
     return out;
 }
 

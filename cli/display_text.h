@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lintara::cli {
 
@@ -14,12 +15,10 @@ namespace lintara::cli {
 // sequence becomes \xHH with its value. Everything else is kept.
 std::string EscapeForLine(std::string_view utf8);
 
-// The text as a JSON string, quotes included. Valid UTF-8 is kept, but for '"', '\\' and the
-// control characters (U+0000 to U+001F, U+007F, U+0080 to U+009F), which are escaped (\", \\,
-// \b, \f, \n, \r, \t, else \u00hh). Each byte that is not part of a valid UTF-8 sequence
-// becomes the \u escape of the character that code page 1252 gives it, so the result is always
-// valid JSON.
-std::string JsonString(std::string_view utf8);
+// Rows of columns as a text table, each line after `indent`: each column padded to its widest
+// entry plus two spaces, the last one not padded (an empty last column leaves no spaces behind).
+// The entries are shown as they are: escape them first.
+std::string TextTable(const std::vector<std::vector<std::string>>& rows, std::string_view indent = {});
 
 // How many columns the text takes on a terminal: one per character. Meant for the output of
 // EscapeForLine, where every character is one column wide.

@@ -1,8 +1,8 @@
 #include "cli/install_dir.h"
 
 #include "cli/display_text.h"
-#include "cli/run.h"
-#include "install/game_lookup.h"
+#include "cli/check_run.h"
+#include "install/install_dir.h"
 #include "install/listing_store.h"
 #include "platform/game_places.h"
 #include "settings/dialog_services.h"
@@ -47,18 +47,21 @@ std::string SourceText(const FoundInstallDir& found) {
 
 // Why the directory cannot be checked against; empty when it can.
 std::string Problem(const FoundInstallDir& found, ListingStore& listings) {
+    using Kind = InstallDirState::Kind;
+    const InstallDirState state = CheckInstallDir(listings, found.dir, GameUserFolder());
     const std::string named = "the install directory " + EscapeForLine(found.dir) + " " + SourceText(found);
-    if (found.dir.empty()) return "the install directory " + SourceText(found) + " is an empty path";
-    const FolderState state = listings.Probe(found.dir);
     switch (state.kind) {
-    case FolderState::Kind::Folder:
-        if (HoldsAGameFolder(listings, found.dir, GameUserFolder())) return {};
-        return named + " holds none of System, Maps, Textures, Sounds, StaticMeshes, Animations, Music: "
-                       "is it the game's folder?";
-    case FolderState::Kind::EmptyFolder: return named + " is an empty folder";
-    case FolderState::Kind::Absent: return named + " does not exist";
-    case FolderState::Kind::NotAFolder: return named + " is not a folder";
-    case FolderState::Kind::Unreadable: return named + " cannot be read: " + EscapeForLine(state.reason);
+    case Kind::Game: return {};
+    case Kind::EmptyPath: return "the install directory " + SourceText(found) + " is an empty path";
+    case Kind::NoGameFolder: {
+        std::string folders;
+        for (const char* folder : kContentFolders) folders += (folders.empty() ? "" : ", ") + std::string(folder);
+        return named + " holds none of " + folders + ": is it the game's folder?";
+    }
+    case Kind::EmptyFolder: return named + " is an empty folder";
+    case Kind::Absent: return named + " does not exist";
+    case Kind::NotAFolder: return named + " is not a folder";
+    case Kind::Unreadable: return named + " cannot be read: " + EscapeForLine(state.reason);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 //
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
 #include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
 #include "analysis/package_format.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/uz2_writer.h"
@@ -147,7 +148,7 @@ void CorpusSeeds(const fs::path& corpus, const fs::path& packages, const fs::pat
         // The names it depends on, each with the file an installation would hold.
         lintara::DependencySet set;
         try {
-            lintara::CollectDependencies(it->path().string(), set);
+            lintara::ReadDependencies(it->path().string(), set);
         } catch (const std::exception&) {
             continue;
         }

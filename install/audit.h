@@ -34,14 +34,53 @@ std::optional<FindingKind> FindingKindNamed(std::string_view name);
 enum class Severity { Error, Warning, Info };
 std::string_view SeverityName(Severity severity);
 
-// One finding. Every text is UTF-8; the files are relative to the install directory (with "/"),
-// or as found when they lie elsewhere (a folder beside the installation, the redirect folder).
+// The sub-cases of the kinds that have them, as the programs name them.
+namespace reason {
+inline constexpr std::string_view kSameGuid = "same-guid";   // shadowed: the copies are one build
+inline constexpr std::string_view kOtherGuid = "other-guid"; // shadowed, cache: another build
+inline constexpr std::string_view kLineWithoutFile = "line-without-file"; // cache
+inline constexpr std::string_view kFileWithoutLine = "file-without-line"; // cache
+inline constexpr std::string_view kMissing = "missing";       // server-package, redirect
+inline constexpr std::string_view kRepeated = "repeated";     // server-package
+inline constexpr std::string_view kStale = "stale";           // redirect: another GUID than the server's
+inline constexpr std::string_view kUnreadable = "unreadable"; // redirect
+inline constexpr std::string_view kCase = "case";             // redirect: its name in other letter case
+inline constexpr std::string_view kUnneeded = "unneeded";     // redirect
+} // namespace reason
+
+// One finding, as facts: what a report says of it is the report's affair. Files are paths as the
+// platform's file functions take them; every other text is UTF-8.
 struct Finding {
     FindingKind kind = FindingKind::Shadowed;
     Severity severity = Severity::Warning;
+    std::string_view reason;        // the sub-case, one of reason::; empty for a kind without
     std::string package;            // the package it is about, as its file or the line names it
     std::vector<std::string> files; // the file the game takes first, where the kind has one
-    std::string explanation;        // one line, for the user to act on
+
+    // Where two GUIDs are compared (a modified stock package, shadowed copies, a cached package
+    // held with another GUID, a stale redirect file): the one found, and the one it should be.
+    std::string guid;
+    std::string expectedGuid;
+    // shadowed: each file's GUID, in the order of the files (empty for one that has none).
+    std::vector<std::string> guids;
+    // shadowed: the file that the game loads for the name, when it is not the first of the files
+    // (one of another extension, earlier in the order of Paths=).
+    std::string loaded;
+    // missing-dependency: the file that imports the package. redirect (missing): the package file
+    // that first needs it, empty for a map or a package that a ServerPackages= line names.
+    std::string neededBy;
+    std::string neededByPackage;   // missing-dependency: the package that neededBy holds
+    bool inServerPackages = false; // redirect (missing): a ServerPackages= line names it
+    // unreadable, redirect (unreadable): why the file cannot be read.
+    std::string problem;
+    // redirect: the file that clients ask for (without ".uz2"); cache (other-guid): the file that
+    // the cache.ini line names.
+    std::string fileName;
+    // cache (line-without-file): the line, and the cache file it names when the name is one.
+    std::string line;
+    std::string cacheFile;
+    // cache (file-without-line), unused: the ini whose lines were searched; empty for none.
+    std::string ini;
 };
 
 struct AuditOptions {
@@ -66,10 +105,10 @@ struct AuditResult {
 // Audits the packages of the game under the install directory as the game finds them (its ini's
 // search paths and caches, GameLookup), with the user's own game folder beside it (empty for
 // none): every package file of the search folders and every file that a cache.ini line names is
-// read once, its header and tables, and each finding is answered from what was read and from the
-// folders' listings. Nothing is written. A file that cannot be read is a finding, never a stop.
-// Names from the ini, a cache.ini or a package are only ever looked up inside the folders that
-// the ini names (GameLookup's rules), and the redirect's files only inside the redirect folder.
+// read once, its header and tables, into an index, and each kind of finding is answered from it.
+// Nothing is written. A file that cannot be read is a finding, never a stop. Names from the ini,
+// a cache.ini or a package are only ever looked up inside the folders that the ini names
+// (GameLookup's rules), and the redirect's files only inside the redirect folder.
 AuditResult AuditInstallation(ListingStore& store, const std::string& installDir, const std::string& userFolder,
                               const AuditOptions& options);
 

@@ -1,6 +1,5 @@
 #include "install/game_lookup.h"
 
-#include "install/package_locator.h"
 #include "platform/code_page.h"
 #include "platform/text.h"
 
@@ -125,20 +124,6 @@ std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string&
         search.caches.push_back(std::move(cache));
     }
     return search;
-}
-
-bool HoldsAGameFolder(ListingStore& store, const std::string& installDir, const std::string& userFolder) {
-    for (const std::string& folder : PackageLocator(store, installDir).SearchedFolders())
-        if (store.Open(folder)) return true;
-    const std::optional<GameSearch> search = LoadGameSearch(store, installDir, userFolder, nullptr);
-    if (!search) return true;
-    // Only the folders that the ini puts inside the install directory: not those beside it, nor
-    // the user's own cache.
-    for (const GameSearch::Folder& folder : search->folders)
-        if (!folder.status.starts_with("..") && store.Open(folder.path)) return true;
-    for (const GameSearch::Cache& cache : search->caches)
-        if (cache.path.starts_with(installDir) && cache.path.find("/..") == std::string::npos && store.Open(cache.path)) return true;
-    return false;
 }
 
 bool GameLookup::StillCurrent() {

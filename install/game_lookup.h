@@ -53,12 +53,6 @@ struct GameSearch {
 std::optional<GameSearch> LoadGameSearch(ListingStore& store, const std::string& installDir, const std::string& userFolder,
                                          std::string* whyNot);
 
-// Whether the install directory holds a folder where packages are looked for: one of the seven
-// content folders, or a folder that the game's ini names (a search path's or a cache's). A folder
-// that holds none of them is no game's folder. An ini that cannot be read is taken to name one:
-// reading it fails later, with its own message.
-bool HoldsAGameFolder(ListingStore& store, const std::string& installDir, const std::string& userFolder);
-
 // Whether a name may stand for one file in one folder: not empty, no separator, no wildcard, and
 // no climbing. Only such names are looked up in a folder.
 bool IsPlainFileName(std::string_view name);

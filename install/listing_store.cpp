@@ -30,9 +30,26 @@ bool ListingStore::Settled(const FileStamp& stamp, std::int64_t readAt) {
 }
 
 void ListingStore::Revalidate() {
+    // A path is found again in the next round, from the listings kept.
     std::erase_if(opened_, [&](const auto& opened) { return opened.second.openedInRound != round_; });
-    std::erase_if(kept_, [&](const auto& kept) { return kept.second.usedInRound != round_; });
+    KeepWithinBound();
     ++round_;
+}
+
+void ListingStore::KeepWithinBound() {
+    std::size_t entries = 0;
+    std::vector<std::pair<std::uint64_t, std::map<std::string, Kept>::iterator>> unused;
+    for (auto kept = kept_.begin(); kept != kept_.end(); ++kept) {
+        entries += kept->second.listing.Entries().size();
+        if (kept->second.usedInRound != round_) unused.emplace_back(kept->second.usedInRound, kept);
+    }
+    if (entries <= keptEntries_) return;
+    std::sort(unused.begin(), unused.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [round, kept] : unused) {
+        if (entries <= keptEntries_) break;
+        entries -= kept->second.listing.Entries().size();
+        kept_.erase(kept);
+    }
 }
 
 const ListingStore::Folder* ListingStore::Open(const std::string& path) {

@@ -49,7 +49,11 @@ class ListingStore {
 public:
     // The clock tells when a folder is listed, on the clock of the folders' stamps.
     using Clock = std::int64_t (*)();
-    explicit ListingStore(Clock clock = FileSystemClockNow) : clock_(clock) {}
+    // How many entries the kept listings may hold in all before those that the latest rounds did
+    // not use are let go: a few hundred megabytes at most.
+    static constexpr std::size_t kKeptEntries = 2'000'000;
+    explicit ListingStore(Clock clock = FileSystemClockNow, std::size_t keptEntries = kKeptEntries)
+        : clock_(clock), keptEntries_(keptEntries) {}
 
     // A folder opened for the searches of one round.
     struct Folder {
@@ -58,8 +62,9 @@ public:
     };
 
     // Starts a new round: every folder is checked again when it is next opened, so the searches
-    // that follow see the file system as it is now. What the round that ended did not open is let
-    // go.
+    // that follow see the file system as it is now. A kept listing stays for later rounds, whether
+    // or not this one used it, until its folder changes; when the kept listings hold more than
+    // their bound of entries, those unused the longest are let go.
     void Revalidate();
     // The round's number, which Revalidate() moves on.
     std::uint64_t Round() const { return round_; }
@@ -108,7 +113,12 @@ private:
     // The entry of the listing that a component names: a folder, or a link that leads to one.
     std::optional<std::string> ChildFolder(const Folder& parent, std::string_view component);
 
+    // Lets go of the kept listings that this round did not use, the longest unused first, until
+    // the others hold no more than the bound.
+    void KeepWithinBound();
+
     Clock clock_;
+    std::size_t keptEntries_;
     std::uint64_t round_ = 1;
     std::uint64_t listingsRead_ = 0;
     std::map<std::string, Kept> kept_;                  // by the path found on disk

@@ -90,10 +90,16 @@ void Identify(DependencyRow& row, const PackageLocation& location, const std::op
     // The file it stands for: the found one, or for a cached package the one cache.ini names.
     const std::string fileName = location.cachedAs.empty() ? location.path.substr(location.path.find_last_of("/\\") + 1)
                                                            : location.cachedAs;
-    std::string stockGuid;
-    if (options.stock->CompareGuid(fileName, row.guid, &stockGuid) == StockSet::Guid::Differs)
+    if (const std::optional<std::string> stockGuid = options.stock->ModifiedFrom(fileName, row.guid))
         row.warning = "modified stock package: " + location.relative + " has the GUID " + row.guid + ", not the stock " +
-                      stockGuid + "; players who have it cannot join servers that have the stock one";
+                      *stockGuid + "; players who have it cannot join servers that have the stock one";
+}
+
+DependencyRow RowOf(const std::string& name, const std::string& neededBy) {
+    DependencyRow row;
+    row.name = name;
+    row.neededBy = neededBy;
+    return row;
 }
 
 } // namespace
@@ -120,7 +126,7 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
     std::set<std::string> seen;
     for (const std::string& name : dependencies) {
         seen.insert(name);
-        report.rows.push_back({name, {}, {}});
+        report.rows.push_back(RowOf(name, {}));
     }
     // The rows grow while they are walked: each followed package appends the names it brings in.
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
@@ -136,7 +142,7 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
                 report.errors.push_back("cannot follow " + AnsiToUtf8(name) + ": " + followed->error);
             } else {
                 for (const std::string& needed : dependencies)
-                    if (seen.insert(needed).second) report.rows.push_back({needed, {}, name});
+                    if (seen.insert(needed).second) report.rows.push_back(RowOf(needed, name));
             }
         }
         if (options.identify && !location.IsMissing()) Identify(report.rows[i], location, followed, options);

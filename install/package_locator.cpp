@@ -1,14 +1,13 @@
 #include "install/package_locator.h"
 
+#include "install/install_dir.h"
+
 #include "platform/code_page.h"
 
 
 namespace lintara {
 
 namespace {
-
-// The content folders in search order; each is also the status word of the packages it holds.
-constexpr const char* kContentFolders[] = {"System", "Maps", "Textures", "Sounds", "StaticMeshes", "Animations", "Music"};
 
 // A name splits into the folders below a content folder and the name pattern after the last
 // separator, "<name>.*"; both are UTF-8, as the listings are matched.

@@ -18,14 +18,13 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
         if (row.stock) continue;
         const std::string name = AnsiToUtf8(row.name);
         if (row.IsMissing()) {
-            list.problems.push_back(name + " is missing: the installation has no file of it to ship");
+            list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}});
         } else if (!row.cachedAs.empty()) {
             const std::string extension = row.cachedAs.substr(std::min(row.cachedAs.find('.'), row.cachedAs.size()));
             const std::string folder = folderFor(extension);
-            list.problems.push_back(name + " lies only in the cache, as " + row.file + ": ship it as " +
-                                    (folder.empty() ? "" : folder + "/") + row.cachedAs);
+            list.problems.push_back({ShipProblem::Kind::OnlyInCache, name, row.file, (folder.empty() ? "" : folder + "/") + row.cachedAs});
         } else if (row.file.starts_with("../") || row.file.starts_with('/') || row.file.find(':') != std::string::npos) {
-            list.problems.push_back(name + " lies outside the installation, at " + row.file);
+            list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}});
         } else if (listed.insert(row.file).second) {
             list.files.push_back({row.file, row.size, row.guid});
         }

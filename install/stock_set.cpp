@@ -2,6 +2,7 @@
 
 #include "analysis/package_file.h"
 #include "install/game_lookup.h"
+#include "install/install_dir.h"
 #include "platform/code_page.h"
 #include "platform/text.h"
 
@@ -42,7 +43,7 @@ StockSet StockSet::FromTable(std::string_view text) {
 }
 
 std::optional<StockSet> StockSet::FromInstallation(ListingStore& store, const std::string& installDir, std::string* whyNot) {
-    if (!HoldsAGameFolder(store, installDir, "")) {
+    if (CheckInstallDir(store, installDir, "").kind != InstallDirState::Kind::Game) {
         if (whyNot) *whyNot = installDir + " holds none of the game's folders";
         return std::nullopt;
     }
@@ -71,6 +72,12 @@ StockSet::Guid StockSet::CompareGuid(std::string_view fileName, std::string_view
     if (stockGuid) *stockGuid = files_[found->second].guid;
     if (guid.empty()) return Guid::Unknown;
     return SameIgnoringAsciiCase(files_[found->second].guid, guid) ? Guid::Equal : Guid::Differs;
+}
+
+std::optional<std::string> StockSet::ModifiedFrom(std::string_view fileName, std::string_view guid) const {
+    std::string stockGuid;
+    if (CompareGuid(fileName, guid, &stockGuid) != Guid::Differs) return std::nullopt;
+    return stockGuid;
 }
 
 } // namespace lintara

@@ -41,6 +41,10 @@ public:
     // is Unknown against it.
     Guid CompareGuid(std::string_view fileName, std::string_view guid, std::string* stockGuid = nullptr) const;
 
+    // The stock GUID when a file of this name (with its extension) and GUID is a modified stock
+    // package: its name is stock, and both GUIDs are known and differ. None otherwise.
+    std::optional<std::string> ModifiedFrom(std::string_view fileName, std::string_view guid) const;
+
     const std::vector<File>& Files() const { return files_; }
 
 private:

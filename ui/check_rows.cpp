@@ -1,13 +1,32 @@
 #include "ui/check_rows.h"
 
-#include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
+#include "platform/file_error.h"
+
+#include <new>
 
 namespace lintara {
+
+namespace {
+
+// A failed seek or read, or exhausted memory, leaves the check as the reader's error, for the
+// dialog to report as it reports every error that escapes a command.
+void PassOnFailure(const ReadOutcome& outcome) {
+    switch (outcome.kind) {
+    case ReadOutcome::Kind::SeekFailed: throw FileError(FileError::Operation::Seek, outcome.message);
+    case ReadOutcome::Kind::ReadFailed: throw FileError(FileError::Operation::Read, outcome.message);
+    case ReadOutcome::Kind::OutOfMemory: throw std::bad_alloc();
+    default: return;
+    }
+}
+
+} // namespace
 
 std::vector<CheckRow> CheckRows(const std::string& fileName, PackageLookup& lookup, bool missingOnly) {
     lookup.Revalidate();
     DependencySet dependencies;
-    CollectDependencies(fileName, dependencies);
+    // The dialog reads the file it is given as it is: a .uz2 is no package to it.
+    PassOnFailure(ReadDependencies(fileName, dependencies, Compressed::AsItIs));
 
     std::vector<CheckRow> rows;
     int position = 0;

@@ -1,8 +1,6 @@
 #include "platform/posix/home_folder.h"
 
-#include <pwd.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 namespace lintara {
 
@@ -21,12 +19,6 @@ std::string FolderFromEnvironment(const char* name) {
     return WithoutTrailingSlashes(value);
 }
 
-std::string HomeFolder() {
-    std::string home = FolderFromEnvironment("HOME");
-    if (!home.empty()) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
-        return WithoutTrailingSlashes(entry->pw_dir);
-    return {};
-}
+std::string HomeFolder() { return FolderFromEnvironment("HOME"); }
 
 } // namespace lintara

@@ -1,4 +1,5 @@
 #include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
 #include "platform/code_page.h"
 #include "tests/support/test_support.h"
 
@@ -62,7 +63,7 @@ TEST_F(CorpusTest, EveryFileReadsWithoutError) {
         fixtures::ReadLog log;
         ASSERT_NO_THROW(log = fixtures::ReadAll(entry.path().string()));
         DependencySet set;
-        ASSERT_NO_THROW(CollectDependencies(entry.path().string(), set));
+        ASSERT_NO_THROW(ReadDependencies(entry.path().string(), set));
 
         const auto row = manifest.find(relative);
         ASSERT_NE(row, manifest.end()) << "not in the manifest";
@@ -93,7 +94,7 @@ class CorpusDependencies : public ::testing::TestWithParam<KnownSet> {};
 TEST_P(CorpusDependencies, AreExactlyTheKnownSet) {
     if (!std::filesystem::is_directory(kCorpus)) GTEST_SKIP() << "no corpus at " << kCorpus;
     DependencySet set{"left over"};
-    CollectDependencies((kCorpus / GetParam().file).string(), set);
+    ReadDependencies((kCorpus / GetParam().file).string(), set);
     EXPECT_EQ(set, GetParam().dependencies);
 }
 
@@ -114,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CorpusTest, ALargeScriptPackageHasAboutSixtyDependencies) {
     DependencySet set;
-    CollectDependencies((kCorpus / "supersonic1999__UT2004-Command-And-Conquer/compiled/CommandAndConquer.u").string(), set);
+    ReadDependencies((kCorpus / "supersonic1999__UT2004-Command-And-Conquer/compiled/CommandAndConquer.u").string(), set);
     EXPECT_GE(set.size(), 50u);
     EXPECT_LE(set.size(), 70u);
     for (const char* expected : {"core", "engine", "xgame"}) EXPECT_EQ(set.count(expected), 1u) << expected;

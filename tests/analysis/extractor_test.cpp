@@ -1,4 +1,5 @@
 #include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 
@@ -132,7 +133,7 @@ TEST(CollectDependencies, LowerCasesInCodePage1252) {
 TEST(CollectDependencies, EmptiesTheSetFirstEvenWhenTheFileDoesNotOpen) {
     TempTree tree;
     DependencySet set{"left", "over"};
-    const ReadOutcome outcome = CollectDependencies((tree / "nothing.u").string(), set);
+    const ReadOutcome outcome = ReadDependencies((tree / "nothing.u").string(), set);
     EXPECT_TRUE(set.empty());
     EXPECT_EQ(outcome.kind, ReadOutcome::Kind::CannotOpen);
 

@@ -1,4 +1,5 @@
 #include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
 #include "analysis/package_reader.h"
 #include "platform/file_error.h"
 #include "tests/analysis/failure_injection.h"
@@ -46,7 +47,7 @@ TEST(ReadFailures, AReadErrorRaisesAFileErrorWithTheOsError) {
     ReadFailure failure(path, EIO);
     bool called = false;
     try {
-        ReadPackage(path, [&](auto&&...) { called = true; });
+        fixtures::ReadPackageFile(path, [&](auto&&...) { called = true; });
         ADD_FAILURE() << "no error";
     } catch (const FileError& error) {
         EXPECT_EQ(error.operation(), FileError::Operation::Read);
@@ -58,22 +59,26 @@ TEST(ReadFailures, AReadErrorRaisesAFileErrorWithTheOsError) {
     EXPECT_TRUE(open.NothingLeftOpen(path));
 }
 
-TEST(ReadFailures, PassThroughCollectDependencies) {
+// Reading a package by its path gives the failure as its outcome, with the system's text.
+TEST(ReadFailures, AReadErrorIsTheOutcomeOfReadingByPath) {
     TempTree tree;
     const auto path = Package().WriteTo(tree / "p.u");
     ReadFailure failure(path, EIO);
-    DependencySet set;
-    EXPECT_THROW(CollectDependencies(path, set), FileError);
+    DependencySet set{"left from before"};
+    const ReadOutcome outcome = ReadDependencies(path, set);
+    EXPECT_EQ(outcome.kind, ReadOutcome::Kind::ReadFailed);
+    EXPECT_EQ(Describe(outcome), std::string("read failed: ") + std::strerror(EIO));
+    EXPECT_TRUE(set.empty());
 }
 
 TEST(ReadFailures, AnInterruptedReadIsRetried) {
     TempTree tree;
     const auto path = Package().WriteTo(tree / "p.u");
     DependencySet expected;
-    CollectDependencies(path, expected);
+    ReadDependencies(path, expected);
     ReadFailure failure(path, EINTR, 3);
     DependencySet set;
-    CollectDependencies(path, set);
+    EXPECT_EQ(ReadDependencies(path, set).kind, ReadOutcome::Kind::Read);
     EXPECT_EQ(failure.Injected(), 3);
     EXPECT_EQ(set, expected);
     EXPECT_EQ(set, (DependencySet{"engine", "rocks", "stone"}));
@@ -116,33 +121,31 @@ TEST(ReadFailures, AFailingInputsErrorPassesThroughTheReader) {
     }
 }
 
-// Whatever allocation fails, std::bad_alloc comes out and the file is closed; once enough
+// Whatever allocation fails, the outcome says memory ran out and the file is closed; once enough
 // allocations succeed the result is the whole one.
-TEST(ReadFailures, ExhaustedMemoryRaisesBadAllocAndClosesTheFile) {
+TEST(ReadFailures, ExhaustedMemoryIsTheOutcomeAndTheFileIsClosed) {
     TempTree tree;
-    const auto path = Package().WriteTo(tree / "p.u");
+    const std::string path = Package().WriteTo(tree / "p.u");
     DependencySet expected;
-    CollectDependencies(path, expected);
+    ReadDependencies(path, expected);
     const OpenFileWatch open;
     bool completed = false;
     int failures = 0;
     for (std::size_t allowed = 0; !completed && allowed < 1000; ++allowed) {
         DependencySet set;
-        bool threw = false;
+        ReadOutcome outcome;
         bool triggered = false;
         {
             AllocationFailure failure(allowed);
-            try {
-                CollectDependencies(path, set);
-            } catch (const std::bad_alloc&) {
-                threw = true;
-            }
+            outcome = ReadDependencies(path, set);
             triggered = failure.Triggered();
         }
-        EXPECT_EQ(threw, triggered) << allowed;
+        EXPECT_EQ(outcome.kind == ReadOutcome::Kind::OutOfMemory, triggered) << allowed;
         EXPECT_TRUE(open.NothingLeftOpen(path)) << allowed;
-        if (threw) ++failures;
-        else {
+        if (triggered) {
+            ++failures;
+            EXPECT_TRUE(set.empty()) << allowed;
+        } else {
             completed = true;
             EXPECT_EQ(set, expected);
         }
@@ -166,18 +169,18 @@ TEST(ReadFailures, TheFileIsClosedOnEveryPath) {
     const OpenFileWatch open;
     for (const auto& file : files) {
         try {
-            ReadPackage(file, [](auto&&...) {});
+            fixtures::ReadPackageFile(file, [](auto&&...) {});
         } catch (const FileError&) {
         }
         EXPECT_TRUE(open.NothingLeftOpen(file.string())) << file;
     }
     // A consumer that throws leaves through the reader too.
-    EXPECT_THROW(ReadPackage(files[0], [](auto&&...) { throw std::runtime_error("stop"); }), std::runtime_error);
+    EXPECT_THROW(fixtures::ReadPackageFile(files[0], [](auto&&...) { throw std::runtime_error("stop"); }), std::runtime_error);
     EXPECT_TRUE(open.NothingLeftOpen(files[0].string()));
 #ifndef _WIN32
     {
         ReadFailure failure(files[0], EIO);
-        EXPECT_THROW(ReadPackage(files[0], [](auto&&...) {}), FileError);
+        EXPECT_THROW(fixtures::ReadPackageFile(files[0], [](auto&&...) {}), FileError);
     }
     EXPECT_TRUE(open.NothingLeftOpen(files[0].string()));
 #endif
@@ -198,7 +201,7 @@ TEST(ReadFailures, AFileThatShrinksWhileReadReadsAsTheShorterFile) {
         TempTree tree;
         const auto path = tree.AddFile("shrinking.u", bytes);
         std::vector<ImportEntry> seen;
-        ReadPackage(path, [&](const ImportEntry& entry, std::uint32_t repeat, const NameTable&) {
+        fixtures::ReadPackageFile(path, [&](const ImportEntry& entry, std::uint32_t repeat, const NameTable&) {
             if (seen.empty()) std::filesystem::resize_file(path, cut);
             seen.insert(seen.end(), repeat, entry);
         });
@@ -213,7 +216,7 @@ TEST(ReadFailures, NoOtherOpenerCanChangeTheFileWhileItIsRead) {
     TempTree tree;
     const std::string path = Package().WriteTo(tree / "p.u");
     int calls = 0;
-    ReadPackage(path, [&](const ImportEntry&, std::uint32_t, const NameTable&) {
+    fixtures::ReadPackageFile(path, [&](const ImportEntry&, std::uint32_t, const NameTable&) {
         ++calls;
         for (const DWORD access : {DWORD{GENERIC_READ}, DWORD{GENERIC_WRITE}}) {
             const HANDLE other = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

@@ -1,5 +1,6 @@
 // Inputs that once failed a fuzz target, each with the result the package format gives it.
 #include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
 
@@ -48,7 +49,7 @@ TEST_P(FuzzRegression, ReadsAsTheFormatSays) {
     EXPECT_EQ(log.calls, (std::vector<fixtures::ImportCall>{{ImportEntry{}, input.importCount}}));
 
     DependencySet set{"left from before"};
-    CollectDependencies(path, set);
+    ReadDependencies(path, set);
     EXPECT_TRUE(set.empty());
 }
 
@@ -77,7 +78,7 @@ TEST(FuzzRegression, APackageNamedPackageBeforeAnotherOfItsClass) {
             0x61, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x05});
     fixtures::TempTree tree;
     DependencySet set;
-    CollectDependencies(tree.AddFile("found.u", bytes).string(), set);
+    ReadDependencies(tree.AddFile("found.u", bytes).string(), set);
     EXPECT_EQ(set, (DependencySet{"package", "rocks"}));
 }
 

@@ -182,7 +182,7 @@ TEST_P(CannotOpenTest, ReadsNothingAndSaysWhy) {
 #endif
     const std::string path = GetParam().path.empty() ? "" : (tree / GetParam().path).string();
     bool called = false;
-    const ReadOutcome outcome = ReadPackage(path, [&](auto&&...) { called = true; });
+    const ReadOutcome outcome = fixtures::ReadPackageFile(path, [&](auto&&...) { called = true; });
     EXPECT_FALSE(called);
     EXPECT_EQ(outcome.kind, Kind::CannotOpen);
     EXPECT_FALSE(outcome.IsPackage());
@@ -244,7 +244,7 @@ TEST_P(RefusedSeek, RaisesAFileErrorAndHandsOnNothing) {
     BytesInput input(bytes);
     using Consumer = std::function<void(const ImportEntry&, std::uint32_t, const NameTable&)>;
     const std::function<ReadOutcome(const Consumer&)> reads[] = {
-        [&](const Consumer& consumer) { return ReadPackage(path, consumer); },
+        [&](const Consumer& consumer) { return fixtures::ReadPackageFile(path, consumer); },
         [&](const Consumer& consumer) { return ReadPackage(input, consumer); },
     };
     for (const auto& read : reads) {

@@ -1,5 +1,7 @@
 #include "tests/audit/audit_fixture.h"
 
+#include "cli/finding_text.h"
+
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 
@@ -39,7 +41,14 @@ void AuditFixture::Ini(const std::vector<std::string>& lines) const {
 
 AuditResult AuditFixture::Audit(const AuditOptions& options) const {
     ListingStore store;
-    return AuditInstallation(store, ut, UserFolder(), options);
+    AuditResult result = AuditInstallation(store, ut, UserFolder(), options);
+    // The files as the reports show them.
+    for (Finding& finding : result.findings) {
+        for (std::string& file : finding.files) file = cli::ShownFile(file, ut);
+        for (std::string* path : {&finding.neededBy, &finding.loaded, &finding.ini})
+            if (!path->empty()) *path = cli::ShownFile(*path, ut);
+    }
+    return result;
 }
 
 AuditOptions Options(const StockSet* stock, std::optional<std::string> redirect) {
@@ -56,11 +65,13 @@ std::vector<Finding> Of(const AuditResult& result, FindingKind kind) {
     return found;
 }
 
+std::string Explained(const Finding& finding) { return cli::Explanation(finding, ""); }
+
 std::string Shown(const Finding& finding) {
     std::string text = std::string(FindingKindName(finding.kind)) + " " + std::string(SeverityName(finding.severity)) +
                        " " + finding.package + " [";
     for (std::size_t i = 0; i < finding.files.size(); ++i) text += (i ? ", " : "") + finding.files[i];
-    return text + "] " + finding.explanation;
+    return text + "] " + std::string(finding.reason) + ": " + Explained(finding);
 }
 
 std::string Shown(const std::vector<Finding>& findings) {

@@ -26,6 +26,8 @@ public:
     // Writes ut/System/UT2004.ini, its lines ended by CR LF as the game writes them.
     void Ini(const std::vector<std::string>& lines) const;
 
+    // Audits "ut", the findings' files (and the paths among their facts) shown as the reports
+    // show them: relative to the install directory.
     AuditResult Audit(const AuditOptions& options = {}) const;
     std::string UserFolder() const { return (tree / "home/.ut2004").string(); }
 
@@ -38,6 +40,9 @@ AuditOptions Options(const StockSet* stock, std::optional<std::string> redirect 
 
 // The findings of one kind, in the audit's order.
 std::vector<Finding> Of(const AuditResult& result, FindingKind kind);
+
+// What the reports say a finding means, for a finding whose files are shown.
+std::string Explained(const Finding& finding);
 
 // A finding as one line for the failure messages: KIND SEVERITY PACKAGE [FILE, ...] EXPLANATION.
 std::string Shown(const Finding& finding);

@@ -73,7 +73,7 @@ TEST_F(BadInputTest, NoIniOrCacheLineOrFileNameLeadsAReadOutOfItsFolder) {
                 << "read outside its folder: " << Shown(finding);
         EXPECT_NE(finding.kind, FindingKind::Unreadable) << Shown(finding);
         if (finding.kind == FindingKind::Redirect) {
-            EXPECT_NE(finding.explanation.find("holds neither"), std::string::npos) << Shown(finding);
+            EXPECT_NE(Explained(finding).find("holds neither"), std::string::npos) << Shown(finding);
         }
     }
     // What they name is missing, or a line that names no file.

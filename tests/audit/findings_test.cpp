@@ -47,7 +47,12 @@ TEST_P(ShadowedTest, TheFirstFolderOfPathsIsLoadedAndAnotherGuidIsAnError) {
     EXPECT_EQ(shadowed[0].package, "City");
     EXPECT_EQ(shadowed[0].files, c.files);
     EXPECT_EQ(shadowed[0].severity, c.severity) << Shown(shadowed[0]);
-    EXPECT_NE(shadowed[0].explanation.find("the game loads " + c.files[0]), std::string::npos) << Shown(shadowed[0]);
+    // The facts: the loaded copy's GUID is the one expected, the other's the one found.
+    EXPECT_EQ(shadowed[0].reason, c.severity == Severity::Error ? reason::kOtherGuid : reason::kSameGuid);
+    const bool texturesFirst = c.files[0] == "Textures/City.utx";
+    EXPECT_EQ(shadowed[0].expectedGuid, GuidText(texturesFirst ? c.texturesGuid : c.addonsGuid));
+    EXPECT_EQ(shadowed[0].guid, GuidText(texturesFirst ? c.addonsGuid : c.texturesGuid));
+    EXPECT_NE(Explained(shadowed[0]).find("the game loads " + c.files[0]), std::string::npos) << Shown(shadowed[0]);
     // The same extension twice is no clash of extensions.
     EXPECT_TRUE(Of(result, FindingKind::ExtensionClash).empty()) << Shown(result.findings);
 }
@@ -108,24 +113,48 @@ TEST_F(FindingsTest, NamesThatDifferOnlyInCaseNameTheOneTheLookupTakesFirst) {
     // One folder is no shadowing.
     EXPECT_TRUE(Of(result, FindingKind::Shadowed).empty()) << Shown(result.findings);
 }
+
+// Two files of one name make one case-duplicate, as three do.
+TEST_F(FindingsTest, TwoNamesThatDifferOnlyInCaseAreOneFinding) {
+    Put("ut/Textures/Rocks.utx", {}, 1);
+    Put("ut/Textures/ROCKS.utx", {}, 2);
+    const AuditResult result = Audit(Options(nullptr));
+    const std::vector<Finding> duplicates = Of(result, FindingKind::CaseDuplicate);
+    ASSERT_EQ(duplicates.size(), 1u) << Shown(result.findings);
+    EXPECT_EQ(duplicates[0].files.size(), 2u);
+}
 #endif
 
 // --- extension-clash -------------------------------------------------------------------------
 
-TEST_F(FindingsTest, OneNameWithTwoExtensionsLoadsTheFirstOfThePaths) {
-    Put("ut/Textures/City.utx");
-    Put("ut/Sounds/City.uax");
-    Put("ut/StaticMeshes/City.usx");
-    Put("ut/Sounds/Wind.uax");
+struct ClashCase {
+    const char* name;
+    friend void PrintTo(const ClashCase& c, std::ostream* out) { *out << c.name; }
+    std::vector<std::string> files;    // besides ut/Sounds/Wind.uax
+    std::vector<std::string> expected; // the files of the one clash, in the order of the paths
+};
 
+class ExtensionClashTest : public AuditFixture, public TestWithParam<ClashCase> {};
+
+TEST_P(ExtensionClashTest, OneNameWithSeveralExtensionsLoadsTheFirstOfThePaths) {
+    for (const std::string& file : GetParam().files) Put(file);
+    Put("ut/Sounds/Wind.uax");
     const AuditResult result = Audit();
     const std::vector<Finding> clashes = Of(result, FindingKind::ExtensionClash);
     ASSERT_EQ(clashes.size(), 1u) << Shown(result.findings);
     EXPECT_EQ(clashes[0].severity, Severity::Warning);
-    // The default paths search Textures before Sounds and StaticMeshes.
-    EXPECT_EQ(clashes[0].files, (std::vector<std::string>{"Textures/City.utx", "Sounds/City.uax", "StaticMeshes/City.usx"}));
+    EXPECT_EQ(clashes[0].files, GetParam().expected);
     EXPECT_TRUE(Of(result, FindingKind::Shadowed).empty()) << Shown(result.findings);
 }
+
+// The default paths search Textures before Sounds and StaticMeshes.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtensionClashTest,
+    ::testing::Values(ClashCase{"Two", {"ut/Sounds/City.uax", "ut/Textures/City.utx"}, {"Textures/City.utx", "Sounds/City.uax"}},
+                      ClashCase{"Three",
+                                {"ut/Textures/City.utx", "ut/Sounds/City.uax", "ut/StaticMeshes/City.usx"},
+                                {"Textures/City.utx", "Sounds/City.uax", "StaticMeshes/City.usx"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- modified-stock --------------------------------------------------------------------------
 
@@ -149,7 +178,9 @@ TEST_P(ModifiedStockTest, OnlyAKnownStockGuidThatDiffers) {
     if (!c.modified) return;
     EXPECT_EQ(modified[0].severity, Severity::Error);
     EXPECT_EQ(modified[0].files, std::vector<std::string>{"System/Engine.u"});
-    EXPECT_NE(modified[0].explanation.find(GuidText(c.fileGuid)), std::string::npos) << Shown(modified[0]);
+    EXPECT_EQ(modified[0].guid, GuidText(c.fileGuid));
+    EXPECT_EQ(modified[0].expectedGuid, c.tableGuid);
+    EXPECT_NE(Explained(modified[0]).find(GuidText(c.fileGuid)), std::string::npos) << Shown(modified[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModifiedStockTest,
@@ -192,7 +223,7 @@ TEST_P(UnreadableTest, ABrokenFileIsAnErrorAndTheRestIsStillAudited) {
     EXPECT_EQ(unreadable[0].severity, Severity::Error);
     EXPECT_EQ(unreadable[0].package, "Broken");
     EXPECT_EQ(unreadable[0].files, std::vector<std::string>{"Textures/Broken.utx"});
-    EXPECT_NE(unreadable[0].explanation.find(c.why), std::string::npos) << Shown(unreadable[0]);
+    EXPECT_NE(Explained(unreadable[0]).find(c.why), std::string::npos) << Shown(unreadable[0]);
     // The other package is still read and checked.
     EXPECT_EQ(Of(result, FindingKind::MissingDependency).size(), 1u) << Shown(result.findings);
 }
@@ -227,6 +258,7 @@ TEST_F(FindingsTest, WhoNeedsWhatOfTheLoadedPackagesOnly) {
     std::vector<std::pair<std::string, std::vector<std::string>>> needs;
     for (const Finding& finding : Of(result, FindingKind::MissingDependency)) {
         EXPECT_EQ(finding.severity, Severity::Error);
+        EXPECT_EQ(finding.neededBy, finding.files.at(0));
         needs.emplace_back(finding.package, finding.files);
     }
     EXPECT_EQ(needs, (std::vector<std::pair<std::string, std::vector<std::string>>>{
@@ -261,10 +293,26 @@ TEST_F(FindingsTest, CacheLinesWithoutFilesFilesWithoutLinesAndAnotherBuildOfAHe
     EXPECT_EQ(cache[1].package, "Gone");
     EXPECT_EQ(cache[1].severity, Severity::Warning);
     EXPECT_EQ(cache[1].files, std::vector<std::string>{"Cache/cache.ini"});
-    EXPECT_NE(cache[1].explanation.find("33333333333333333333333333333333.uxx, which is not there"), std::string::npos);
+    EXPECT_NE(Explained(cache[1]).find("33333333333333333333333333333333.uxx, which is not there"), std::string::npos);
     EXPECT_EQ(cache[2].package, "Rocks");
     EXPECT_EQ(cache[2].severity, Severity::Warning);
     EXPECT_EQ(cache[2].files, (std::vector<std::string>{"Cache/11111111111111111111111111111111.uxx", "Textures/Rocks.utx"}));
+    EXPECT_EQ((std::vector<std::string_view>{cache[0].reason, cache[1].reason, cache[2].reason}),
+              (std::vector<std::string_view>{reason::kFileWithoutLine, reason::kLineWithoutFile, reason::kOtherGuid}));
+    EXPECT_EQ(cache[2].guid, GuidText(9));
+    EXPECT_EQ(cache[2].expectedGuid, GuidText(1));
+}
+
+// The cache's files carry the ini's CacheExt: one held as GUID.uxz is there, and no one misses it.
+TEST_F(FindingsTest, TheCacheFilesCarryTheExtensionTheIniGives) {
+    Ini({"[Core.System]", "Paths=../Maps/*.ut2", "CacheExt=.uxz"});
+    Put("ut/Maps/DM-Cached.ut2", {"Compressed"});
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nCCCC0000CCCC0000CCCC0000CCCC0000=Compressed.utx\r\n");
+    Put("ut/Cache/CCCC0000CCCC0000CCCC0000CCCC0000.uxz");
+    const AuditResult result = Audit();
+    EXPECT_TRUE(Of(result, FindingKind::MissingDependency).empty()) << Shown(result.findings);
+    EXPECT_TRUE(Of(result, FindingKind::Cache).empty()) << Shown(result.findings);
+    EXPECT_EQ(result.filesRead, 2u);
 }
 
 TEST_F(FindingsTest, TheUsersOwnCacheIsAuditedToo) {
@@ -297,6 +345,7 @@ TEST_F(FindingsTest, ServerPackagesThatTheGameCannotFindOrThatComeTwice) {
     for (const Finding& finding : Of(result, FindingKind::ServerPackage)) {
         found.emplace_back(finding.package, finding.severity);
         EXPECT_EQ(finding.files, std::vector<std::string>{"System/UT2004.ini"});
+        EXPECT_EQ(finding.reason, finding.severity == Severity::Error ? reason::kMissing : reason::kRepeated);
     }
     EXPECT_EQ(found, (std::vector<std::pair<std::string, Severity>>{
                          {"..\\Textures\\Rocks", Severity::Error}, // climbs out of its folder: never looked at
@@ -341,23 +390,25 @@ TEST_F(RedirectTest, EveryCustomPackageThatClientsMayNeedMustBeThereWithTheServe
 
     const AuditResult result = AuditRedirect();
     ASSERT_EQ(result.error, "");
-    std::vector<std::tuple<std::string, Severity, std::string>> found;
-    for (const Finding& finding : Of(result, FindingKind::Redirect)) {
-        const std::string& text = finding.explanation;
-        const std::string what = text.starts_with("stale") ? "stale"
-                                 : text.find("cannot be read") != std::string::npos ? "broken"
-                                 : text.find("holds neither") != std::string::npos  ? "missing"
-                                 : text.find("needs") != std::string::npos          ? "unneeded"
-                                                                                     : text;
-        found.emplace_back(finding.package, finding.severity, what);
-    }
-    EXPECT_EQ(found, (std::vector<std::tuple<std::string, Severity, std::string>>{
-                         {"CustomTex", Severity::Error, "broken"},
-                         {"DM-Custom", Severity::Error, "stale"},
-                         {"Engine", Severity::Info, "unneeded"},
-                         {"Meshes", Severity::Error, "missing"},
-                         {"Old", Severity::Info, "unneeded"}}))
+    std::vector<std::tuple<std::string, Severity, std::string_view>> found;
+    for (const Finding& finding : Of(result, FindingKind::Redirect)) found.emplace_back(finding.package, finding.severity, finding.reason);
+    EXPECT_EQ(found, (std::vector<std::tuple<std::string, Severity, std::string_view>>{
+                         {"CustomTex", Severity::Error, reason::kUnreadable},
+                         {"DM-Custom", Severity::Error, reason::kStale},
+                         {"Engine", Severity::Info, reason::kUnneeded},
+                         {"Meshes", Severity::Error, reason::kMissing},
+                         {"Old", Severity::Info, reason::kUnneeded}}))
         << Shown(result.findings);
+    for (const Finding& finding : Of(result, FindingKind::Redirect)) {
+        if (finding.reason == reason::kStale) {
+            EXPECT_EQ(finding.guid, GuidText(99));
+            EXPECT_EQ(finding.expectedGuid, GuidText(12));
+        }
+        // What first needs the missing one, for the admin to tell why it must be there.
+        if (finding.reason == reason::kMissing) {
+            EXPECT_EQ(finding.neededBy, "Maps/DM-Custom.ut2");
+        }
+    }
     // The server's file first, the one to compress and upload.
     for (const Finding& finding : Of(result, FindingKind::Redirect))
         if (finding.package == "Meshes") {
@@ -386,11 +437,23 @@ TEST_F(RedirectTest, ANameInOtherLetterCaseIsNotFoundByAWebServerThatTellsCaseAp
         if (finding.package == "MyMutator") {
             named = true;
             EXPECT_EQ(finding.severity, Severity::Error);
-            EXPECT_NE(finding.explanation.find("named mymutator.u.uz2 there"), std::string::npos) << Shown(finding);
+            EXPECT_EQ(finding.reason, reason::kCase);
+            EXPECT_NE(Explained(finding).find("named mymutator.u.uz2 there"), std::string::npos) << Shown(finding);
         }
     EXPECT_TRUE(named) << Shown(result.findings);
 }
 #endif
+
+// A redirect may hold a needed package compressed and plain: neither is unneeded.
+TEST_F(RedirectTest, ANeededPackageHeldCompressedAndPlainIsNeitherUnneeded) {
+    for (const auto& [name, imports, guid] : std::vector<std::tuple<std::string, std::vector<std::string>, std::uint32_t>>{
+             {"MyMutator.u", {"Engine", "MutSounds"}, 10}, {"MutSounds.uax", {}, 11}, {"DM-Custom.ut2", {"Engine", "CustomTex", "Meshes"}, 12},
+             {"CustomTex.utx", {}, 13}, {"Meshes.usx", {"CustomTex"}, 14}})
+        tree.AddFile("www/" + name + ".uz2", fixtures::Compressed(Package(imports, guid)));
+    tree.AddFile("www/DM-Custom.ut2", Package({"Engine", "CustomTex", "Meshes"}, 12));
+    const AuditResult result = AuditRedirect();
+    EXPECT_TRUE(Of(result, FindingKind::Redirect).empty()) << Shown(result.findings);
+}
 
 TEST_F(RedirectTest, WithoutARedirectFolderThereIsNoRedirectFinding) {
     const AuditResult result = Audit();

@@ -4,7 +4,8 @@
 #include "cli/audit_run.h"
 
 #include "tests/audit/audit_fixture.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
+#include "tests/support/option_docs.h"
 #include "tests/support/scoped_home.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/support/uz2_writer.h"
@@ -77,9 +78,10 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
         "the copies never loaded can go\n"
         "\n"
         "missing-dependency: 1\n"
-        "  error    absent  Maps/" + map + ".ut2\n"
-        "    " + map + ".ut2 imports absent, which is in no search folder nor the cache: the game cannot load " +
-        map + "; install absent or remove " + map + ".ut2\n"
+        "  error    absent\n"
+        "    in no search folder nor the cache; the game cannot load the package that imports it: install absent, or "
+        "remove it\n"
+        "      Maps/" + map + ".ut2\n"
         "\n"
         "unused: 1\n"
         "  info     Rocks  Textures/Rocks.utx\n"
@@ -88,6 +90,35 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
         "\n"
         "1 error, 1 warning, 1 info\n";
     EXPECT_EQ(ran.out, expected);
+}
+
+// A server admin reads what to install first, then what needs it; tsv and json keep a finding a line.
+TEST_F(ProgramTest, TextListsEachMissingPackageOnceWithTheFilesThatNeedIt) {
+    Ini({"[Core.System]", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx"});
+    Put("ut/Maps/DM-One.ut2", {"Absent", "Gone"});
+    Put("ut/Maps/DM-Two.ut2", {"Absent"});
+    Put("ut/Textures/Tex.utx", {"Absent"});
+    const Ran text = Audit({"--only", "missing-dependency"});
+    EXPECT_EQ(text.out,
+              "missing-dependency: 4\n"
+              "  error    absent\n"
+              "    in no search folder nor the cache; the game cannot load the 3 packages that import it: install absent, "
+              "or remove them\n"
+              "      Maps/DM-One.ut2\n"
+              "      Maps/DM-Two.ut2\n"
+              "      Textures/Tex.utx\n"
+              "  error    gone\n"
+              "    in no search folder nor the cache; the game cannot load the package that imports it: install gone, or "
+              "remove it\n"
+              "      Maps/DM-One.ut2\n"
+              "\n"
+              "4 errors, 0 warnings, 0 infos\n");
+    const Ran tsv = Audit({"--only", "missing-dependency", "--format", "tsv"});
+    EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), 4);
+    const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(Audit({"--only", "missing-dependency", "--format", "json"}).out);
+    ASSERT_TRUE(json && json->size() == 4u);
+    EXPECT_EQ(json->at(3).at("package"), "gone");
+    EXPECT_EQ(json->at(3).at("needed_by"), "Maps/DM-One.ut2");
 }
 
 TEST_F(ProgramTest, TsvIsOneFindingALineWithTheFilesLast) {
@@ -117,17 +148,17 @@ TEST_F(ProgramTest, JsonIsAnArrayOfOneObjectAFindingOnALineEach) {
     const Ran ran = Audit({"--format=json"});
     EXPECT_EQ(ran.status, cli::kExitSomeError);
     std::string error;
-    const std::optional<testjson::Value> json = testjson::Parse(ran.out, &error);
+    const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(ran.out, &error);
     ASSERT_TRUE(json) << error << "\n" << ran.out;
-    ASSERT_EQ(json->kind, testjson::Value::Kind::Array);
-    ASSERT_EQ(json->array.size(), 3u);
-    const testjson::Value& missing = json->array[1];
-    EXPECT_EQ(missing.Find("kind")->string, "missing-dependency");
-    EXPECT_EQ(missing.Find("severity")->string, "error");
-    EXPECT_EQ(missing.Find("package")->string, "absent");
-    ASSERT_EQ(missing.Find("files")->array.size(), 1u);
-    EXPECT_EQ(missing.Find("files")->array[0].string, "Maps/" + std::string(kMap) + ".ut2");
-    EXPECT_NE(missing.Find("explanation")->string.find("imports absent"), std::string::npos);
+    ASSERT_TRUE(json->is_array());
+    ASSERT_EQ(json->size(), 3u);
+    const fixtures::JsonValue& missing = json->at(1);
+    EXPECT_EQ(missing.at("kind").get<std::string>(), "missing-dependency");
+    EXPECT_EQ(missing.at("severity").get<std::string>(), "error");
+    EXPECT_EQ(missing.at("package").get<std::string>(), "absent");
+    ASSERT_EQ(missing.at("files").size(), 1u);
+    EXPECT_EQ(missing.at("files")[0], "Maps/" + std::string(kMap) + ".ut2");
+    EXPECT_NE(missing.at("explanation").get<std::string>().find("imports absent"), std::string::npos);
     // "[", a line a finding, "]".
     EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 5);
 
@@ -165,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"AnArgument", {"Maps/DM-A.ut2"}, 2, "unexpected argument 'Maps/DM-A.ut2'"}, StatusCase{"NoValue", {"--redirect"}, 2, "option '--redirect' needs a value"},
                       StatusCase{"RedirectKindWithoutRedirect", {"--only", "redirect"}, 2, "--only redirect needs --redirect DIR"},
                       StatusCase{"RedirectAbsent", {"--redirect", "/nonexistent/www"}, 2, "the redirect folder /nonexistent/www does not exist"},
-                      StatusCase{"StockFromNoGame", {"--stock-from", "/nonexistent/clean"}, 2, "cannot take the stock packages from /nonexistent/clean"}),
+                      StatusCase{"StockFromNoGame", {"--stock-from", "/nonexistent/clean"}, 2, "the stock folder /nonexistent/clean cannot be used"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgramTest, AnUnreadableIniOrAnInstallDirectoryThatIsNoneCannotBeAudited) {
@@ -240,12 +271,24 @@ TEST(AuditOptionsTest, HelpAndVersionWinOverEveryErrorAndHelpFitsEightyColumns) 
     }
 }
 
+// The bash completion and the manual page offer exactly the options of the table.
+TEST(AuditOptionsTest, CompletionAndManualPageOfferTheOptionsOfTheTable) {
+    cli::AuditCommand command;
+    const std::vector<std::string> names = cli::AuditCommandLine(command).OptionNames();
+    const std::set<std::string> all(names.begin(), names.end());
+    std::set<std::string> longNames;
+    for (const std::string& name : all)
+        if (name.starts_with("--")) longNames.insert(name);
+    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/lintara-audit.bash-completion"), longNames);
+    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/lintara-audit.1.in"), all);
+}
+
 TEST(AuditOptionsTest, KindsAreGivenOnceWhateverTheRepeats) {
-    const cli::ParsedAuditArguments parsed = cli::ParseAuditArguments({"--only", "cache, unused,cache", "--only=unused"});
-    ASSERT_EQ(parsed.error, "");
-    EXPECT_EQ(parsed.command.only, (std::vector<FindingKind>{FindingKind::Cache, FindingKind::Unused}));
-    EXPECT_TRUE(parsed.command.Shows(FindingKind::Cache));
-    EXPECT_FALSE(parsed.command.Shows(FindingKind::Shadowed));
+    cli::AuditCommand command;
+    ASSERT_EQ(cli::AuditCommandLine(command).Parse({"--only", "cache, unused,cache", "--only=unused"}), "");
+    EXPECT_EQ(command.only, (std::vector<FindingKind>{FindingKind::Cache, FindingKind::Unused}));
+    EXPECT_TRUE(command.Shows(FindingKind::Cache));
+    EXPECT_FALSE(command.Shows(FindingKind::Shadowed));
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // --as-game: each package looked up as the game loads a package by name, through its ini's search
 // paths and its caches, in real folders.
 #include "install/game_ini.h"
-#include "cli/run.h"
+#include "install/stock_set.h"
+#include "cli/check_run.h"
 
 #include "tests/support/package_writer.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/test_support.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
 
 #include <gtest/gtest.h>
 
@@ -232,11 +233,11 @@ TEST_F(AsGameTest, JsonGivesTheStatusesAndNothingIsWritten) {
     const fixtures::TreeSnapshot before(tree.Root(), {"home"});
 
     const RunResult r = RunChecker({"--as-game", "--format", "json", "--ut-dir", ut, map});
-    const auto value = testjson::Parse(r.out);
+    const auto value = fixtures::ParseJson(r.out);
     ASSERT_TRUE(value.has_value()) << r.out;
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const testjson::Value& row : value->array.at(0).Find("dependencies")->array)
-        rows.emplace_back(row.Find("name")->string, row.Find("status")->string);
+    for (const fixtures::JsonValue& row : value->at(0).at("dependencies"))
+        rows.emplace_back(row.at("name").get<std::string>(), row.at("status").get<std::string>());
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
                         {"cached", "Cache"}, {"core", "System"}, {"engine", "Missing"}, {"extra", "Addons/Maps"}}));
     EXPECT_EQ(r.status, 1);
@@ -247,36 +248,66 @@ TEST_F(AsGameTest, JsonGivesTheStatusesAndNothingIsWritten) {
 // checked; without, its rows stand with a warning.
 TEST_F(AsGameTest, APackageOfALaterEngineGenerationCannotBeChecked) {
     AddPackage(tree, "ut/System/Core.u", {});
-    std::vector<std::string> later;
+    std::vector<std::pair<std::string, std::uint32_t>> later;
     fixtures::PackageWriter writer;
-    writer.version = 868;
     writer.AddPackageImport("Core");
-    later.push_back(writer.WriteTo(tree / "Later.u").string());
+    for (const std::uint32_t version : {178u, 868u}) {
+        writer.version = version;
+        later.emplace_back(writer.WriteTo(tree / ("Later" + std::to_string(version) + ".u")).string(), version);
+    }
     writer.version = 177; // the last of this generation
     const std::string last = writer.WriteTo(tree / "Last.u").string();
     const std::filesystem::path corpus = LINTARA_CORPUS_DIR;
     const std::filesystem::path real = corpus / "EliotVU__Unreal-Library/Samples/PackageObjectExpansion/Assets/TestUC3.u";
-    if (std::filesystem::exists(real)) later.push_back(real.string());
+    if (std::filesystem::exists(real)) later.emplace_back(real.string(), 868);
 
-    for (const std::string& path : later) {
+    for (const auto& [path, version] : later) {
         SCOPED_TRACE(path);
+        const std::string why = "version " + std::to_string(version) + " is of a later engine generation";
         RunResult r = Check({path});
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "lintara-check: " + path + ": version 868 is of a later engine generation\n");
+        EXPECT_EQ(r.err, "lintara-check: " + path + ": " + why + "\n");
         EXPECT_EQ(r.status, 2);
 
         r = RunChecker({"--format", "json", "--ut-dir", ut, path});
-        const auto value = testjson::Parse(r.out);
+        const auto value = fixtures::ParseJson(r.out);
         ASSERT_TRUE(value.has_value()) << r.out;
-        EXPECT_EQ(value->array.at(0).Find("warning")->string, "version 868 is of a later engine generation");
-        EXPECT_EQ(value->array.at(0).Find("error")->kind, testjson::Value::Kind::Null);
-        EXPECT_EQ(r.err, "lintara-check: " + path + ": warning: version 868 is of a later engine generation\n");
+        EXPECT_EQ(value->at(0).at("warning").get<std::string>(), why);
+        EXPECT_TRUE(value->at(0).at("error").is_null());
+        EXPECT_EQ(r.err, "lintara-check: " + path + ": warning: " + why + "\n");
         EXPECT_EQ(r.status, 0);
     }
     const RunResult r = Check({last});
     EXPECT_EQ(r.out, "core\tSystem\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// A package that only the cache holds is the file its cache.ini line names: one that names a stock
+// file is stock, and with another GUID than the stock one, a modified stock package.
+TEST_F(AsGameTest, ACachedPackageIsKnownByTheFileItsLineNames) {
+    const StockSet& stock = StockSet::Shipped();
+    std::string engineGuid;
+    for (const StockSet::File& file : stock.Files())
+        if (file.file == "Engine.u") engineGuid = file.guid;
+    ASSERT_FALSE(engineGuid.empty());
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../Maps/*.ut2\r\n");
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nABCD0000ABCD0000ABCD0000ABCD0000=Engine.u\r\n");
+    PackageWriter cached;
+    cached.AddName("None");
+    cached.guid = "00000001000000020000000300000004"; // not the stock Engine.u's
+    cached.WriteTo(tree / "ut/Cache/ABCD0000ABCD0000ABCD0000ABCD0000.uxx");
+    const std::string map = AddPackage(tree, "Test.ut2", {"Engine"});
+
+    const RunResult r = RunChecker({"--as-game", "--format", "json", "--ut-dir", ut, map});
+    const auto value = fixtures::ParseJson(r.out);
+    ASSERT_TRUE(value.has_value()) << r.out;
+    const auto& row = value->at(0).at("dependencies").at(0);
+    EXPECT_EQ(row.at("status"), "Cache");
+    EXPECT_EQ(row.at("stock"), true);
+    EXPECT_EQ(row.at("guid"), "00000001000000020000000300000004");
+    EXPECT_NE(row.at("warning").get<std::string>().find("not the stock " + engineGuid), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("warning: modified stock package"), std::string::npos) << r.err;
 }
 
 TEST(GameIni, ReadsTheSectionAsTheGameWritesIt) {

@@ -5,7 +5,7 @@
 #include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/test_support.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
 
 #include <gtest/gtest.h>
 
@@ -92,21 +92,21 @@ TEST(BadInputTest, EveryKindIsCheckedInOneRun) {
     const RunResult r = RunProgram(bad.Tree(), arguments);
     EXPECT_EQ(r.status, 2);
     std::string parseError;
-    const auto report = testjson::Parse(r.out, &parseError);
+    const auto report = fixtures::ParseJson(r.out, &parseError);
     ASSERT_TRUE(report.has_value()) << parseError << "\n" << r.out;
-    ASSERT_EQ(report->array.size(), paths.size());
+    ASSERT_EQ(report->size(), paths.size());
 
     std::string expectedErr;
     std::size_t i = 0;
     for (const BadInputCase& c : Cases()) {
         if (bad.Path(c.kind).empty()) continue;
         SCOPED_TRACE(c.kind);
-        const testjson::Value& object = report->array[i++];
-        EXPECT_EQ(object.Find("package")->string, bad.Path(c.kind));
-        EXPECT_EQ(object.Find("error")->kind, c.error.empty() ? testjson::Value::Kind::Null : testjson::Value::Kind::String);
+        const fixtures::JsonValue& object = report->at(i++);
+        EXPECT_EQ(object.at("package").get<std::string>(), bad.Path(c.kind));
+        EXPECT_EQ(object.at("error").is_null(), c.error.empty());
         std::size_t rows = 0;
         for (const char ch : c.out) rows += ch == '\n';
-        EXPECT_EQ(object.Find("dependencies")->array.size(), rows);
+        EXPECT_EQ(object.at("dependencies").size(), rows);
         if (!c.error.empty()) expectedErr += "lintara-check: " + bad.Path(c.kind) + ": " + c.error + "\n";
     }
     EXPECT_EQ(r.err, expectedErr);

@@ -1,6 +1,6 @@
 #include "tests/cli/cli_test_support.h"
 
-#include "cli/run.h"
+#include "cli/check_run.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
-#include "cli/options.h"
+#include "cli/check_options.h"
+
+#include "tests/support/option_docs.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@ TEST(ParseArguments, DefaultsWithOnePackage) {
     EXPECT_FALSE(o.missingOnly);
     EXPECT_EQ(o.format, OutputFormat::Text);
     EXPECT_FALSE(o.recursive);
-    EXPECT_FALSE(o.help);
+    EXPECT_FALSE(parsed.help);
     EXPECT_EQ(o.packages, Args{"Map.ut2"});
 }
 
@@ -115,8 +117,8 @@ TEST(ParseArguments, HelpAndVersionWinOverErrors) {
         const ParsedArguments parsed = ParseArguments(c.arguments);
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         EXPECT_EQ(parsed.error, "");
-        EXPECT_EQ(parsed.options.help, c.help);
-        EXPECT_EQ(parsed.options.version, c.version);
+        EXPECT_EQ(parsed.help, c.help);
+        EXPECT_EQ(parsed.version, c.version);
     }
 }
 
@@ -138,6 +140,20 @@ TEST(HelpText, FitsEightyColumns) {
         EXPECT_FALSE(line.ends_with('/') || line.ends_with('\\') || line.ends_with(' ')) << line;
     }
     EXPECT_TRUE(HelpText().ends_with('\n'));
+}
+
+// The bash completion and the manual page offer exactly the options of the table.
+TEST(CheckCommandLine, CompletionAndManualPageOfferTheOptionsOfTheTable) {
+    Options options;
+    const std::vector<std::string> names = CheckCommandLine(options).OptionNames();
+    std::set<std::string> all(names.begin(), names.end());
+    all.insert("--");
+    std::set<std::string> longNames;
+    for (const std::string& name : all)
+        if (name.starts_with("--")) longNames.insert(name);
+    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/lintara-check.bash-completion"), longNames);
+    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/lintara-check.1.in"), all);
+    for (const std::string& name : names) EXPECT_NE(HelpText().find(" " + name), std::string::npos) << name;
 }
 
 } // namespace

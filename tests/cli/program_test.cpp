@@ -1,7 +1,7 @@
 // The built lintara-check program, run as a user runs it.
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/test_support.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +114,10 @@ TEST_F(ProgramTest, CorpusAsJson) {
     const RunResult r = RunProgram(tree, arguments);
 
     std::string error;
-    const auto value = testjson::Parse(r.out, &error);
+    const auto value = fixtures::ParseJson(r.out, &error);
     ASSERT_TRUE(value.has_value()) << error;
-    ASSERT_EQ(value->kind, testjson::Value::Kind::Array);
-    ASSERT_EQ(value->array.size(), files.size());
+    ASSERT_TRUE(value->is_array());
+    ASSERT_EQ(value->size(), files.size());
 
     const std::set<std::string> statusWords = {"System", "Maps",       "Textures", "Sounds",
                                                "StaticMeshes", "Animations", "Music", "Missing"};
@@ -125,28 +125,26 @@ TEST_F(ProgramTest, CorpusAsJson) {
     std::size_t unreadable = 0;
     std::string later; // the package of a later engine generation
     for (std::size_t i = 0; i < files.size(); ++i) {
-        const testjson::Value& element = value->array[i];
-        ASSERT_EQ(element.Find("package")->string, files[i]);
+        const fixtures::JsonValue& element = value->at(i);
+        ASSERT_EQ(element.at("package").get<std::string>(), files[i]);
         const std::string relative = std::filesystem::path(files[i]).lexically_relative(corpus).generic_string();
-        const testjson::Value* fileError = element.Find("error");
-        ASSERT_NE(fileError, nullptr);
+        const fixtures::JsonValue& fileError = element.at("error");
         if (relative == "README.md" || relative == "MANIFEST.tsv") {
-            EXPECT_EQ(fileError->string, "not a package: wrong tag") << relative;
+            EXPECT_EQ(fileError, "not a package: wrong tag") << relative;
             ++unreadable;
             continue;
         }
-        EXPECT_EQ(fileError->kind, testjson::Value::Kind::Null) << relative << ": " << fileError->string;
-        const testjson::Value* warning = element.Find("warning");
-        ASSERT_NE(warning, nullptr);
+        EXPECT_TRUE(fileError.is_null()) << relative << ": " << fileError;
+        const fixtures::JsonValue& warning = element.at("warning");
         if (relative.ends_with("TestUC3.u")) {
             later = files[i];
-            EXPECT_EQ(warning->string, "version 868 is of a later engine generation");
+            EXPECT_EQ(warning, "version 868 is of a later engine generation");
         } else {
-            EXPECT_EQ(warning->kind, testjson::Value::Kind::Null) << relative << ": " << warning->string;
+            EXPECT_TRUE(warning.is_null()) << relative << ": " << warning;
         }
         auto& rows = found[relative];
-        for (const testjson::Value& dependency : element.Find("dependencies")->array) {
-            rows.emplace_back(dependency.Find("name")->string, dependency.Find("status")->string);
+        for (const fixtures::JsonValue& dependency : element.at("dependencies")) {
+            rows.emplace_back(dependency.at("name").get<std::string>(), dependency.at("status").get<std::string>());
             EXPECT_TRUE(statusWords.count(rows.back().second)) << rows.back().second;
         }
         EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end())) << relative;

@@ -1,9 +1,10 @@
-#include "cli/report.h"
+#include "cli/check_report.h"
 
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -35,6 +36,34 @@ PackageReport Closure() {
     return report;
 }
 
+// What the report of this format writes for these packages.
+std::string Written(OutputFormat format, const ReportStyle& style, const std::vector<PackageReport>& reports) {
+    std::ostringstream out;
+    const std::unique_ptr<CheckReport> report = MakeCheckReport(format, style, out);
+    for (const PackageReport& one : reports) report->Add(one);
+    report->End();
+    return out.str();
+}
+std::string FormatTextTable(const PackageReport& report, const ReportStyle& style) {
+    return Written(OutputFormat::Text, style, {report});
+}
+std::string FormatTsvLines(const PackageReport& report, const ReportStyle& style) {
+    return Written(OutputFormat::Tsv, style, {report});
+}
+// The JSON report of one package, its one element.
+fixtures::JsonValue JsonOf(const PackageReport& report, const ReportStyle& style) {
+    std::string error;
+    const auto value = fixtures::ParseJson(Written(OutputFormat::Json, style, {report}), &error);
+    EXPECT_TRUE(value.has_value()) << error;
+    return value && value->size() == 1 ? value->at(0) : fixtures::JsonValue();
+}
+fixtures::JsonValue Dependency(const char* name, const char* status) {
+    return {{"name", name}, {"status", status}, {"stock", false}};
+}
+fixtures::JsonValue Dependency(const char* name, const char* status, const char* neededBy) {
+    return {{"name", name}, {"status", status}, {"needed_by", neededBy ? fixtures::JsonValue(neededBy) : nullptr}, {"stock", false}};
+}
+
 TEST(FormatTextTable, OnePackage) {
     EXPECT_EQ(FormatTextTable(Direct(), {}),
               "FileName  Status\n"
@@ -62,6 +91,17 @@ TEST(FormatTextTable, MissingOnlyKeepsExactlyMissing) {
     EXPECT_EQ(FormatTextTable(report, style),
               "FileName  Status\n"
               "engine    Missing\n");
+}
+
+TEST(FormatTextTable, ABlankLineBetweenTablesAndNothingForAPackageNotRead) {
+    PackageReport unread;
+    unread.path = "bad.u";
+    unread.errors = {"not a package: wrong tag"};
+    ReportStyle style;
+    style.severalPackages = true;
+    EXPECT_EQ(Written(OutputFormat::Text, style, {unread, Direct(), unread, Direct()}),
+              "maps/a.ut2:\nFileName  Status\ncore      System\nengine    Missing\nrocks     Textures\n\n"
+              "maps/a.ut2:\nFileName  Status\ncore      System\nengine    Missing\nrocks     Textures\n");
 }
 
 TEST(FormatTextTable, NoRowsGivesTheHeadingsAlone) {
@@ -136,95 +176,78 @@ TEST(FormatTsvLines, TabsAndNewlinesInNamesAndPathsCannotSplitALine) {
     EXPECT_EQ(FormatTsvLines(report, style), "a\\tb.u\tx\\ty\\nz\tMissing\ta\\tb\n");
 }
 
-TEST(FormatJsonObject, Dependencies) {
-    EXPECT_EQ(FormatJsonObject(Direct(), {}),
-              "  {\n"
-              "    \"package\": \"maps/a.ut2\",\n"
-              "    \"dependencies\": [\n"
-              "      {\"name\": \"core\", \"status\": \"System\", \"stock\": false},\n"
-              "      {\"name\": \"engine\", \"status\": \"Missing\", \"stock\": false},\n"
-              "      {\"name\": \"rocks\", \"status\": \"Textures\", \"stock\": false}\n"
-              "    ],\n"
-              "    \"error\": null,\n"
-              "    \"warning\": null\n"
-              "  }");
+TEST(JsonReport, Dependencies) {
+    const fixtures::JsonValue expected = {
+        {"package", "maps/a.ut2"},
+        {"dependencies", {Dependency("core", "System"), Dependency("engine", "Missing"), Dependency("rocks", "Textures")}},
+        {"error", nullptr},
+        {"warning", nullptr}};
+    EXPECT_EQ(JsonOf(Direct(), {}), expected);
 }
 
-TEST(FormatJsonObject, MissingOnlyAndNoneLeft) {
+TEST(JsonReport, MissingOnlyAndNoneLeft) {
     ReportStyle style;
     style.missingOnly = true;
     PackageReport report = Direct();
     report.rows.erase(report.rows.begin() + 1);
-    EXPECT_EQ(FormatJsonObject(report, style),
-              "  {\n"
-              "    \"package\": \"maps/a.ut2\",\n"
-              "    \"dependencies\": [],\n"
-              "    \"error\": null,\n"
-              "    \"warning\": null\n"
-              "  }");
+    const fixtures::JsonValue expected = {
+        {"package", "maps/a.ut2"}, {"dependencies", fixtures::JsonValue::array()}, {"error", nullptr}, {"warning", nullptr}};
+    EXPECT_EQ(JsonOf(report, style), expected);
 }
 
-TEST(FormatJsonObject, ErrorsAndWarningsAreJoined) {
+TEST(JsonReport, ErrorsAndWarningsAreJoined) {
     PackageReport report;
     report.path = "bad\x81.u"; // not UTF-8: read as code page 1252
     report.errors = {"not a package: wrong tag"};
-    EXPECT_EQ(FormatJsonObject(report, {}),
-              "  {\n"
-              "    \"package\": \"bad\\u0081.u\",\n"
-              "    \"dependencies\": [],\n"
-              "    \"error\": \"not a package: wrong tag\",\n"
-              "    \"warning\": null\n"
-              "  }");
+    const fixtures::JsonValue unread = {{"package", "bad\xC2\x81.u"},
+                                        {"dependencies", fixtures::JsonValue::array()},
+                                        {"error", "not a package: wrong tag"},
+                                        {"warning", nullptr}};
+    EXPECT_EQ(JsonOf(report, {}), unread);
 
     PackageReport partly = Closure();
     partly.errors = {"cannot follow core: /ut/System/Core.u: seek failed: Invalid argument",
                      "cannot follow xgame: /ut/System/XGame.u: not a package: wrong tag"};
     ReportStyle style;
     style.recursive = true;
-    EXPECT_EQ(FormatJsonObject(partly, style),
-              "  {\n"
-              "    \"package\": \"a.ut2\",\n"
-              "    \"dependencies\": [\n"
-              "      {\"name\": \"engine\", \"status\": \"System\", \"needed_by\": null, \"stock\": false},\n"
-              "      {\"name\": \"rocks\", \"status\": \"Textures\", \"needed_by\": null, \"stock\": false},\n"
-              "      {\"name\": \"core\", \"status\": \"System\", \"needed_by\": \"engine\", \"stock\": false},\n"
-              "      {\"name\": \"xgame\", \"status\": \"System\", \"needed_by\": \"engine\", \"stock\": false},\n"
-              "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\", \"stock\": false}\n"
-              "    ],\n"
-              "    \"error\": \"cannot follow core: /ut/System/Core.u: seek failed: Invalid argument; "
-              "cannot follow xgame: /ut/System/XGame.u: not a package: wrong tag\",\n"
-              "    \"warning\": null\n"
-              "  }");
+    const fixtures::JsonValue followed = {
+        {"package", "a.ut2"},
+        {"dependencies",
+         {Dependency("engine", "System", nullptr), Dependency("rocks", "Textures", nullptr), Dependency("core", "System", "engine"),
+          Dependency("xgame", "System", "engine"), Dependency("unrealgame", "Missing", "xgame")}},
+        {"error", "cannot follow core: /ut/System/Core.u: seek failed: Invalid argument; "
+                  "cannot follow xgame: /ut/System/XGame.u: not a package: wrong tag"},
+        {"warning", nullptr}};
+    EXPECT_EQ(JsonOf(partly, style), followed);
 
     PackageReport later;
     later.path = "later.u";
     later.read = true;
     later.warnings = {"version 868 is of a later engine generation", "core (/ut/System/Core.u): version 900 is of a later engine generation"};
-    EXPECT_EQ(FormatJsonObject(later, {}),
-              "  {\n"
-              "    \"package\": \"later.u\",\n"
-              "    \"dependencies\": [],\n"
-              "    \"error\": null,\n"
-              "    \"warning\": \"version 868 is of a later engine generation; "
-              "core (/ut/System/Core.u): version 900 is of a later engine generation\"\n"
-              "  }");
+    EXPECT_EQ(JsonOf(later, {}).at("warning"), "version 868 is of a later engine generation; "
+                                               "core (/ut/System/Core.u): version 900 is of a later engine generation");
 }
 
-TEST(FormatJsonObject, NamesFromCodePage1252) {
+TEST(JsonReport, NamesFromCodePage1252AndNoControlCharacterRaw) {
     PackageReport report;
     report.path = "p.u";
     report.read = true;
     report.rows = {Row("x\x81y", "Missing", ""), Row("\xE4rger", "System", "x\x81y")};
     ReportStyle style;
     style.recursive = true;
-    const std::string json = FormatJsonObject(report, style);
-    EXPECT_NE(json.find("{\"name\": \"x\\u0081y\", \"status\": \"Missing\", \"needed_by\": null, \"stock\": false}"), std::string::npos);
-    EXPECT_NE(json.find("{\"name\": \"\xC3\xA4rger\", \"status\": \"System\", \"needed_by\": \"x\\u0081y\", \"stock\": false}"),
-              std::string::npos);
-    std::string error;
-    const auto value = testjson::Parse(json, &error);
-    ASSERT_TRUE(value.has_value()) << error;
-    EXPECT_EQ(value->Find("dependencies")->array[1].Find("name")->string, "\xC3\xA4rger");
+    const std::string json = Written(OutputFormat::Json, style, {report});
+    EXPECT_NE(json.find("\"x\\u0081y\""), std::string::npos) << json;
+    const fixtures::JsonValue rows = JsonOf(report, style).at("dependencies");
+    EXPECT_EQ(rows.at(0), Dependency("x\xC2\x81y", "Missing", nullptr));
+    EXPECT_EQ(rows.at(1), Dependency("\xC3\xA4rger", "System", "x\xC2\x81y"));
+}
+
+TEST(JsonReport, AnArrayOfOneObjectAPackageWithOneDependencyALine) {
+    const std::string json = Written(OutputFormat::Json, {}, {Direct(), Direct()});
+    EXPECT_TRUE(json.starts_with("[\n  {\n    \"package\": \"maps/a.ut2\",\n    \"dependencies\": [\n      {"));
+    EXPECT_NE(json.find("},\n  {\n"), std::string::npos);
+    EXPECT_TRUE(json.ends_with("\n  }\n]\n"));
+    EXPECT_EQ(fixtures::ParseJson(json)->size(), 2u);
 }
 
 } // namespace

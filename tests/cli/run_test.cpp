@@ -1,11 +1,12 @@
 // The whole checker run in this process: arguments in, report, messages and exit status out.
 #include "cli/display_text.h"
-#include "cli/run.h"
+#include "cli/check_run.h"
+#include "cli/json_output.h"
 
 #include "tests/support/package_writer.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/test_support.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
 
 #include <gtest/gtest.h>
 
@@ -49,19 +50,15 @@ TEST_F(RunTest, TsvLines) {
 
 TEST_F(RunTest, JsonArray) {
     const RunResult r = RunChecker({"--format=json", "--ut-dir=" + ut, map});
-    EXPECT_EQ(r.out,
-              "[\n"
-              "  {\n"
-              "    \"package\": " + cli::JsonString(map) + ",\n"
-              "    \"dependencies\": [\n"
-              "      {\"name\": \"core\", \"status\": \"System\", \"stock\": true},\n"
-              "      {\"name\": \"engine\", \"status\": \"Missing\", \"stock\": true},\n"
-              "      {\"name\": \"rocks\", \"status\": \"Textures\", \"stock\": false}\n"
-              "    ],\n"
-              "    \"error\": null,\n"
-              "    \"warning\": null\n"
-              "  }\n"
-              "]\n");
+    const fixtures::JsonValue expected = fixtures::JsonValue::array(
+        {{{"package", cli::JsonText(map)},
+          {"dependencies",
+           {{{"name", "core"}, {"status", "System"}, {"stock", true}},
+            {{"name", "engine"}, {"status", "Missing"}, {"stock", true}},
+            {{"name", "rocks"}, {"status", "Textures"}, {"stock", false}}}},
+          {"error", nullptr},
+          {"warning", nullptr}}});
+    EXPECT_EQ(fixtures::ParseJson(r.out), expected) << r.out;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 }
@@ -110,13 +107,13 @@ TEST_F(RunTest, SeveralPackagesInTheOrderGiven) {
                          "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
 
     r = RunChecker({"--format", "json", "--ut-dir", ut, full, map, full});
-    const auto value = testjson::Parse(r.out);
+    const auto value = fixtures::ParseJson(r.out);
     ASSERT_TRUE(value.has_value()) << r.out;
-    ASSERT_EQ(value->array.size(), 3u);
-    EXPECT_EQ(value->array[0].Find("package")->string, full);
-    EXPECT_EQ(value->array[1].Find("package")->string, map);
-    EXPECT_EQ(value->array[2].Find("package")->string, full);
-    EXPECT_EQ(value->array[1].Find("dependencies")->array.size(), 3u);
+    ASSERT_EQ(value->size(), 3u);
+    EXPECT_EQ(value->at(0).at("package").get<std::string>(), full);
+    EXPECT_EQ(value->at(1).at("package").get<std::string>(), map);
+    EXPECT_EQ(value->at(2).at("package").get<std::string>(), full);
+    EXPECT_EQ(value->at(1).at("dependencies").size(), 3u);
 }
 
 // On a terminal, a run of several packages counts them on one line of standard error, which it
@@ -176,9 +173,9 @@ TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint
     EXPECT_EQ(r.err, expectedErr);
     EXPECT_EQ(r.status, 2);
     std::string error;
-    const auto value = testjson::Parse(r.out, &error);
+    const auto value = fixtures::ParseJson(r.out, &error);
     ASSERT_TRUE(value.has_value()) << error;
-    ASSERT_EQ(value->array.size(), inputs.size());
+    ASSERT_EQ(value->size(), inputs.size());
     const std::optional<std::string> errors[] = {std::nullopt,
                             "cannot open: " + NoSuchFileText(),
                             "cannot open: " + IsAFolderText(),
@@ -187,13 +184,13 @@ TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint
                             "seek failed: " + SeekRefusedText(),
                             std::nullopt};
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const testjson::Value& element = value->array[i];
-        EXPECT_EQ(element.Find("package")->string, inputs[i]);
+        const fixtures::JsonValue& element = value->at(i);
+        EXPECT_EQ(element.at("package").get<std::string>(), inputs[i]);
         if (errors[i]) {
-            EXPECT_EQ(element.Find("error")->string, *errors[i]);
-            EXPECT_TRUE(element.Find("dependencies")->array.empty());
+            EXPECT_EQ(element.at("error").get<std::string>(), *errors[i]);
+            EXPECT_TRUE(element.at("dependencies").empty());
         } else {
-            EXPECT_EQ(element.Find("error")->kind, testjson::Value::Kind::Null);
+            EXPECT_TRUE(element.at("error").is_null());
         }
     }
 
@@ -230,17 +227,12 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
               "unrealgame\tMissing\txgame\n");
 
     r = RunChecker({"--recursive", "--format", "json", "--missing-only", "--ut-dir", ut, root});
-    EXPECT_EQ(r.out,
-              "[\n"
-              "  {\n"
-              "    \"package\": " + cli::JsonString(root) + ",\n"
-              "    \"dependencies\": [\n"
-              "      {\"name\": \"unrealgame\", \"status\": \"Missing\", \"needed_by\": \"xgame\", \"stock\": true}\n"
-              "    ],\n"
-              "    \"error\": null,\n"
-              "    \"warning\": null\n"
-              "  }\n"
-              "]\n");
+    const fixtures::JsonValue expected = fixtures::JsonValue::array(
+        {{{"package", cli::JsonText(root)},
+          {"dependencies", {{{"name", "unrealgame"}, {"status", "Missing"}, {"needed_by", "xgame"}, {"stock", true}}}},
+          {"error", nullptr},
+          {"warning", nullptr}}});
+    EXPECT_EQ(fixtures::ParseJson(r.out), expected) << r.out;
     EXPECT_EQ(r.status, 1);
 
     // Once the install has it, nothing is missing in the whole closure.
@@ -272,12 +264,12 @@ TEST_F(RunTest, NamesConvertedFromCodePage1252) {
     EXPECT_EQ(WithoutPackageColumn(r.out, odd), "tab\\tname\tMissing\nx\\x81y\tMissing\n\xC3\xA4rgerlich\tMissing\n");
 
     r = RunChecker({"--format", "json", "--ut-dir", ut, odd});
-    EXPECT_NE(r.out.find("{\"name\": \"tab\\tname\", \"status\": \"Missing\", \"stock\": false},\n"
-                         "      {\"name\": \"x\\u0081y\", \"status\": \"Missing\", \"stock\": false},\n"
-                         "      {\"name\": \"\xC3\xA4rgerlich\", \"status\": \"Missing\", \"stock\": false}\n"),
-              std::string::npos)
-        << r.out;
-    EXPECT_TRUE(testjson::Parse(r.out).has_value());
+    const fixtures::JsonValue names = fixtures::ParseJson(r.out).value_or(fixtures::JsonValue()).at(0).at("dependencies");
+    ASSERT_EQ(names.size(), 3u) << r.out;
+    EXPECT_EQ(names[0].at("name"), "tab\tname");
+    EXPECT_EQ(names[1].at("name"), "x\xC2\x81y");
+    EXPECT_EQ(names[2].at("name"), "\xC3\xA4rgerlich");
+    EXPECT_NE(r.out.find("x\\u0081y"), std::string::npos) << r.out; // no control character raw
 }
 
 TEST_F(RunTest, FoundUnderTheName1252GivesOnDisk) {

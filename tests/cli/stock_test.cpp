@@ -1,7 +1,7 @@
 // Stock or custom, each package's GUID, and what a mapper ships: --info, the rows' stock and
 // GUIDs, --custom-only, --ship and --stock-from, through the whole checker.
 #include "tests/cli/cli_test_support.h"
-#include "tests/cli/json_reader.h"
+#include "tests/support/json.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
@@ -95,12 +95,12 @@ TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lintara-check: " + broken + ": not a package: wrong tag\n");
     std::string parseError;
-    const auto json = testjson::Parse(r.out, &parseError);
+    const auto json = fixtures::ParseJson(r.out, &parseError);
     ASSERT_TRUE(json) << parseError << r.out;
-    EXPECT_EQ(json->array.at(0).Find("error")->string, "not a package: wrong tag");
-    EXPECT_EQ(json->array.at(1).Find("guid")->string, "44444444444444444444444444444444");
-    EXPECT_FALSE(json->array.at(1).Find("stock")->boolean);
-    EXPECT_EQ(json->array.at(1).Find("generations")->array.size(), 1u);
+    EXPECT_EQ(json->at(0).at("error").get<std::string>(), "not a package: wrong tag");
+    EXPECT_EQ(json->at(1).at("guid").get<std::string>(), "44444444444444444444444444444444");
+    EXPECT_FALSE(json->at(1).at("stock").get<bool>());
+    EXPECT_EQ(json->at(1).at("generations").size(), 1u);
 }
 
 // Every row says whether the package is stock; as the game, also the file found and its GUID, or
@@ -110,26 +110,26 @@ TEST_F(StockTest, RowsKnowStockFileAndGuid) {
     const RunResult r = Check({"--as-game", "--recursive", "--format", "json", map, other});
     EXPECT_EQ(r.status, 2); // xgame's file is no package
     std::string parseError;
-    const auto json = testjson::Parse(r.out, &parseError);
+    const auto json = fixtures::ParseJson(r.out, &parseError);
     ASSERT_TRUE(json) << parseError << r.out;
-    const auto& rows = json->array.at(0).Find("dependencies")->array;
-    const auto row = [&](const std::string& name) -> const testjson::Value& {
-        for (const testjson::Value& value : rows)
-            if (value.Find("name")->string == name) return value;
+    const auto& rows = json->at(0).at("dependencies");
+    const auto row = [&](const std::string& name) -> const fixtures::JsonValue& {
+        for (const fixtures::JsonValue& value : rows)
+            if (value.at("name").get<std::string>() == name) return value;
         throw std::logic_error("no row " + name);
     };
-    EXPECT_TRUE(row("engine").Find("stock")->boolean);
-    EXPECT_EQ(row("engine").Find("file")->string, "System/Engine.u");
-    EXPECT_EQ(row("engine").Find("guid")->string, kEngineGuid);
-    EXPECT_FALSE(row("customtex").Find("stock")->boolean);
-    EXPECT_EQ(row("customtex").Find("file")->string, "Textures/CustomTex.utx");
-    EXPECT_EQ(row("customsnd").Find("guid")->string, "22222222222222222222222222222222");
-    const auto& otherRows = json->array.at(1).Find("dependencies")->array;
-    EXPECT_EQ(otherRows.at(1).Find("name")->string, "xgame");
-    EXPECT_EQ(otherRows.at(1).Find("guid")->kind, testjson::Value::Kind::Null);
-    EXPECT_EQ(otherRows.at(1).Find("guid_error")->string, "not a package: wrong tag");
-    EXPECT_NE(row("playersounds2").Find("warning")->string.find(std::string("not the stock ") + kStockGuid), std::string::npos);
-    EXPECT_EQ(row("engine").Find("warning")->kind, testjson::Value::Kind::Null);
+    EXPECT_TRUE(row("engine").at("stock").get<bool>());
+    EXPECT_EQ(row("engine").at("file").get<std::string>(), "System/Engine.u");
+    EXPECT_EQ(row("engine").at("guid").get<std::string>(), kEngineGuid);
+    EXPECT_FALSE(row("customtex").at("stock").get<bool>());
+    EXPECT_EQ(row("customtex").at("file").get<std::string>(), "Textures/CustomTex.utx");
+    EXPECT_EQ(row("customsnd").at("guid").get<std::string>(), "22222222222222222222222222222222");
+    const auto& otherRows = json->at(1).at("dependencies");
+    EXPECT_EQ(otherRows.at(1).at("name").get<std::string>(), "xgame");
+    EXPECT_TRUE(otherRows.at(1).at("guid").is_null());
+    EXPECT_EQ(otherRows.at(1).at("guid_error").get<std::string>(), "not a package: wrong tag");
+    EXPECT_NE(row("playersounds2").at("warning").get<std::string>().find(std::string("not the stock ") + kStockGuid), std::string::npos);
+    EXPECT_TRUE(row("engine").at("warning").is_null());
     // Said once, though both packages need it.
     const std::string said = "lintara-check: " + map + ": warning: modified stock package: Sounds/PlayerSounds2.uax has the GUID " +
                              kOtherGuid + ", not the stock " + kStockGuid +
@@ -173,20 +173,20 @@ TEST_F(StockTest, ShipListsTheFilesThatTravelWithAMap) {
     // Each path once, for zip -@.
     EXPECT_EQ(r.out, map + "\nTextures/CustomTex.utx\nSounds/CustomSnd.uax\n" + second + "\n");
     EXPECT_EQ(r.err, modified + "lintara-check: " + second + ": cachedmesh lies only in the cache, as Cache/33333333333333333333333333333333.uxx: "
-                     "ship it as StaticMeshes/CachedMesh.usx\n"
+                     "ship it as StaticMeshes/CachedMesh.usx (--ship with --to DIR copies it so)\n"
                      "lintara-check: " + second + ": gone is missing: the installation has no file of it to ship\n");
     EXPECT_EQ(r.status, 1);
 
     r = Check({"--ship", "--format", "json", second});
     std::string parseError;
-    const auto json = testjson::Parse(r.out, &parseError);
+    const auto json = fixtures::ParseJson(r.out, &parseError);
     ASSERT_TRUE(json) << parseError << r.out;
-    const auto& files = json->array.at(0).Find("files")->array;
+    const auto& files = json->at(0).at("files");
     ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[1].Find("path")->string, "Textures/CustomTex.utx");
-    EXPECT_EQ(files[1].Find("guid")->string, "11111111111111111111111111111111");
-    EXPECT_EQ(files[1].Find("size")->number, std::to_string(std::filesystem::file_size(tree / "ut/Textures/CustomTex.utx")));
-    EXPECT_EQ(json->array.at(0).Find("problems")->array.size(), 2u);
+    EXPECT_EQ(files[1].at("path").get<std::string>(), "Textures/CustomTex.utx");
+    EXPECT_EQ(files[1].at("guid").get<std::string>(), "11111111111111111111111111111111");
+    EXPECT_EQ(files[1].at("size").dump(), std::to_string(std::filesystem::file_size(tree / "ut/Textures/CustomTex.utx")));
+    EXPECT_EQ(json->at(0).at("problems").size(), 2u);
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "added Mine2.ut2\n");
 }
 

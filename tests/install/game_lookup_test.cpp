@@ -69,6 +69,31 @@ TEST_F(GameLookupTest, EachCheckSeesTheIniAsItIsNow) {
 #endif
 }
 
+std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
+
+// An ini read long after it last changed is trusted while its stamp stays; an edit moves the stamp,
+// and the next check reads it again. So does a CacheExt= of the ini's own.
+TEST_F(GameLookupTest, AnIniThatHadSettledIsReadAgainOnceEdited) {
+    ListingStore settled(SettledClock);
+    GameLookup game(settled, (tree / "ut").string(), "");
+    const auto check = [&](const char* name) {
+        EXPECT_TRUE(game.Revalidate());
+        return game.Locate(name).status;
+    };
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../System/*.u\r\n");
+    fixtures::AddPackage(tree, "ut/Maps/DM-New.ut2", {});
+    EXPECT_EQ(check("dm-new"), "Missing");
+    EXPECT_EQ(check("dm-new"), "Missing");
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../System/*.u\r\nPaths=../Maps/*.ut2\r\n");
+    EXPECT_EQ(check("dm-new"), "Maps");
+
+    fixtures::AddPackage(tree, "ut/Cache/CCCC0000.uxz", {});
+    tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nCCCC0000=Compressed.u\r\n");
+    EXPECT_EQ(check("compressed"), "Missing");
+    tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../System/*.u\r\nCacheExt=.uxz\r\n");
+    EXPECT_EQ(check("compressed"), "Cache");
+}
+
 // Each folder that the ini names is a plain path of the tree, the install directory itself
 // included, and whatever is found lies in it.
 TEST_F(GameLookupTest, TheFoldersOfTheIniArePlainPaths) {

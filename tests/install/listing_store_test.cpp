@@ -114,5 +114,33 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"YoungThenAFileAddedAndTheTimeSetBack", 1500, true, true, true}),
     [](const auto& info) { return std::string(info.param.what); });
 
+std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
+
+// A round that opens nothing (a package without imports) lets no listing go; the bound on the
+// entries kept lets go of those unused the longest, and only those.
+TEST(ListingStore, AKeptListingOutlivesRoundsThatDoNotUseItWithinTheBound) {
+    fixtures::TempTree tree;
+    for (const char* file : {"a/1.u", "a/2.u", "b/1.u", "b/2.u", "c/1.u", "c/2.u"}) tree.AddFile(file);
+    const auto open = [&](ListingStore& store, const char* folder) {
+        store.Revalidate();
+        return store.Open((tree / folder).string()) != nullptr;
+    };
+    ListingStore store(SettledClock);
+    ASSERT_TRUE(open(store, "a"));
+    store.Revalidate();
+    store.Revalidate(); // rounds that open nothing
+    ASSERT_TRUE(open(store, "a"));
+    EXPECT_EQ(store.ListingsRead(), 1u);
+
+    ListingStore bounded(SettledClock, 4); // two folders of two entries
+    for (const char* folder : {"a", "b", "c"}) ASSERT_TRUE(open(bounded, folder));
+    ASSERT_EQ(bounded.ListingsRead(), 3u);
+    ASSERT_TRUE(open(bounded, "c")); // a, used the longest ago, goes
+    ASSERT_TRUE(open(bounded, "b"));
+    EXPECT_EQ(bounded.ListingsRead(), 3u);
+    ASSERT_TRUE(open(bounded, "a"));
+    EXPECT_EQ(bounded.ListingsRead(), 4u);
+}
+
 } // namespace
 } // namespace lintara

@@ -1,6 +1,7 @@
 #include "install/package_check.h"
 
 #include "analysis/dependency_set.h"
+#include "install/game_lookup.h"
 #include "install/package_locator.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
@@ -35,6 +36,32 @@ protected:
 
     PackageReport Check(const std::string& path, bool recursive) { return CheckPackage(path, locator, {recursive, false}); }
 };
+
+std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
+
+// A package that looks nothing up (no imports, or none of the game's generation) between two that
+// do costs the listings nothing: each folder is listed once in the whole run, by either lookup.
+TEST(PackageCheckRun, PackagesWithoutImportsBetweenOthersListEachFolderOnce) {
+    fixtures::TempTree tree;
+    const std::string ut = tree.AddInstall("ut").string();
+    AddPackage(tree, "ut/System/Core.u", {});
+    std::vector<std::string> packages;
+    for (int i = 0; i < 6; ++i) {
+        packages.push_back(AddPackage(tree, "p/Map" + std::to_string(i) + ".ut2", {"Core", "Absent"}));
+        packages.push_back(AddPackage(tree, "p/Empty" + std::to_string(i) + ".utx", {}));
+    }
+    ListingStore store(SettledClock);
+    PackageLocator locator(store, ut);
+    for (const std::string& package : packages) CheckPackage(package, locator, {});
+    EXPECT_EQ(store.ListingsRead(), 7u); // the seven content folders
+
+    ListingStore gameStore(SettledClock);
+    GameLookup game(gameStore, ut, "");
+    for (const std::string& package : packages) CheckPackage(package, game, {true, true});
+    const std::uint64_t listed = gameStore.ListingsRead();
+    for (const std::string& package : packages) CheckPackage(package, game, {true, true});
+    EXPECT_EQ(gameStore.ListingsRead(), listed);
+}
 
 TEST_F(PackageCheckTest, DirectDependenciesInSetOrderWithTheirStatus) {
     AddPackage(tree, "ut/System/Core.u", {});

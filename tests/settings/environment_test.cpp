@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace lintara {
 namespace {
 
@@ -36,18 +33,27 @@ TEST(EnvironmentTest, TheUserKeyLiesInTheUsersConfigFolder) {
     }
 }
 
-TEST(EnvironmentTest, WithoutHomeTheUserDatabaseGivesTheHomeFolder) {
-    ScopedEnvironment home("HOME", nullptr);
-    ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
-    const passwd* entry = ::getpwuid(::getuid());
-    ASSERT_TRUE(entry && entry->pw_dir);
-    const std::string folder = std::string(entry->pw_dir) == "/" ? "" : entry->pw_dir;
-    EXPECT_EQ(UserKeyFile(), folder + "/.config/Korvel/Lintara.conf");
-    ScopedEnvironment data("XDG_DATA_HOME", nullptr);
-    const std::vector<DefaultPlace> places = DefaultPlaces(SettingsStore::ForThisUser());
-    ASSERT_EQ(places.size(), 4u);
-    EXPECT_EQ(places[0].path, folder + "/.local/share/OldUnreal/UT2004");
-    EXPECT_EQ(places[1].path, folder + "/.local/share/Steam");
+// Without an absolute HOME there is no home folder (the user database is never asked): nothing
+// is looked for below one, while the XDG folders that are set still count.
+TEST(EnvironmentTest, WithoutAnAbsoluteHomeThereIsNoHomeFolder) {
+    using Kind = DefaultPlace::Kind;
+    const DefaultPlace original{Kind::GameFolder, "/usr/local/games/ut2004"};
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        const std::string shown = value ? value : "unset";
+        ScopedEnvironment home("HOME", value);
+        ScopedEnvironment config("XDG_CONFIG_HOME", nullptr);
+        {
+            ScopedEnvironment data("XDG_DATA_HOME", nullptr);
+            EXPECT_EQ(DefaultPlaces(SettingsStore::ForThisUser()), std::vector<DefaultPlace>{original}) << shown;
+            EXPECT_EQ(GameUserFolder(), "") << shown;
+        }
+        ScopedEnvironment data("XDG_DATA_HOME", "/srv/data");
+        EXPECT_EQ(DefaultPlaces(SettingsStore::ForThisUser()),
+                  (std::vector<DefaultPlace>{{Kind::GameFolder, "/srv/data/OldUnreal/UT2004"}, original}))
+            << shown;
+        ScopedEnvironment configHome("XDG_CONFIG_HOME", "/tmp/config");
+        EXPECT_EQ(UserKeyFile(), "/tmp/config/Korvel/Lintara.conf") << shown;
+    }
 }
 
 TEST(EnvironmentTest, TheGameKeyComesFromTheFirstConfigFolderThatHoldsIt) {

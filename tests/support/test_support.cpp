@@ -63,7 +63,7 @@ auto Logger(ReadLog& log) {
 
 ReadLog ReadAll(const std::string& path) {
     ReadLog log;
-    log.kind = ReadPackage(path, Logger(log)).kind;
+    log.kind = ReadPackageFile(path, Logger(log)).kind;
     return log;
 }
 

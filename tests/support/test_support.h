@@ -54,6 +54,20 @@ struct ReadLog {
     std::vector<ImportEntry> Expanded() const;
 };
 
+// Reads the package file at the path with the reader itself, over the file as it lies on disk: the
+// reader's errors are thrown, and a file that cannot be opened gives CannotOpen.
+template <typename Consumer>
+ReadOutcome ReadPackageFile(const std::string& path, Consumer&& consumer) {
+    ReadOutcome outcome;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, &outcome.message);
+    if (!file) {
+        outcome.kind = ReadOutcome::Kind::CannotOpen;
+        return outcome;
+    }
+    FileInput input(std::move(*file));
+    return ReadPackage(input, consumer);
+}
+
 ReadLog ReadAll(const std::string& path);
 ReadLog ReadFromBytes(std::string_view bytes);
 

@@ -2,9 +2,11 @@
 // reader, against the real dialog, packages written here and the corpus.
 #include "lintara_dlg.h"
 #include "analysis/dependency_extractor.h"
+#include "analysis/package_file.h"
 #include "install/package_locator.h"
 #include "tests/analysis/failure_injection.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/uz2_writer.h"
 #include "tests/ui/ui_test_support.h"
 
 #include <QCheckBox>
@@ -84,6 +86,8 @@ void CheckTest::initTestCase() {
     for (const char* name : {"XGame", "Engine", "Zeta", "CORE", "MyTextures", "engine", "\xC9" "clair"})
         mixed.AddPackageImport(name);
     mixed.WriteTo(tree / "Mixed.u");
+    // The same package compressed for a redirect server: to the dialog, a file that is no package.
+    tree.AddFile("Mixed.u.uz2", lintara::fixtures::Compressed(mixed.Bytes()));
 
     PackageWriter noImports;
     noImports.AddName("None");
@@ -160,7 +164,7 @@ void CheckTest::goListsEveryOneOfManyDependencies() {
         fs::path(LINTARA_CORPUS_DIR) / "supersonic1999__UT2004-Command-And-Conquer/compiled/CommandAndConquer.u";
     if (!fs::exists(package)) QSKIP("the corpus is not there: " LINTARA_CORPUS_DIR);
     lintara::DependencySet set;
-    lintara::CollectDependencies(package.string(), set);
+    lintara::ReadDependencies(package.string(), set);
     QVERIFY(set.size() >= 50);
     QStringList expected;
     lintara::ListingStore store;
@@ -179,6 +183,7 @@ void CheckTest::goOnAnInputWithoutDependenciesEmptiesTheList_data() {
     QTest::newRow("no such file") << Fixture("Absent.u");
     QTest::newRow("a folder") << uitest::DisplayPath(install_);
     QTest::newRow("not a package") << Fixture("Readme.txt");
+    QTest::newRow("a package compressed for a redirect") << Fixture("Mixed.u.uz2");
     QTest::newRow("a package without imports") << Fixture("NoImports.u");
     QTest::newRow("the path with a blank after it") << Fixture("Mixed.u") + " ";
 }

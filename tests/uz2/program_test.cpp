@@ -1,11 +1,13 @@
 // lintara-uz2 as its users run it: files compressed and turned back byte for byte, outputs that
 // exist left alone or replaced only when forced, and every refusal and failure one line, exit
 // status 2 and nothing left behind.
+#include "cli/uz2_options.h"
 #include "cli/uz2_run.h"
 
 #include "analysis/package_file.h"
 #include "analysis/uz2_block.h"
 #include "platform/new_file.h"
+#include "tests/support/option_docs.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
@@ -412,6 +414,7 @@ TEST_F(Uz2ProgramTest, WrongUsageIsOneLineAndAPointerToHelp) {
     Ran ran = Uz2({"--bogus", "--help"});
     EXPECT_EQ(ran.status, 0);
     EXPECT_TRUE(ran.out.starts_with("Usage: lintara-uz2 [OPTION]... FILE...\n"));
+    EXPECT_EQ(ran.out, cli::Uz2HelpText());
     ran = Uz2({"--version"});
     EXPECT_EQ(ran.status, 0);
     EXPECT_EQ(ran.out, std::string("lintara-uz2 ") + LINTARA_PROJECT_VERSION + "\n");
@@ -442,6 +445,20 @@ TEST_F(Uz2ProgramTest, EachFileThatCannotBeDoneIsOneLine) {
     EXPECT_EQ(back.err, "lintara-uz2: " + good + ": its name does not end in .uz2: not decompressed\n" +
                             "lintara-uz2: " + Path("absent") + ": cannot write there: " + fixtures::NoSuchFileText() +
                             "\n");
+}
+
+// The bash completion, the manual page and --help offer exactly the options of the table.
+TEST(Uz2OptionsTest, CompletionManualPageAndHelpOfferTheOptionsOfTheTable) {
+    cli::Uz2Command command;
+    const std::vector<std::string> names = cli::Uz2CommandLine(command).OptionNames();
+    std::set<std::string> all(names.begin(), names.end());
+    all.insert("--");
+    std::set<std::string> longNames;
+    for (const std::string& name : all)
+        if (name.starts_with("--")) longNames.insert(name);
+    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/lintara-uz2.bash-completion"), longNames);
+    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/lintara-uz2.1.in"), all);
+    for (const std::string& name : names) EXPECT_NE(cli::Uz2HelpText().find(" " + name), std::string::npos) << name;
 }
 
 #ifdef _WIN32

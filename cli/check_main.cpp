@@ -1,6 +1,6 @@
 // lintara-check: lists the packages that UT2004 package files import and says which of them
 // the game installation lacks. See Run and HelpText.
-#include "cli/run.h"
+#include "cli/check_run.h"
 #include "cli/utf8_console.h"
 #include "platform/terminal.h"
 

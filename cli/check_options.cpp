@@ -1,98 +1,51 @@
-#include "cli/options.h"
+#include "cli/check_options.h"
 
-#include <string_view>
 
 namespace lintara::cli {
 
-std::optional<OutputFormat> FormatNamed(std::string_view name) {
-    if (name == "text") return OutputFormat::Text;
-    if (name == "tsv") return OutputFormat::Tsv;
-    if (name == "json") return OutputFormat::Json;
-    return std::nullopt;
-}
-
-std::string OptionName(const std::string& argument) {
-    return argument.substr(0, argument.find('='));
-}
-
-std::optional<std::string> TakeOptionValue(const std::vector<std::string>& arguments, std::size_t& i) {
-    const std::size_t equals = arguments[i].find('=');
-    if (equals != std::string::npos) return arguments[i].substr(equals + 1);
-    if (i + 1 < arguments.size()) return arguments[++i];
-    return std::nullopt;
+CommandLine CheckCommandLine(Options& o) {
+    CommandLine line;
+    line.Value("--ut-dir", "DIR", &o.utDir,
+               "the game's install directory, the folder that holds System, Maps and the others; without it, found "
+               "as below")
+        .Flag("--show-ut-dir", &o.showUtDir,
+              "print the install directory and, on a second line, the source that gave it, then exit; it never saves")
+        .Flag("--missing-only", &o.missingOnly, "list only the packages whose status is Missing")
+        .Flag("--custom-only", &o.customOnly,
+              "list only the packages that are not stock (with --missing-only: only those that are both)")
+        .Value("--format", "FORMAT", FormatOption(&o.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json}),
+               "text (the default), tsv or json")
+        .Flag("--recursive", &o.recursive,
+              "also read each dependency that the installation holds and follow its dependencies in turn: the whole "
+              "closure, each package once, with the package that first needed it")
+        .Flag("--as-game", &o.asGame, "look each package up as the game loads a package by name")
+        .Flag("--info", &o.info,
+              "print each package's own identity, not its dependencies: version, licensee, flags, GUID, the counts of "
+              "its names, exports and imports, its generations and whether it is stock; no install directory is needed")
+        .Flag("--ship", &o.ship,
+              "list the files that must travel with each package: the package as given, then each custom package of "
+              "its closure that the installation holds, as the game loads it (implies --as-game and --recursive)")
+        .Value("--stock-from", "DIR", &o.stockFrom,
+               "the package files of a clean installation at DIR are the stock packages, in place of the table that "
+               "ships")
+        .Operands(&o.packages, "PACKAGE")
+        .Finally([&o] {
+            // What to ship is the closure the game loads.
+            if (o.ship) o.asGame = o.recursive = true;
+            if (o.info && o.ship) return std::string("--info and --ship cannot go together");
+            if (o.packages.empty() && !o.showUtDir) return std::string("no package given");
+            return std::string();
+        });
+    return line;
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     ParsedArguments parsed;
     Options& options = parsed.options;
-    auto fail = [&parsed](std::string error) {
-        if (parsed.error.empty()) parsed.error = std::move(error);
-    };
-    // The options that take no value, and what each sets.
-    const std::pair<const char*, bool*> flags[] = {
-        {"--help", &options.help},           {"-h", &options.help},
-        {"--version", &options.version},     {"--missing-only", &options.missingOnly},
-        {"--custom-only", &options.customOnly}, {"--recursive", &options.recursive},
-        {"--as-game", &options.asGame},      {"--show-ut-dir", &options.showUtDir},
-        {"--info", &options.info},           {"--ship", &options.ship},
-    };
-
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            options.packages.push_back(argument);
-            continue;
-        }
-        if (argument == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        bool* flag = nullptr;
-        for (const auto& [name, set] : flags)
-            if (argument == name) flag = set;
-        if (flag) {
-            *flag = true;
-            continue;
-        }
-
-        // The options that take a value.
-        const std::string name = OptionName(argument);
-        bool takesNoValue = false;
-        for (const auto& known : flags) takesNoValue = takesNoValue || name == known.first;
-        if (takesNoValue) {
-            fail("option '" + name + "' takes no value");
-            continue;
-        }
-        if (name != "--ut-dir" && name != "--format" && name != "--stock-from") {
-            fail("unknown option '" + name + "'");
-            continue;
-        }
-        const std::optional<std::string> given = TakeOptionValue(arguments, i);
-        if (!given) {
-            fail("option '" + name + "' needs a value");
-            continue;
-        }
-        const std::string& value = *given;
-        if (name == "--ut-dir") {
-            options.utDir = value;
-        } else if (name == "--stock-from") {
-            options.stockFrom = value;
-        } else if (auto format = FormatNamed(value)) {
-            options.format = *format;
-        } else {
-            fail("unknown format '" + value + "' (use text, tsv or json)");
-        }
-    }
-
-    if (options.info && options.ship) fail("--info and --ship cannot go together");
-    // What to ship is the closure the game loads.
-    if (options.ship) options.asGame = options.recursive = true;
-    if (options.help || options.version) {
-        parsed.error.clear();
-    } else if (parsed.error.empty() && options.packages.empty() && !options.showUtDir) {
-        parsed.error = "no package given";
-    }
+    CommandLine line = CheckCommandLine(options);
+    parsed.error = line.Parse(arguments);
+    parsed.help = line.Help();
+    parsed.version = line.Version();
     return parsed;
 }
 
@@ -141,6 +94,12 @@ constexpr const char* kUserCache = " and ~/.ut2004/Cache";
 constexpr const char* kWildcards = "";
 #endif
 
+// The option list of --help.
+std::string OptionList() {
+    Options options;
+    return CheckCommandLine(options).OptionList();
+}
+
 } // namespace
 
 std::string HelpText() {
@@ -157,32 +116,7 @@ in that order) or Missing; with --as-game, where the game itself finds it.
 Nothing is ever written, neither to the installation nor to the packages.
 )" + std::string(kWildcards) + R"(
 Options:
-  --ut-dir DIR     the game's install directory, the folder that holds System,
-                   Maps and the others; without it, found as below
-  --show-ut-dir    print the install directory and, on a second line, the
-                   source that gave it, then exit; it never saves
-  --missing-only   list only the packages whose status is Missing
-  --custom-only    list only the packages that are not stock (with
-                   --missing-only: only those that are both)
-  --format FORMAT  text (the default), tsv or json
-  --recursive      also read each dependency that the installation holds and
-                   follow its dependencies in turn: the whole closure, each
-                   package once, with the package that first needed it
-  --as-game        look each package up as the game loads a package by name
-  --info           print each package's own identity, not its dependencies:
-                   version, licensee, flags, GUID, the counts of its names,
-                   exports and imports, its generations and whether it is
-                   stock; no install directory is needed
-  --ship           list the files that must travel with each package: the
-                   package as given, then each custom package of its closure
-                   that the installation holds, as the game loads it (implies
-                   --as-game and --recursive)
-  --stock-from DIR the package files of a clean installation at DIR are the
-                   stock packages, in place of the table that ships
-  -h, --help       print this help and exit
-  --version        print the program's name and version and exit
-  --               every argument after it is a PACKAGE
-
+)" + OptionList() + R"(
 )" + std::string(kWhereFound) + R"(The checker never asks: where the dialog would ask for the folder, it stops.
 A folder, given or found, that is an empty path, does not exist, is no
 folder, cannot be read, is empty or holds none of the game's folders is a

@@ -1,0 +1,66 @@
+#include "cli/cache_options.h"
+
+namespace lintara::cli {
+
+CommandLine CacheCommandLine(CacheCommand& c) {
+    CommandLine line;
+    line.Value("--ut-dir", "DIR", &c.utDir, "the game's install directory; without it, found as lintara-check finds it")
+        .Value("--format", "FORMAT", FormatOption(&c.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json}),
+               "text (the default), tsv or json");
+    return line;
+}
+
+namespace {
+
+std::string OptionList() {
+    CacheCommand command;
+    return CacheCommandLine(command).OptionList();
+}
+
+#ifdef _WIN32
+constexpr const char* kCaches = "the folder that CachePath of the game's ini names (Cache by default)";
+#else
+constexpr const char* kCaches = "the folder that CachePath of the game's ini names (Cache by default) and\n"
+                                "~/.ut2004/Cache, where the game on Linux keeps what servers sent";
+#endif
+
+} // namespace
+
+std::string CacheHelpText() {
+    return R"(Usage: lintara-cache [OPTION]...
+       lintara-cache --help | --version
+
+Lists the caches that the game uses: )" + std::string(kCaches) + R"(.
+A server sends a player the packages that the player lacks; the game keeps
+each as GUID.uxx in a cache, and a line GUID=FILE of the cache's cache.ini
+says which package file it stands for. For each cache file: its GUID, the
+package file it stands for, its size, and whether a search folder of the game
+(the Paths= of its ini) holds that package, and with the same GUID. Lines
+whose file is not there and files that no line names are listed too. Nothing
+is written.
+
+Options:
+)" + OptionList() + R"(
+Output, each cache in turn, its lines in the order of cache.ini, then the
+files that no line names:
+  text  the cache's folder, then a table: GUID, File, Size and InSearchFolders
+  tsv   one line an entry:
+        CACHE<TAB>GUID<TAB>FILE<TAB>SIZE<TAB>STATE<TAB>SEARCH_FILE<TAB>CACHE_FILE,
+        a field empty where there is nothing. STATE is not-held, same-guid,
+        other-guid, guid-unknown (a search folder holds the package, but a
+        GUID is missing), no-file (a line whose file is not there) or no-line
+        (a file that no line names)
+  json  [{"cache": FOLDER, "guid": GUID, "file": FILE, "size": N,
+        "file_guid": GUID, "state": STATE, "search_file": FILE, "cache_file":
+        FILE}, ...], one entry a line, null where there is nothing
+Files are shown relative to the install directory, or whole when they lie
+elsewhere; texts are escaped as lintara-check escapes them.
+
+Exit status:
+  0  the caches were listed
+  2  wrong usage, no install directory or one that cannot be used, or an ini,
+     a cache.ini or a folder that cannot be read
+)";
+}
+
+} // namespace lintara::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "cli/command_line.h"
+#include "cli/output_format.h"
+
+#include <optional>
+#include <string>
+
+namespace lintara::cli {
+
+// What lintara-cache's command line asks for.
+struct CacheCommand {
+    std::optional<std::string> utDir; // --ut-dir, used unchanged
+    OutputFormat format = OutputFormat::Text;
+};
+
+// lintara-cache's options, one table, each read into `command`. It takes no other argument.
+CommandLine CacheCommandLine(CacheCommand& command);
+
+// The text that --help prints.
+std::string CacheHelpText();
+
+} // namespace lintara::cli

@@ -1,0 +1,31 @@
+#include "cli/output_format.h"
+
+#include <string>
+#include <vector>
+
+namespace lintara::cli {
+
+std::string_view FormatName(OutputFormat format) {
+    switch (format) {
+    case OutputFormat::Text: return "text";
+    case OutputFormat::Tsv: return "tsv";
+    case OutputFormat::Json: return "json";
+    }
+    return {};
+}
+
+CommandLine::Take FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered) {
+    return [format, formats = std::vector<OutputFormat>(offered)](const std::string& name) {
+        std::string names;
+        for (std::size_t i = 0; i < formats.size(); ++i) {
+            if (FormatName(formats[i]) == name) {
+                *format = formats[i];
+                return std::string();
+            }
+            names += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(FormatName(formats[i]));
+        }
+        return "unknown format '" + name + "' (use " + names + ")";
+    };
+}
+
+} // namespace lintara::cli
