@@ -7,6 +7,7 @@
 #include "platform/new_file.h"
 
 #include <functional>
+#include <future>
 
 namespace lintara::uz2 {
 
@@ -101,9 +102,11 @@ FileResult CompareWithExisting(FileResult result, const FileRequest& request, Re
 std::optional<std::string> Difference(Direction direction, ReadOnlyFile& input, ReadOnlyFile& written,
                                       const PassOutcome& writing, unsigned threads) {
     if (direction == Direction::Decompress) {
-        if (ChecksumOf(written) != Checksum{writing.bytesOut, writing.outCrc})
-            return "it reads back otherwise than it was written";
-        if (ChecksumOf(input) != Checksum{writing.bytesIn, writing.inCrc}) return "";
+        // The two files are read at once, each on a thread of its own.
+        std::future<Checksum> inputSum = std::async(std::launch::async, [&input] { return ChecksumOf(input); });
+        const Checksum writtenSum = ChecksumOf(written);
+        if (inputSum.get() != Checksum{writing.bytesIn, writing.inCrc}) return "";
+        if (writtenSum != Checksum{writing.bytesOut, writing.outCrc}) return "it reads back otherwise than it was written";
         return std::nullopt;
     }
     input.Seek(0);
