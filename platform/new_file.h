@@ -93,7 +93,9 @@ public:
 
     // Gives the file, after Finish, its final name. With `replace`, whatever file has that name
     // is replaced in one step; without, a name that exists by now (a file that appeared
-    // meanwhile, or anything else) is left as it is and the commit fails with Exists.
+    // meanwhile, or anything else) is left as it is and the commit fails with Exists. (On POSIX,
+    // a file system that can neither rename without replacing nor make a second link to a file
+    // fails such a commit rather than check first and rename after.)
     enum class Committed { Done, Exists, Failed };
     Committed Commit(bool replace, std::string* whyNot);
 
