@@ -3,34 +3,22 @@
 #include "analysis/package_format.h"
 #include "platform/file_error.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
-#include <limits>
-#include <new>
 
 namespace lintara {
 
-namespace {
-
-// An unsigned 32-bit field at p, little-endian.
-std::uint32_t LoadUInt32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-
-} // namespace
-
 Uz2Input::Uz2Input(ReadOnlyFile file)
     : file_(std::move(file)), fileSize_(file_.Size()),
-      compressed_(new std::uint8_t[kLargestCompressedBlock]), block_(new std::uint8_t[kLargestUncompressedBlock + 1]) {}
+      compressed_(new std::uint8_t[uz2::kLargestCompressedBlock]),
+      block_(new std::uint8_t[uz2::kLargestUncompressedBlock + 1]) {}
 
 std::unique_ptr<Uz2Input> Uz2Input::Open(const std::string& path, std::string* openFailure, std::string* whyNot) {
     std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, openFailure);
     if (!file) return nullptr;
     std::unique_ptr<Uz2Input> input(new Uz2Input(std::move(*file)));
     // The file is read by 32-bit positions, as a package is.
-    if (input->fileSize_ > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (input->fileSize_ > uz2::kLargestFile) {
         if (whyNot) *whyNot = "larger than 2 GiB";
         return nullptr;
     }
@@ -52,59 +40,32 @@ std::unique_ptr<Uz2Input> Uz2Input::Open(const std::string& path, std::string* o
 }
 
 bool Uz2Input::ReadHeader(BlockHeader& header, std::string* whyNot) {
-    const std::string block = "block " + std::to_string(walkBlock_);
-    std::uint8_t bytes[8];
+    std::uint8_t bytes[uz2::kBlockHeaderSize];
     if (fileSize_ - walkAt_ < sizeof bytes) {
-        if (whyNot) *whyNot = block + " is cut off in its sizes";
+        if (whyNot) *whyNot = uz2::CutOffInItsSizes(walkBlock_);
         return false;
     }
     file_.Seek(static_cast<std::int32_t>(walkAt_));
     if (file_.Read(bytes, sizeof bytes) != sizeof bytes) {
-        if (whyNot) *whyNot = block + " is cut off in its sizes";
+        if (whyNot) *whyNot = uz2::CutOffInItsSizes(walkBlock_);
         return false;
     }
-    header.compressed = LoadUInt32(bytes);
-    header.uncompressed = LoadUInt32(bytes + 4);
-    if (header.compressed > kLargestCompressedBlock || header.uncompressed > kLargestUncompressedBlock) {
-        if (whyNot)
-            *whyNot = block + " is over the size limits: " + std::to_string(header.compressed) + " bytes compressed, " +
-                      std::to_string(header.uncompressed) + " uncompressed (at most " +
-                      std::to_string(kLargestCompressedBlock) + " and " + std::to_string(kLargestUncompressedBlock) + ")";
-        return false;
-    }
+    header = uz2::DecodeBlockHeader(bytes);
+    if (!uz2::WithinLimits(header, walkBlock_, whyNot)) return false;
     if (fileSize_ - walkAt_ - sizeof bytes < header.compressed) {
-        if (whyNot) *whyNot = block + " is cut off";
+        if (whyNot) *whyNot = uz2::CutOff(walkBlock_);
         return false;
     }
     return true;
 }
 
 bool Uz2Input::Inflate(const BlockHeader& header, std::string* whyNot) {
-    const std::string block = "block " + std::to_string(walkBlock_);
     if (file_.Read(compressed_.get(), header.compressed) != header.compressed) {
-        if (whyNot) *whyNot = block + " is cut off";
+        if (whyNot) *whyNot = uz2::CutOff(walkBlock_);
         return false;
     }
-    // One byte of room more than the header gives, so that a block that inflates to more is seen.
     blockSize_ = 0;
-    uLongf inflated = header.uncompressed + 1;
-    const int result = ::uncompress(block_.get(), &inflated, compressed_.get(), header.compressed);
-    if (result == Z_MEM_ERROR) throw std::bad_alloc();
-    if (result != Z_OK) {
-        if (whyNot) {
-            const char* why = result == Z_DATA_ERROR  ? "its zlib data is corrupt or cut off"
-                              : result == Z_BUF_ERROR ? "it inflates to more than its size"
-                                                      : "zlib fails on it";
-            *whyNot = block + " does not inflate: " + why;
-        }
-        return false;
-    }
-    if (inflated != header.uncompressed) {
-        if (whyNot)
-            *whyNot = block + " inflates to " + std::to_string(inflated) + " bytes, not the " +
-                      std::to_string(header.uncompressed) + " its sizes give";
-        return false;
-    }
+    if (!inflater_.Inflate(compressed_.get(), header, block_.get(), walkBlock_, whyNot)) return false;
     blockStart_ = walkStart_;
     blockSize_ = header.uncompressed;
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/package_input.h"
+#include "analysis/uz2_block.h"
 
 #include <cstdint>
 #include <memory>
@@ -10,16 +11,12 @@
 
 namespace lintara {
 
-// A package compressed for a redirect server (.uz2): a series of blocks, each an unsigned 32-bit
-// compressed size, an unsigned 32-bit uncompressed size and that many bytes of zlib data. It hands
+// A package compressed for a redirect server (.uz2): a series of blocks (see uz2_block.h). It hands
 // the reader the bytes of the package it holds as they are asked for, inflating the block that
 // holds them: its memory is one block's, whatever the size of the package. A position before the
 // block at hand walks the block headers again from the start of the file.
 class Uz2Input final : public PackageInput {
 public:
-    static constexpr std::uint32_t kLargestUncompressedBlock = 32768;
-    static constexpr std::uint32_t kLargestCompressedBlock = 33096;
-
     // Opens the file and checks every block: its sizes within the limits, its data within the
     // file, and its data inflating to exactly its uncompressed size. Empty when the file cannot be
     // opened (then *openFailure gets the system's text) or a block is bad (then *whyNot tells
@@ -33,10 +30,7 @@ public:
     std::size_t Read(std::uint8_t* buffer, std::size_t size) override;
 
 private:
-    struct BlockHeader {
-        std::uint32_t compressed = 0;
-        std::uint32_t uncompressed = 0;
-    };
+    using BlockHeader = uz2::BlockHeader;
 
     explicit Uz2Input(ReadOnlyFile file);
     // Reads the next block's header at the walk's position; *whyNot when it is cut off or over
@@ -58,6 +52,7 @@ private:
     std::uint64_t walkStart_ = 0;
     std::uint64_t walkBlock_ = 1;
 
+    uz2::BlockInflater inflater_;
     std::unique_ptr<std::uint8_t[]> compressed_;
     std::unique_ptr<std::uint8_t[]> block_; // the inflated block at hand
     std::uint64_t blockStart_ = 0;          // its first byte in the package

@@ -1,7 +1,8 @@
 // Writes the seed inputs of the fuzz targets, one folder per target under the folder given:
 // packages built as the unit tests build their fixtures, the real packages of the corpus cut
-// down to their header and tables, some of each compressed as .uz2 (the .uz2 target's), settings
-// files, key files, name pairs, the game's ini files and Steam's libraryfolders.vdf.
+// down to their header and tables, some of each compressed as .uz2 (the .uz2 targets'), settings
+// files, key files, name pairs, the game's ini files and Steam's libraryfolders.vdf. The packages
+// also seed the .uz2 round trip.
 //
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
 #include "analysis/dependency_extractor.h"
@@ -241,5 +242,8 @@ int main(int argc, char** argv) {
     GameIniSeeds(out / "game_ini");
     LibraryFoldersSeeds(out / "library_folders");
     if (argc > 2 && fs::is_directory(argv[2])) CorpusSeeds(argv[2], out / "package", out / "uz2", out / "name_match");
+    // The round trip starts from the packages, plain; lintara-uz2 -d from the .uz2 files.
+    fs::copy(out / "package", out / "uz2_round_trip", fs::copy_options::recursive);
+    fs::copy(out / "uz2", out / "uz2_unpack", fs::copy_options::recursive);
     return 0;
 }

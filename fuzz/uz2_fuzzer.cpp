@@ -5,9 +5,8 @@
 #include "analysis/package_reader.h"
 #include "analysis/uz2_input.h"
 #include "fuzz/scratch.h"
+#include "fuzz/uz2_model.h"
 #include "platform/file_error.h"
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <memory>
@@ -17,29 +16,7 @@
 namespace {
 
 using lintara::fuzz::Fail;
-using lintara::fuzz::HeaderField;
-
-// The package that a .uz2 holds, by the plain rules: its blocks inflated one after the other.
-// Empty when a block is cut off, over the limits or does not inflate to its size, or when the
-// package would be larger than `limit`.
-std::optional<std::string> Inflated(std::string_view file, std::size_t limit) {
-    std::string package;
-    std::size_t at = 0;
-    while (at < file.size()) {
-        if (file.size() - at < 8) return std::nullopt;
-        const auto* p = reinterpret_cast<const std::uint8_t*>(file.data() + at);
-        const std::uint32_t compressed = HeaderField(p, 0), uncompressed = HeaderField(p, 1);
-        if (compressed > 33096 || uncompressed > 32768 || file.size() - at - 8 < compressed) return std::nullopt;
-        if (package.size() + uncompressed > limit) return std::nullopt;
-        std::string block(uncompressed + 1, '\0');
-        uLongf size = static_cast<uLongf>(block.size());
-        if (::uncompress(reinterpret_cast<Bytef*>(block.data()), &size, p + 8, compressed) != Z_OK || size != uncompressed)
-            return std::nullopt;
-        package.append(block, 0, uncompressed);
-        at += 8 + compressed;
-    }
-    return package;
-}
+using lintara::fuzz::Inflated;
 
 // The input read as a .uz2: it opens exactly when its blocks are sound, and then reads as the
 // package they hold reads from a file of its own.

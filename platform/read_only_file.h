@@ -34,6 +34,9 @@ public:
     std::size_t Read(std::uint8_t* buffer, std::size_t size);
 
 private:
+    // They open files in a target folder of their own.
+    friend class TargetFolder;
+    friend class NewFile;
     ReadOnlyFile(std::intptr_t handle, std::uint64_t size) : handle_(handle), size_(size) {}
     void Close() noexcept;
 

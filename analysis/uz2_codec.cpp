@@ -1,0 +1,190 @@
+#include "analysis/uz2_codec.h"
+
+#include "analysis/uz2_block.h"
+#include "analysis/uz2_pipeline.h"
+#include "platform/file_error.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <thread>
+
+namespace lintara::uz2 {
+
+namespace {
+
+constexpr std::size_t kChecksumBuffer = 64 * 1024;
+
+std::uint32_t Crc(std::uint32_t start, const std::uint8_t* data, std::size_t size) {
+    return static_cast<std::uint32_t>(::crc32(start, data, static_cast<uInt>(size)));
+}
+
+struct CompressWorker {
+    BlockDeflater deflater;
+    bool Process(PipelineBlock& block, std::string*) {
+        const auto size = static_cast<std::uint32_t>(block.inSize);
+        const BlockHeader header{deflater.Deflate(block.in, size, block.out + kBlockHeaderSize), size};
+        EncodeBlockHeader(header, block.out);
+        block.outSize = kBlockHeaderSize + header.compressed;
+        return true;
+    }
+};
+
+struct DecompressWorker {
+    BlockInflater inflater;
+    bool Process(PipelineBlock& block, std::string* whyNot) {
+        block.inCrc = Crc(Crc(0, block.sizes, sizeof block.sizes), block.in, block.inSize);
+        if (!inflater.Inflate(block.in, block.header, block.out, block.number, whyNot)) return false;
+        block.outSize = block.header.uncompressed;
+        block.outCrc = Crc(0, block.out, block.outSize);
+        return true;
+    }
+};
+
+std::string LargerThanTheLimit() { return "larger than 2 GiB"; }
+
+// The CRC-32 of bytes A then B, from those of A and of B.
+std::uint32_t Combined(std::uint32_t a, std::uint32_t b, std::size_t sizeOfB) {
+    return static_cast<std::uint32_t>(::crc32_combine(a, b, static_cast<z_off_t>(sizeOfB)));
+}
+
+} // namespace
+
+unsigned DefaultThreads() { return std::max(std::thread::hardware_concurrency(), 1u); }
+
+PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads) {
+    if (input.Size() > kLargestFile) return {PassOutcome::Kind::BadInput, LargerThanTheLimit()};
+    std::uint64_t read = 0;
+    bool lastRead = false;
+    input.Seek(0);
+    // A block takes milliseconds to compress: one at a time.
+    PassOutcome outcome = RunPipeline<CompressWorker>(
+        threads, PipelineShape{1, 4, (input.Size() + kLargestUncompressedBlock - 1) / kLargestUncompressedBlock},
+        [&](PipelineBlock& block, std::string* whyNot) {
+            if (lastRead) return false;
+            block.inSize = input.Read(block.in, kLargestUncompressedBlock);
+            // A short block is the last; an empty one is none.
+            lastRead = block.inSize < kLargestUncompressedBlock;
+            read += block.inSize;
+            if (read > kLargestFile) *whyNot = LargerThanTheLimit();
+            return block.inSize > 0;
+        },
+        [&](const PipelineBlock& block) { return sink(block.out, block.outSize); });
+    outcome.bytesIn = read;
+    return outcome;
+}
+
+namespace {
+
+// Walks the block headers of a .uz2 from its start, each block's data skipped, counting them into
+// *blocks: empty when every block is within the limits and the file, and the whole within
+// kLargestFile; else what is wrong.
+std::optional<std::string> ScanBlocks(ReadOnlyFile& uz2, std::uint64_t* blocks) {
+    const std::uint64_t size = uz2.Size();
+    if (size > kLargestFile) return LargerThanTheLimit();
+    std::uint64_t at = 0, held = 0;
+    *blocks = 0;
+    while (at < size) {
+        const std::uint64_t number = ++*blocks;
+        std::uint8_t sizes[kBlockHeaderSize];
+        uz2.Seek(static_cast<std::int32_t>(at));
+        if (size - at < sizeof sizes || uz2.Read(sizes, sizeof sizes) != sizeof sizes) return CutOffInItsSizes(number);
+        const BlockHeader header = DecodeBlockHeader(sizes);
+        std::string whyNot;
+        if (!WithinLimits(header, number, &whyNot)) return whyNot;
+        at += sizeof sizes + header.compressed;
+        if (at > size) return CutOff(number);
+        held += header.uncompressed;
+        if (held > kLargestFile) return std::string("it holds more than 2 GiB");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
+    std::uint64_t blocks = 0;
+    try {
+        if (std::optional<std::string> wrong = ScanBlocks(uz2, &blocks)) return {PassOutcome::Kind::BadInput, *wrong};
+    } catch (const FileError& error) {
+        return {PassOutcome::Kind::ReadFailed, error.what()};
+    }
+    std::uint64_t read = 0;
+    PassOutcome checked;
+    uz2.Seek(0);
+    // A block inflates in a fraction of a millisecond: four at a time.
+    PassOutcome outcome = RunPipeline<DecompressWorker>(
+        threads, PipelineShape{4, 2, blocks},
+        [&](PipelineBlock& block, std::string* whyNot) {
+            // The sizes were checked by the scan; a file that changed since is cut off where it ends.
+            const std::size_t got = uz2.Read(block.sizes, sizeof block.sizes);
+            read += got;
+            if (got == 0) return false;
+            block.header = DecodeBlockHeader(block.sizes);
+            if (got < sizeof block.sizes) {
+                *whyNot = CutOffInItsSizes(block.number);
+            } else if (WithinLimits(block.header, block.number, whyNot)) {
+                block.inSize = uz2.Read(block.in, block.header.compressed);
+                read += block.inSize;
+                if (block.inSize < block.header.compressed)
+                    *whyNot = CutOff(block.number);
+                else if (read > kLargestFile)
+                    *whyNot = LargerThanTheLimit();
+            }
+            return true;
+        },
+        [&](const PipelineBlock& block) {
+            if (!sink(block.out, block.outSize)) return false;
+            checked.inCrc = Combined(checked.inCrc, block.inCrc, kBlockHeaderSize + block.inSize);
+            checked.outCrc = Combined(checked.outCrc, block.outCrc, block.outSize);
+            return true;
+        });
+    outcome.bytesIn = read;
+    outcome.inCrc = checked.inCrc;
+    outcome.outCrc = checked.outCrc;
+    return outcome;
+}
+
+Checksum ChecksumOf(ReadOnlyFile& file) {
+    Checksum sum;
+    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChecksumBuffer]);
+    file.Seek(0);
+    while (const std::size_t n = file.Read(buffer.get(), kChecksumBuffer)) {
+        sum.crc = static_cast<std::uint32_t>(::crc32(sum.crc, buffer.get(), static_cast<uInt>(n)));
+        sum.size += n;
+    }
+    return sum;
+}
+
+Comparison::Comparison(ReadOnlyFile& file) : file_(file), buffer_(new std::uint8_t[kLargestCompressedBlock]) {}
+
+bool Comparison::operator()(const std::uint8_t* data, std::size_t size) {
+    try {
+        while (size > 0 && !differs_) {
+            const std::size_t n = std::min<std::size_t>(size, kLargestCompressedBlock);
+            differs_ = file_.Read(buffer_.get(), n) != n || std::memcmp(buffer_.get(), data, n) != 0;
+            data += n;
+            size -= n;
+        }
+    } catch (const FileError& error) {
+        readFailure_ = error.what();
+        differs_ = true;
+    }
+    return !differs_;
+}
+
+bool Comparison::Same() {
+    if (differs_) return false;
+    try {
+        std::uint8_t more = 0;
+        return file_.Read(&more, 1) == 0;
+    } catch (const FileError& error) {
+        readFailure_ = error.what();
+        return false;
+    }
+}
+
+} // namespace lintara::uz2

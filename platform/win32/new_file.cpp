@@ -1,0 +1,215 @@
+#include "platform/new_file.h"
+
+#include "platform/file_name.h"
+#include "platform/system_error.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace lintara {
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+constexpr std::intptr_t kNoHandle = -1; // INVALID_HANDLE_VALUE
+
+std::string Failed(const char* what, DWORD error) { return std::string(what) + ": " + SystemErrorText(error); }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// A name for the temporary file of `name`, telling what it is for.
+std::string TemporaryNameFor(const std::string& name, int attempt) {
+    static std::atomic<unsigned> counter{0};
+    const std::string shown = name.size() <= 64 ? name : std::string();
+    return "." + shown + ".lintara-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(attempt) + ".tmp";
+}
+
+} // namespace
+
+std::optional<TargetFolder> TargetFolder::Open(const std::string& path, std::string* whyNot) {
+    std::string folder = path.empty() ? "." : path;
+    // A separator at the end is dropped but from a root ("C:\", "\").
+    while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':') folder.pop_back();
+    const DWORD attributes = ::GetFileAttributesA(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (whyNot) *whyNot = SystemErrorText(::GetLastError());
+        return std::nullopt;
+    }
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (whyNot) *whyNot = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) ? "is a symbolic link" : "is not a folder";
+        return std::nullopt;
+    }
+    return TargetFolder(path, kNoHandle);
+}
+
+TargetFolder::TargetFolder(TargetFolder&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) {}
+
+TargetFolder& TargetFolder::operator=(TargetFolder&& other) noexcept {
+    path_ = std::move(other.path_);
+    return *this;
+}
+
+TargetFolder::~TargetFolder() = default;
+
+TargetFolder::Entry TargetFolder::Look(const std::string& name) const {
+    const DWORD attributes = ::GetFileAttributesA(PathInFolder(path_, name).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (IsAbsent(error)) return {};
+        return {Entry::Kind::Unknown, false, SystemErrorText(error)};
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return {Entry::Kind::Link, false, {}};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return {Entry::Kind::Other, false, {}};
+    return {Entry::Kind::File, (attributes & FILE_ATTRIBUTE_READONLY) != 0, {}};
+}
+
+std::optional<std::string> TargetFolder::NameInOtherCase(const std::string& name, std::string* whyNot) const {
+    // The system's own search, which compares names as the file system does, without regard to
+    // letter case (and finds a short 8.3 name too, which is the same file as well).
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = ::FindFirstFileA(PathInFolder(path_, name).c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (!IsAbsent(error) && whyNot) *whyNot = SystemErrorText(error);
+        return std::nullopt;
+    }
+    ::FindClose(search);
+    if (name == data.cFileName) return std::nullopt;
+    return std::string(data.cFileName);
+}
+
+std::optional<ReadOnlyFile> TargetFolder::OpenFile(const std::string& name, std::string* whyNot) const {
+    // A link is opened as itself, to be refused.
+    const HANDLE handle = ::CreateFileA(PathInFolder(path_, name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (whyNot) *whyNot = SystemErrorText(::GetLastError());
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const char* refused = nullptr;
+    if (!::GetFileInformationByHandle(handle, &info))
+        refused = "cannot be looked at";
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        refused = "is a symbolic link";
+    else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || ::GetFileType(handle) != FILE_TYPE_DISK)
+        refused = "is not a file";
+    if (refused) {
+        ::CloseHandle(handle);
+        if (whyNot) *whyNot = refused;
+        return std::nullopt;
+    }
+    const std::uint64_t size = std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    return ReadOnlyFile(reinterpret_cast<std::intptr_t>(handle), size);
+}
+
+std::optional<NewFile> TargetFolder::Create(const std::string& name, std::string* whyNot) const {
+    std::string unsafe;
+    if (!IsSafeFileName(name, &unsafe)) {
+        if (whyNot) *whyNot = "not a plain file name: " + unsafe;
+        return std::nullopt;
+    }
+    DWORD error = ERROR_ACCESS_DENIED;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary = TemporaryNameFor(name, attempt);
+        const HANDLE file = NewFile::FailsAt(NewFile::Step::Create)
+                                ? INVALID_HANDLE_VALUE
+                                : ::CreateFileA(PathInFolder(path_, temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) return NewFile(*this, name, temporary, reinterpret_cast<std::intptr_t>(file));
+        error = NewFile::FailsAt(NewFile::Step::Create) ? ERROR_ACCESS_DENIED : ::GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    if (whyNot) *whyNot = Failed("cannot create a temporary file", error);
+    return std::nullopt;
+}
+
+NewFile::NewFile(const TargetFolder& folder, std::string name, std::string temporaryName, std::intptr_t handle)
+    : folderPath_(folder.Path()), name_(std::move(name)), temporaryName_(std::move(temporaryName)), handle_(handle) {}
+
+NewFile::NewFile(NewFile&& other) noexcept
+    : folderPath_(std::move(other.folderPath_)), name_(std::move(other.name_)),
+      temporaryName_(std::move(other.temporaryName_)), handle_(other.handle_), flushed_(other.flushed_),
+      committed_(other.committed_) {
+    other.handle_ = kNoHandle;
+    other.committed_ = true;
+}
+
+NewFile& NewFile::operator=(NewFile&& other) noexcept {
+    if (this != &other) {
+        Discard();
+        folderPath_ = std::move(other.folderPath_);
+        name_ = std::move(other.name_);
+        temporaryName_ = std::move(other.temporaryName_);
+        handle_ = other.handle_;
+        flushed_ = other.flushed_;
+        committed_ = other.committed_;
+        other.handle_ = kNoHandle;
+        other.committed_ = true;
+    }
+    return *this;
+}
+
+NewFile::~NewFile() { Discard(); }
+
+void NewFile::Discard() noexcept {
+    if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
+    handle_ = kNoHandle;
+    if (!committed_) ::DeleteFileA(PathInFolder(folderPath_, temporaryName_).c_str());
+    committed_ = true;
+}
+
+bool NewFile::Write(const void* data, std::size_t size, std::string* whyNot) {
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const DWORD ask = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (FailsAt(Step::Write) || !::WriteFile(AsHandle(handle_), bytes, ask, &written, nullptr) || written == 0) {
+            if (whyNot) *whyNot = Failed("cannot write", FailsAt(Step::Write) ? ERROR_DISK_FULL : ::GetLastError());
+            return false;
+        }
+        bytes += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool NewFile::Finish(Flush flush, std::string* whyNot) {
+    flushed_ = flush == Flush::ToDisk;
+    const bool flushed = !flushed_ || (!FailsAt(Step::Sync) && ::FlushFileBuffers(AsHandle(handle_)));
+    const DWORD error = FailsAt(Step::Sync) ? ERROR_WRITE_FAULT : ::GetLastError();
+    const bool closed = ::CloseHandle(AsHandle(handle_));
+    const DWORD closeError = ::GetLastError();
+    handle_ = kNoHandle;
+    if (!flushed || !closed) {
+        if (whyNot) *whyNot = Failed("cannot write it to the disk", flushed ? closeError : error);
+        return false;
+    }
+    return true;
+}
+
+std::optional<ReadOnlyFile> NewFile::ReadBack(std::string* whyNot) const {
+    std::string failure;
+    std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(PathInFolder(folderPath_, temporaryName_), &failure);
+    if (!file && whyNot) *whyNot = "cannot read back what was written: " + failure;
+    return file;
+}
+
+NewFile::Committed NewFile::Commit(bool replace, std::string* whyNot) {
+    const std::string from = PathInFolder(folderPath_, temporaryName_), to = PathInFolder(folderPath_, name_);
+    const DWORD flags = (flushed_ ? MOVEFILE_WRITE_THROUGH : 0) | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (FailsAt(Step::Rename) || !::MoveFileExA(from.c_str(), to.c_str(), flags)) {
+        const DWORD error = FailsAt(Step::Rename) ? ERROR_ACCESS_DENIED : ::GetLastError();
+        const bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+        if (whyNot) *whyNot = exists ? "it exists by now" : Failed("cannot rename it into place", error);
+        return exists ? Committed::Exists : Committed::Failed;
+    }
+    committed_ = true;
+    return Committed::Done;
+}
+
+} // namespace lintara
