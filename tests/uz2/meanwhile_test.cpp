@@ -3,6 +3,7 @@
 // given, leaves no output.
 #include "cli/uz2_run.h"
 
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"

@@ -7,6 +7,7 @@
 #include "analysis/package_file.h"
 #include "analysis/uz2_block.h"
 #include "platform/new_file.h"
+#include "tests/support/files.h"
 #include "tests/support/option_docs.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
