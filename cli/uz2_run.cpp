@@ -19,8 +19,8 @@ const Program kProgram("lintara-uz2");
 void Say(const std::string& line, std::ostream& err) { err << kProgram.Name() << ": " << EscapeForLine(line) << "\n"; }
 
 // The line that tells what became of a file; empty for a file written as asked.
-std::string LineFor(const uz2::FileResult& r) {
-    using Kind = uz2::FileResult::Kind;
+std::string LineFor(const FileResult& r) {
+    using Kind = FileResult::Kind;
     const std::string in = r.input, out = r.output;
     switch (r.kind) {
     case Kind::Written:
@@ -71,7 +71,7 @@ int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::os
             request.toFolder = command.to;
             request.direction = command.decompress ? uz2::Direction::Decompress : uz2::Direction::Compress;
             request.force = command.force;
-            const uz2::FileResult result = uz2::ProcessFile(request);
+            const FileResult result = uz2::ProcessFile(request);
             if (!result.Succeeded()) status = kUz2SomethingFailed;
             if (const std::string line = LineFor(result); !line.empty()) Say(line, err);
         }

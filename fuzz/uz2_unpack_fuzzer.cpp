@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using lintara::FileResult;
 using lintara::fuzz::Fail;
 namespace uz2 = lintara::uz2;
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.toFolder = out;
     request.direction = uz2::Direction::Decompress;
     request.threads = 2;
-    const uz2::FileResult result = uz2::ProcessFile(request);
+    const FileResult result = uz2::ProcessFile(request);
     const std::optional<std::string> model = lintara::fuzz::Inflated(bytes, 0x7FFFFFFF);
 
     std::size_t left = 0;
@@ -39,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)entry;
         ++left;
     }
-    if (result.kind == uz2::FileResult::Kind::Written) {
+    if (result.kind == FileResult::Kind::Written) {
         if (!model) Fail("a .uz2 that is not sound was written out");
         if (left != 1 || lintara::fuzz::ReadWholeFile(out + "/Hostile.ut2") != *model)
             Fail("what was written is not what the blocks hold");
         fs::remove(out + "/Hostile.ut2");
     } else {
-        if (result.kind != uz2::FileResult::Kind::BadInput) Fail("a .uz2 failed for another reason than its bytes");
+        if (result.kind != FileResult::Kind::BadInput) Fail("a .uz2 failed for another reason than its bytes");
         if (model) Fail("a sound .uz2 was refused");
         if (left != 0) Fail("a failed .uz2 left a file behind");
     }

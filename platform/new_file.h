@@ -46,6 +46,11 @@ public:
     // be listed.
     std::optional<std::string> NameInOtherCase(const std::string& name, std::string* whyNot) const;
 
+    // The folder of this name inside it (which IsSafeFileName must accept), made first when it is
+    // not there and `make` says so. Empty, with *whyNot, when it cannot be had or is a symbolic
+    // link.
+    std::optional<TargetFolder> Subfolder(const std::string& name, bool make, std::string* whyNot) const;
+
     // Opens the file of this name in the folder for reading, a link not followed.
     std::optional<ReadOnlyFile> OpenFile(const std::string& name, std::string* whyNot) const;
 

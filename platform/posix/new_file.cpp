@@ -136,6 +136,24 @@ std::optional<std::string> TargetFolder::NameInOtherCase(const std::string& name
     return found;
 }
 
+std::optional<TargetFolder> TargetFolder::Subfolder(const std::string& name, bool make, std::string* whyNot) const {
+    std::string unsafe;
+    if (!IsSafeFileName(name, &unsafe)) {
+        if (whyNot) *whyNot = "not a plain folder name: " + unsafe;
+        return std::nullopt;
+    }
+    if (make && ::mkdirat(Fd(handle_), name.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (whyNot) *whyNot = Failed("cannot make it", errno);
+        return std::nullopt;
+    }
+    const int fd = ::openat(Fd(handle_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (whyNot) *whyNot = errno == ELOOP ? "is a symbolic link" : errno == ENOTDIR ? "is not a folder" : std::strerror(errno);
+        return std::nullopt;
+    }
+    return TargetFolder(PathInFolder(path_, name), fd);
+}
+
 std::optional<ReadOnlyFile> TargetFolder::OpenFile(const std::string& name, std::string* whyNot) const {
     const int fd = ::openat(Fd(handle_), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info {};

@@ -82,6 +82,20 @@ std::optional<std::string> TargetFolder::NameInOtherCase(const std::string& name
     return std::string(data.cFileName);
 }
 
+std::optional<TargetFolder> TargetFolder::Subfolder(const std::string& name, bool make, std::string* whyNot) const {
+    std::string unsafe;
+    if (!IsSafeFileName(name, &unsafe)) {
+        if (whyNot) *whyNot = "not a plain folder name: " + unsafe;
+        return std::nullopt;
+    }
+    const std::string path = PathInFolder(path_, name);
+    if (make && !::CreateDirectoryA(path.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (whyNot) *whyNot = Failed("cannot make it", ::GetLastError());
+        return std::nullopt;
+    }
+    return Open(path, whyNot);
+}
+
 std::optional<ReadOnlyFile> TargetFolder::OpenFile(const std::string& name, std::string* whyNot) const {
     // A link is opened as itself, to be refused.
     const HANDLE handle = ::CreateFileA(PathInFolder(path_, name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
