@@ -5,6 +5,7 @@
 #include "analysis/uz2_block.h"
 #include "platform/file_error.h"
 #include "platform/file_name.h"
+#include "platform/text.h"
 
 #include <functional>
 #include <future>
@@ -200,6 +201,28 @@ FileResult WriteOutput(const TargetFolder& folder, const OutputRequest& request)
         result.detail = "out of memory";
     }
     return result;
+}
+
+FileResult WriteOutputBelow(const TargetFolder& root, std::string_view relative, const OutputRequest& request) {
+    std::optional<TargetFolder> below;
+    const TargetFolder* folder = &root;
+    for (const std::string_view part : Split(relative, "/")) {
+        if (part.empty()) continue;
+        std::string whyNot;
+        std::optional<TargetFolder> next = folder->Subfolder(std::string(part), true, &whyNot);
+        if (!next) {
+            FileResult result;
+            result.input = request.input;
+            result.folder = PathInFolder(folder->Path(), part);
+            result.output = PathInFolder(result.folder, request.name);
+            result.kind = Kind::FolderUnusable;
+            result.detail = whyNot;
+            return result;
+        }
+        below = std::move(next);
+        folder = &*below;
+    }
+    return WriteOutput(*folder, request);
 }
 
 } // namespace lintara

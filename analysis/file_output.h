@@ -76,4 +76,9 @@ struct FileResult {
 // Writes one file into the folder, as above.
 FileResult WriteOutput(const TargetFolder& folder, const OutputRequest& request);
 
+// The same into the folder at `relative` below `root` ("Maps", "Addons/Textures", "/" between
+// its folders; empty for the root itself): each of its folders is made when it is not there, and
+// none may be a link or a name that is no plain file name (so none climbs out of the root).
+FileResult WriteOutputBelow(const TargetFolder& root, std::string_view relative, const OutputRequest& request);
+
 } // namespace lintara

@@ -12,6 +12,9 @@ namespace lintara::cli {
 struct CacheCommand {
     std::optional<std::string> utDir; // --ut-dir, used unchanged
     OutputFormat format = OutputFormat::Text;
+    bool formatGiven = false;
+    std::optional<std::string> to; // --to DIR: copy each cached package there, in the game's layout
+    bool force = false;            // --force: a different file of a copy's name is replaced
 };
 
 // lintara-cache's options, one table, each read into `command`. It takes no other argument.

@@ -2,9 +2,15 @@
 
 #include "cli/cache_options.h"
 #include "cli/cache_report.h"
+#include "cli/display_text.h"
+#include "cli/file_result_text.h"
+#include "cli/finding_text.h"
 #include "cli/program.h"
 #include "install/cache_contents.h"
 #include "install/install_index.h"
+#include "analysis/file_output.h"
+#include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/game_places.h"
 
 #include <new>
@@ -14,6 +20,60 @@ namespace lintara::cli {
 namespace {
 
 const Program kProgram("lintara-cache");
+
+// Why an entry is not copied, as a line; empty for one that a listing names anyway (a line without
+// a file, a file without a line).
+std::string NoCopyText(const CacheEntry& entry, NoCopy why) {
+    const std::string name = AnsiToUtf8(entry.standsFor);
+    switch (why) {
+    case NoCopy::NoFile:
+    case NoCopy::NoLine: return {};
+    case NoCopy::UnsafeName: return name + ": not copied, as cache.ini names no plain file name";
+    case NoCopy::NoFolder: return name + ": not copied, as no default path of the game holds its extension";
+    }
+    return {};
+}
+
+// Whether the folder is one of the caches, or lies in one: they are never written.
+bool InACache(const std::string& folder, const GameSearch& search) {
+    for (const GameSearch::Cache& cache : search.caches)
+        if (IsSameOrBelow(folder, cache.path)) return true;
+    return false;
+}
+
+// --to: copies each cached package out of its cache. Returns the exit status.
+int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries, const GameSearch& search,
+            const std::string& installDir, std::ostream& out, std::ostream& err) {
+    if (InACache(*command.to, search)) return kProgram.UsageError(*command.to + " is a cache: caches are never written", err);
+    std::string whyNot;
+    const std::optional<TargetFolder> target = TargetFolder::Open(*command.to, &whyNot);
+    if (!target) return kProgram.Failed(*command.to + ": cannot write there: " + whyNot, err);
+    bool failed = false;
+    for (const CacheEntry& entry : entries) {
+        const std::variant<CacheCopy, NoCopy> copy = CopyOf(entry);
+        if (const NoCopy* why = std::get_if<NoCopy>(&copy)) {
+            if (const std::string line = NoCopyText(entry, *why); !line.empty()) failed = kProgram.Failed(line, err) != 0;
+            continue;
+        }
+        const CacheCopy& to = std::get<CacheCopy>(copy);
+        OutputRequest request;
+        request.input = to.source;
+        request.name = to.name;
+        request.replace = command.force;
+        request.sameGuidIsSame = true;
+        const FileResult result = WriteOutputBelow(*target, to.folder, request);
+        const std::string shown = to.folder + "/" + FileNameToUtf8(to.name);
+        if (result.kind == FileResult::Kind::Unchanged) {
+            out << EscapeForLine(shown) << ": already there with the same GUID: left as it is\n";
+        } else if (result.Succeeded()) {
+            out << EscapeForLine(shown) << " from " << EscapeForLine(ShownFile(to.source, installDir)) << '\n';
+        } else {
+            failed = kProgram.Failed(FileResultText(result, "--force replaces it"), err) != 0;
+        }
+    }
+    if (!kProgram.Flushed(out, err)) return kExitCannotRun;
+    return failed ? kExitCannotRun : 0;
+}
 
 } // namespace
 
@@ -26,16 +86,16 @@ int RunCache(const std::vector<std::string>& arguments, std::ostream& out, std::
     ListingStore listings;
     const std::optional<std::string> installDir = kProgram.InstallDir(command.utDir, listings, false, err);
     if (!installDir) return kExitCannotRun;
-    std::vector<CacheEntry> entries;
     try {
         InstallIndex index(listings, *installDir, GameUserFolder());
         std::string whyNot;
         if (!index.Read({}, &whyNot)) return kProgram.Failed(whyNot, err);
-        entries = CacheContents(index);
+        const std::vector<CacheEntry> entries = CacheContents(index);
+        if (command.to) return CopyOut(command, entries, index.Search(), *installDir, out, err);
+        WriteCacheReport(command.format, entries, *installDir, out);
     } catch (const std::bad_alloc&) {
         return kProgram.Failed("out of memory while reading the caches", err);
     }
-    WriteCacheReport(command.format, entries, *installDir, out);
     return kProgram.Flushed(out, err) ? 0 : kExitCannotRun;
 }
 

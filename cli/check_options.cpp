@@ -13,7 +13,12 @@ CommandLine CheckCommandLine(Options& o) {
         .Flag("--missing-only", &o.missingOnly, "list only the packages whose status is Missing")
         .Flag("--custom-only", &o.customOnly,
               "list only the packages that are not stock (with --missing-only: only those that are both)")
-        .Value("--format", "FORMAT", FormatOption(&o.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json, OutputFormat::Dot}),
+        .Value("--format", "FORMAT",
+               [&o, take = FormatOption(&o.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json, OutputFormat::Dot})](
+                   const std::string& value) {
+                   o.formatGiven = true;
+                   return take(value);
+               },
                "text (the default), tsv, json or dot (a Graphviz graph)")
         .Flag("--recursive", &o.recursive,
               "also read each dependency that the installation holds and follow its dependencies in turn: the whole "
@@ -25,6 +30,11 @@ CommandLine CheckCommandLine(Options& o) {
         .Flag("--ship", &o.ship,
               "list the files that must travel with each package: the package as given, then each custom package of "
               "its closure that the installation holds, as the game loads it (implies --as-game and --recursive)")
+        .Value("--to", "DIR", &o.to,
+               "with --ship: write those files into DIR, each in its folder of the game's layout (a package that only "
+               "the cache holds under its real name), ready to unpack into the game; each file written is named")
+        .Flag("--uz2", &o.uz2, "with --to: write them all into DIR itself as NAME.EXT.uz2, ready for a redirect")
+        .Flag("--force", &o.force, "with --to: replace a file of that name that holds another package")
         .Value("--stock-from", "DIR", &o.stockFrom,
                "the package files of a clean installation at DIR are the stock packages, in place of the table that "
                "ships")
@@ -34,6 +44,9 @@ CommandLine CheckCommandLine(Options& o) {
             if (o.ship) o.asGame = o.recursive = true;
             if (o.info && o.ship) return std::string("--info and --ship cannot go together");
             if (o.info && o.format == OutputFormat::Dot) return std::string("--info and --format dot cannot go together");
+            if (o.to && !o.ship) return std::string("--to goes with --ship");
+            if ((o.uz2 || o.force) && !o.to) return std::string(o.uz2 ? "--uz2" : "--force") + " goes with --to";
+            if (o.to && o.formatGiven) return std::string("--to writes the files and names each: it takes no --format");
             if (o.packages.empty() && !o.showUtDir) return std::string("no package given");
             return std::string();
         });

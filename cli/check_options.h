@@ -19,6 +19,10 @@ struct Options {
     bool asGame = false; // --as-game: each package is looked up as the game looks it up
     bool info = false;   // --info: each package's own identity, not its dependencies
     bool ship = false;   // --ship: the files that must travel with each package
+    std::optional<std::string> to; // --to DIR: with --ship, those files written there
+    bool uz2 = false;    // --uz2: with --to, written flat as NAME.EXT.uz2
+    bool force = false;  // --force: with --to, a file of another package of that name is replaced
+    bool formatGiven = false;
     std::optional<std::string> stockFrom; // --stock-from: a clean installation as the stock set
     bool showUtDir = false; // --show-ut-dir
     std::vector<std::string> packages; // in the order given

@@ -3,6 +3,7 @@
 #include "cli/check_options.h"
 #include "cli/check_report.h"
 #include "cli/display_text.h"
+#include "cli/file_result_text.h"
 #include "cli/install_dir.h"
 #include "cli/program.h"
 #include "cli/progress.h"
@@ -13,6 +14,7 @@
 #include "install/package_locator.h"
 #include "install/ship_list.h"
 #include "install/stock_set.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/game_places.h"
 
@@ -106,6 +108,76 @@ PackageReport Check(const std::pair<std::string, bool>& package, PackageLookup& 
     }
 }
 
+// --ship --to: the folder the files go to, and what was written there so far in the run.
+struct ShipTarget {
+    TargetFolder folder;
+    std::string installDir;
+    ShipLayout layout = ShipLayout::Game;
+    bool force = false;
+    std::set<std::string> written; // the sources written, each once a run
+};
+
+// The folder that --to names, or none after the line that says why: it must be a folder, no link,
+// and none of the game's caches, which are never written.
+std::optional<ShipTarget> OpenShipTarget(const Options& options, const GameLookup& game, const std::string& installDir,
+                                         std::ostream& err) {
+    for (const GameSearch::Cache& cache : game.Search().caches)
+        if (IsSameOrBelow(*options.to, cache.path)) {
+            kProgram.UsageError(*options.to + " is a cache: caches are never written", err);
+            return std::nullopt;
+        }
+    std::string whyNot;
+    std::optional<TargetFolder> folder = TargetFolder::Open(*options.to, &whyNot);
+    if (!folder) {
+        kProgram.Failed(*options.to + ": cannot write there: " + whyNot, err);
+        return std::nullopt;
+    }
+    return ShipTarget{std::move(*folder), installDir, options.uz2 ? ShipLayout::Compressed : ShipLayout::Game,
+                      options.force, {}};
+}
+
+// Writes the files of a ship list, a package that only the cache holds among them, each once a run;
+// a line on `out` names each. Returns whether all of them are there now.
+bool ShipTo(ShipTarget& target, const ShipList& list, std::ostream& out, std::ostream& err) {
+    std::vector<ShipFile> files = list.files;
+    for (const ShipProblem& problem : list.problems)
+        if (problem.kind == ShipProblem::Kind::OnlyInCache) files.push_back(CachedShipFile(problem));
+    bool whole = true;
+    for (const ShipFile& file : files) {
+        if (!target.written.insert(file.source).second) continue;
+        const FileResult result = WriteShipFile(target.folder, file, target.layout, target.force);
+        const std::string shown = target.layout == ShipLayout::Compressed ? FileNameToUtf8(file.name) + ".uz2"
+                                  : file.folder.empty()                   ? FileNameToUtf8(file.name)
+                                                                          : file.folder + "/" + FileNameToUtf8(file.name);
+        if (result.kind == FileResult::Kind::Unchanged) {
+            out << EscapeForLine(shown) << ": already there with the same GUID: left as it is\n";
+        } else if (result.Succeeded()) {
+            out << EscapeForLine(shown) << " from " << EscapeForLine(ShownFile(file.source, target.installDir)) << '\n';
+        } else {
+            kProgram.Failed(FileResultText(result, "--force replaces it"), err);
+            whole = false;
+        }
+    }
+    return whole;
+}
+
+// --ship: the files that must travel with the package, listed, or written with --to. Returns
+// whether the package can travel whole; *failed is set when a file could not be written.
+bool Ship(const PackageReport& checked, const GameLookup& game, ShipTarget* target, CheckReport& report, std::ostream& out,
+          std::ostream& err, bool* failed) {
+    ShipList list = ShipListOf(checked, [&](std::string_view extension) { return game.FolderFor(extension); });
+    if (target) {
+        if (checked.read && !ShipTo(*target, list, out, err)) *failed = true;
+        // A package that only the cache held travels now, under its real name.
+        std::erase_if(list.problems, [](const ShipProblem& p) { return p.kind == ShipProblem::Kind::OnlyInCache; });
+    }
+    std::vector<std::string> problems;
+    for (const ShipProblem& problem : list.problems) problems.push_back(ShipProblemText(problem));
+    ShowMessages(checked.path, {}, problems, out, err);
+    if (!target) report.AddShip(checked, list);
+    return list.problems.empty();
+}
+
 } // namespace
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
@@ -133,6 +205,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     if (!installDir) return kExitCannotCheck;
     const std::unique_ptr<PackageLookup> lookup = MakeLookup(options, listings, *installDir);
     if (!LookupReady(*lookup, listings, err)) return kExitCannotCheck;
+    // --ship implies --as-game: the lookup is the game's.
+    const auto* game = options.ship ? static_cast<const GameLookup*>(lookup.get()) : nullptr;
+    std::optional<ShipTarget> shipTarget;
+    if (options.to && !(shipTarget = OpenShipTarget(options, *game, *installDir, err))) return kExitCannotCheck;
 
     bool missing = false, failed = false;
     std::set<std::string> modified; // the modified stock packages named so far
@@ -150,14 +226,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         ShowMessages(checked.path, warnings, checked.errors, out, err);
 
         if (options.ship) {
-            const auto* game = static_cast<const GameLookup*>(lookup.get());
-            const ShipList list = ShipListOf(checked, [&](std::string_view extension) { return game->FolderFor(extension); });
             // A package that cannot travel whole is one with something missing.
-            missing = missing || !list.problems.empty();
-            std::vector<std::string> problems;
-            for (const ShipProblem& problem : list.problems) problems.push_back(ShipProblemText(problem));
-            ShowMessages(checked.path, {}, problems, out, err);
-            report->AddShip(checked, list);
+            missing = !Ship(checked, *game, shipTarget ? &*shipTarget : nullptr, *report, out, err, &failed) || missing;
         } else {
             missing = missing || checked.HasMissing();
             report->Add(checked);

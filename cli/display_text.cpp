@@ -1,5 +1,7 @@
 #include "cli/display_text.h"
 
+#include "install/package_lookup.h"
+#include "platform/code_page.h"
 #include "platform/utf8.h"
 
 #include <algorithm>
@@ -46,6 +48,10 @@ std::string EscapeForLine(std::string_view utf8) {
         }
     }
     return out;
+}
+
+std::string ShownFile(const std::string& path, const std::string& installDir) {
+    return FileNameToUtf8(RelativeToInstallDir(installDir, path));
 }
 
 std::string TextTable(const std::vector<std::vector<std::string>>& rows, std::string_view indent) {

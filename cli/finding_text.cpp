@@ -80,10 +80,6 @@ std::string Redirect(const Finding& finding, const std::vector<std::string>& sho
 
 } // namespace
 
-std::string ShownFile(const std::string& path, const std::string& installDir) {
-    return FileNameToUtf8(RelativeToInstallDir(installDir, path));
-}
-
 std::string Explanation(const Finding& finding, const std::string& installDir) {
     std::vector<std::string> shown;
     for (const std::string& file : finding.files) shown.push_back(ShownFile(file, installDir));

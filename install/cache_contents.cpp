@@ -2,6 +2,7 @@
 
 #include "install/game_ini.h"
 #include "platform/code_page.h"
+#include "platform/file_name.h"
 #include "platform/file_system.h"
 #include "platform/text.h"
 
@@ -56,6 +57,15 @@ std::vector<CacheEntry> CacheContents(InstallIndex& index) {
         }
     }
     return entries;
+}
+
+std::variant<CacheCopy, NoCopy> CopyOf(const CacheEntry& entry) {
+    if (entry.file.empty()) return NoCopy::NoFile;
+    if (entry.standsFor.empty()) return NoCopy::NoLine;
+    CacheCopy copy{entry.file, DefaultFolderFor(entry.standsFor), AnsiToFileName(entry.standsFor)};
+    if (!IsSafeFileName(copy.name)) return NoCopy::UnsafeName;
+    if (copy.folder.empty()) return NoCopy::NoFolder;
+    return copy;
 }
 
 std::string DefaultFolderFor(std::string_view fileName) {

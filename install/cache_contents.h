@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 namespace lintara {
@@ -30,6 +32,25 @@ struct CacheEntry {
 // Every entry of the caches that the game uses, each cache in the game's order, its lines in the
 // order of its cache.ini, then its files that no line names.
 std::vector<CacheEntry> CacheContents(InstallIndex& index);
+
+// Where a cached package goes when it is copied out of its cache: the folder that the game's
+// default search paths give its extension, and the name of the package file it stands for.
+struct CacheCopy {
+    std::string source; // the cache file
+    std::string folder; // "Maps", "Textures", ...
+    std::string name;   // "DM-Foo.ut2", as the system names files
+};
+
+// Why an entry cannot be copied out of its cache.
+enum class NoCopy {
+    NoFile,        // a line whose file is not there
+    NoLine,        // a file that no line names: what it stands for is not known
+    UnsafeName,    // the line names no plain file name (it would lead elsewhere)
+    NoFolder,      // no default search path holds its extension
+};
+
+// The copy of a cache entry, or why there is none.
+std::variant<CacheCopy, NoCopy> CopyOf(const CacheEntry& entry);
 
 // The folder under an install directory where the game's default search paths put a package of
 // this file name's extension ("Rocks.utx": "Textures"); empty for an extension they do not hold.

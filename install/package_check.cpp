@@ -73,6 +73,7 @@ ReadResult ReadFound(const std::string& name, const PackageLocation& location, P
 void Identify(DependencyRow& row, const PackageLocation& location, const std::optional<ReadResult>& followed,
               const CheckOptions& options) {
     row.file = location.relative;
+    row.path = location.path;
     row.cachedAs = location.cachedAs;
     if (const std::optional<FileStamp> stamp = StampOfFile(location.path)) row.size = stamp->size;
     if (followed && followed->read && followed->path == location.path) {

@@ -23,6 +23,7 @@ struct DependencyRow {
     // relative), its size and its GUID as its header gives it, or why that could not be read; for
     // a package only the cache holds, the file cache.ini names.
     std::string file;
+    std::string path; // the same file as the platform's file functions take it
     std::uint64_t size = 0;
     std::string guid;
     std::string guidError;

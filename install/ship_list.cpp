@@ -4,12 +4,43 @@
 #include "platform/file_system.h"
 
 #include <set>
+#include <tuple>
 
 namespace lintara {
 
+namespace {
+
+// A path relative to the install directory, "/" between its folders, split into its folder and
+// its name.
+std::pair<std::string, std::string> FolderAndName(const std::string& relative) {
+    const std::size_t slash = relative.rfind('/');
+    if (slash == std::string::npos) return {{}, relative};
+    return {relative.substr(0, slash), relative.substr(slash + 1)};
+}
+
+std::string ExtensionOf(std::string_view name) {
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+} // namespace
+
+ShipFile CachedShipFile(const ShipProblem& problem) {
+    ShipFile file;
+    file.path = problem.shipAs;
+    file.source = problem.source;
+    std::tie(file.folder, file.name) = FolderAndName(problem.shipAs);
+    if (const std::optional<FileStamp> stamp = StampOfFile(problem.source)) file.size = stamp->size;
+    return file;
+}
+
 ShipList ShipListOf(const PackageReport& report, const std::function<std::string(std::string_view extension)>& folderFor) {
     ShipList list;
-    ShipFile own{report.path, 0, report.guid};
+    ShipFile own;
+    own.path = own.source = report.path;
+    own.name = report.path.substr(report.path.find_last_of("/\\") + 1);
+    own.folder = folderFor(ExtensionOf(own.name));
+    own.guid = report.guid;
     if (const std::optional<FileStamp> stamp = StampOfFile(report.path)) own.size = stamp->size;
     list.files.push_back(own);
 
@@ -18,18 +49,38 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
         if (row.stock) continue;
         const std::string name = AnsiToUtf8(row.name);
         if (row.IsMissing()) {
-            list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}});
+            list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}, {}});
         } else if (!row.cachedAs.empty()) {
-            const std::string extension = row.cachedAs.substr(std::min(row.cachedAs.find('.'), row.cachedAs.size()));
-            const std::string folder = folderFor(extension);
-            list.problems.push_back({ShipProblem::Kind::OnlyInCache, name, row.file, (folder.empty() ? "" : folder + "/") + row.cachedAs});
+            const std::string folder = folderFor(ExtensionOf(row.cachedAs));
+            const std::string shipAs = (folder.empty() ? "" : folder + "/") + AnsiToFileName(row.cachedAs);
+            list.problems.push_back({ShipProblem::Kind::OnlyInCache, name, row.file, shipAs, row.path});
         } else if (row.file.starts_with("../") || row.file.starts_with('/') || row.file.find(':') != std::string::npos) {
-            list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}});
+            list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}, {}});
         } else if (listed.insert(row.file).second) {
-            list.files.push_back({row.file, row.size, row.guid});
+            ShipFile file;
+            file.path = row.file;
+            file.source = row.path;
+            std::tie(file.folder, file.name) = FolderAndName(row.file);
+            file.size = row.size;
+            file.guid = row.guid;
+            list.files.push_back(std::move(file));
         }
     }
     return list;
+}
+
+FileResult WriteShipFile(const TargetFolder& folder, const ShipFile& file, ShipLayout layout, bool replace) {
+    OutputRequest request;
+    request.input = file.source;
+    request.replace = replace;
+    request.sameGuidIsSame = true;
+    if (layout == ShipLayout::Compressed) {
+        request.name = file.name + ".uz2";
+        request.transform = Transform::Compress;
+        return WriteOutput(folder, request);
+    }
+    request.name = file.name;
+    return WriteOutputBelow(folder, file.folder, request);
 }
 
 } // namespace lintara

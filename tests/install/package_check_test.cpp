@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace lintara {
 
 void PrintTo(const DependencyRow& row, std::ostream* os) {
@@ -26,6 +28,19 @@ using fixtures::IsAFolderText;
 using fixtures::NoSuchFileText;
 using fixtures::SeekRefusedText;
 using Rows = std::vector<DependencyRow>;
+
+// Rows of a name, a status and the name that first needed it.
+Rows RowsOf(std::initializer_list<std::array<const char*, 3>> rows) {
+    Rows made;
+    for (const auto& [name, status, neededBy] : rows) {
+        DependencyRow row;
+        row.name = name;
+        row.status = status;
+        row.neededBy = neededBy;
+        made.push_back(std::move(row));
+    }
+    return made;
+}
 
 class PackageCheckTest : public ::testing::Test {
 protected:
@@ -71,7 +86,7 @@ TEST_F(PackageCheckTest, DirectDependenciesInSetOrderWithTheirStatus) {
     const PackageReport report = Check(map, false);
     EXPECT_TRUE(report.read);
     EXPECT_TRUE(report.errors.empty());
-    EXPECT_EQ(report.rows, (Rows{{"beat", "Music", ""}, {"core", "System", ""}, {"engine", "System", ""},
+    EXPECT_EQ(report.rows, RowsOf({{"beat", "Music", ""}, {"core", "System", ""}, {"engine", "System", ""},
                                  {"zzz", "Missing", ""}}));
     EXPECT_TRUE(report.HasMissing());
 }
@@ -85,7 +100,7 @@ TEST_F(PackageCheckTest, RecursiveClosureIsBreadthFirstEachOnceAndCyclesEnd) {
     AddPackage(tree, "ut/Textures/Fonts.utx", {"Core", "GUI"});
     const PackageReport report = Check(root, true);
     EXPECT_TRUE(report.errors.empty());
-    EXPECT_EQ(report.rows, (Rows{{"engine", "System", ""},
+    EXPECT_EQ(report.rows, RowsOf({{"engine", "System", ""},
                                  {"xgame", "System", ""},
                                  {"core", "System", "engine"}, // xgame needs it too, but engine came first
                                  {"fonts", "Textures", "xgame"},
@@ -109,7 +124,7 @@ TEST_F(PackageCheckTest, RecursiveWithoutMissingDependencies) {
     AddPackage(tree, "ut/System/Core.u", {});
     AddPackage(tree, "ut/System/Engine.u", {"Core"});
     const PackageReport report = Check(AddPackage(tree, "M.ut2", {"Engine"}), true);
-    EXPECT_EQ(report.rows, (Rows{{"engine", "System", ""}, {"core", "System", "engine"}}));
+    EXPECT_EQ(report.rows, RowsOf({{"engine", "System", ""}, {"core", "System", "engine"}}));
     EXPECT_FALSE(report.HasMissing());
 }
 
@@ -126,7 +141,7 @@ TEST_F(PackageCheckTest, InstalledPackageIsFoundBesideFilesOfTheSameName) {
 
     const PackageReport report = Check(AddPackage(tree, "M.ut2", {"XGame"}), true);
     EXPECT_TRUE(report.errors.empty());
-    EXPECT_EQ(report.rows, (Rows{{"xgame", "System", ""}, {"engine", "Missing", "xgame"}}));
+    EXPECT_EQ(report.rows, RowsOf({{"xgame", "System", ""}, {"engine", "Missing", "xgame"}}));
 }
 
 TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollowed) {
@@ -138,7 +153,7 @@ TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollo
     AddPackage(tree, "ut/System/Good.u", {"Core"});
     const PackageReport report = Check(AddPackage(tree, "M.ut2", {"Broken", "Faulty", "Good"}), true);
     EXPECT_TRUE(report.read);
-    EXPECT_EQ(report.rows, (Rows{{"broken", "System", ""}, {"faulty", "Textures", ""}, {"good", "System", ""},
+    EXPECT_EQ(report.rows, RowsOf({{"broken", "System", ""}, {"faulty", "Textures", ""}, {"good", "System", ""},
                                  {"core", "Missing", "good"}}));
     EXPECT_EQ(report.errors,
               (std::vector<std::string>{"cannot follow broken: " + Below(ut, "/System/Broken.int") + ": not a package: shorter than the 36-byte header",

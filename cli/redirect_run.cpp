@@ -1,0 +1,128 @@
+#include "cli/redirect_run.h"
+
+#include "cli/display_text.h"
+#include "cli/file_result_text.h"
+#include "cli/finding_text.h"
+#include "cli/program.h"
+#include "cli/redirect_options.h"
+
+#include "analysis/file_output.h"
+#include "install/audit.h"
+#include "install/redirect_plan.h"
+#include "platform/code_page.h"
+#include "platform/game_places.h"
+
+#include <algorithm>
+#include <new>
+#include <thread>
+
+namespace lintara::cli {
+
+namespace {
+
+const Program kProgram("lintara-redirect");
+
+std::string NameOf(const std::string& path) { return FileNameToUtf8(path.substr(path.find_last_of("/\\") + 1)); }
+
+// Why the file is written, as the line that names it says.
+std::string Why(const RedirectWrite& write) {
+    std::string why;
+    if (write.reason == reason::kMissing) {
+        why = "the redirect lacked it (" +
+              (!write.neededBy.empty() ? "needed by " + NameOf(write.neededBy)
+               : write.inServerPackages ? std::string("in ServerPackages=")
+                                        : std::string("a map")) +
+              ")";
+    } else if (write.reason == reason::kStale) {
+        why = "the redirect's was stale, of another GUID than the server's";
+    } else if (write.reason == reason::kUnreadable) {
+        why = "the redirect's could not be read";
+    } else {
+        why = "the redirect held it only in other letter case";
+    }
+    if (write.replaces) why += ": replaced";
+    if (!write.other.empty()) why += "; " + NameOf(write.other) + " stays";
+    return why;
+}
+
+// The line that names a file of the plan: "NAME.EXT.uz2 from SERVER_FILE: WHY".
+std::string PlanLine(const RedirectWrite& write, const std::string& installDir) {
+    return EscapeForLine(FileNameToUtf8(write.name)) + " from " + EscapeForLine(ShownFile(write.source, installDir)) + ": " +
+           EscapeForLine(Why(write));
+}
+
+// The audit's findings of the redirect folder, or none after the line that says why.
+std::optional<std::vector<Finding>> RedirectFindings(const RedirectCommand& command, const std::string& installDir,
+                                                     ListingStore& listings, std::ostream& err) {
+    std::optional<StockSet> stock;
+    if (command.stockFrom && !(stock = kProgram.StockFrom(*command.stockFrom, listings, err))) return std::nullopt;
+    AuditOptions options;
+    if (stock) options.stock = &*stock;
+    options.redirect = command.folders.front();
+    options.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
+    AuditResult result = AuditInstallation(listings, installDir, GameUserFolder(), options);
+    if (!result.error.empty()) {
+        kProgram.Failed(result.error, err);
+        return std::nullopt;
+    }
+    return std::move(result.findings);
+}
+
+// Writes one file of the plan; false, after the line that says why on `err`, when it failed.
+bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::string& installDir, std::ostream& out,
+           std::ostream& err) {
+    OutputRequest request;
+    request.input = write.source;
+    request.name = write.name;
+    request.transform = Transform::Compress;
+    request.replace = write.replaces;
+    // The folder's names are the redirect's own, not a stranger's: a name in other letter case is
+    // another file where the system keeps them apart.
+    request.otherCaseIsOther = true;
+    const FileResult result = WriteOutput(folder, request);
+    const std::string line = FileResultText(result, "remove it, or move it aside, and run lintara-redirect again");
+    if (result.Succeeded()) {
+        out << (result.kind == FileResult::Kind::Unchanged ? EscapeForLine(line) : PlanLine(write, installDir)) << '\n';
+        return true;
+    }
+    kProgram.Failed(line, err);
+    return false;
+}
+
+} // namespace
+
+int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+    RedirectCommand command;
+    CommandLine commandLine = RedirectCommandLine(command);
+    if (const auto status = kProgram.Start(commandLine, arguments, RedirectHelpText, out, err)) return *status;
+    ListingStore listings;
+    const std::optional<std::string> installDir = kProgram.InstallDir(command.utDir, listings, false, err);
+    if (!installDir) return kExitCannotRun;
+    RedirectPlan plan;
+    try {
+        const std::optional<std::vector<Finding>> findings = RedirectFindings(command, *installDir, listings, err);
+        if (!findings) return kExitCannotRun;
+        plan = PlanRedirect(*findings);
+    } catch (const std::bad_alloc&) {
+        return kProgram.Failed("out of memory while auditing", err);
+    }
+
+    std::string whyNot;
+    const std::optional<TargetFolder> folder =
+        command.dryRun ? std::nullopt : TargetFolder::Open(command.folders.front(), &whyNot);
+    if (!command.dryRun && !folder) return kProgram.Failed(command.folders.front() + ": cannot write there: " + whyNot, err);
+    bool failed = false;
+    for (const RedirectWrite& write : plan.writes) {
+        if (command.dryRun) {
+            out << PlanLine(write, *installDir) << '\n';
+        } else if (!Write(write, *folder, *installDir, out, err)) {
+            failed = true;
+        }
+    }
+    for (const std::string& file : plan.unneeded)
+        out << EscapeForLine(NameOf(file)) << ": nothing that clients may download needs it; it stays\n";
+    if (!kProgram.Flushed(out, err)) return kExitCannotRun;
+    return failed ? kExitCannotRun : 0;
+}
+
+} // namespace lintara::cli

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace lintara::cli {
+
+// The whole of lintara-redirect: parses the arguments, audits the installation's redirect,
+// writes what the folder lacks (unless a dry run), says so on `out` and what failed on `err`, and
+// returns the exit status.
+int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+} // namespace lintara::cli
