@@ -148,7 +148,13 @@ std::optional<TargetFolder> TargetFolder::Subfolder(const std::string& name, boo
     }
     const int fd = ::openat(Fd(handle_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
-        if (whyNot) *whyNot = errno == ELOOP ? "is a symbolic link" : errno == ENOTDIR ? "is not a folder" : std::strerror(errno);
+        // With O_DIRECTORY a link is refused as no folder (ENOTDIR), though O_NOFOLLOW says ELOOP.
+        const int error = errno;
+        struct stat info {};
+        const bool link = error == ELOOP || (error == ENOTDIR &&
+                                             ::fstatat(Fd(handle_), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                             S_ISLNK(info.st_mode));
+        if (whyNot) *whyNot = link ? "is a symbolic link" : error == ENOTDIR ? "is not a folder" : std::strerror(error);
         return std::nullopt;
     }
     return TargetFolder(PathInFolder(path_, name), fd);

@@ -17,4 +17,12 @@ std::optional<std::string> ReadFile(const std::filesystem::path& path);
 // The names in the folder, sorted.
 std::vector<std::string> FolderNames(const std::filesystem::path& folder);
 
+// Makes the file read-only for everyone (on Windows: sets its read-only attribute), or writable
+// by its owner again.
+void SetReadOnly(const std::filesystem::path& path, bool readOnly);
+
+// Makes a symbolic link at `link` to the target (which need not exist); false where the system
+// makes none for this process (Wine without the right to).
+bool MakeSymlink(const std::filesystem::path& link, const std::filesystem::path& target);
+
 } // namespace lintara::fixtures

@@ -19,7 +19,11 @@ struct RunResult {
 using ProgramEntry = int (*)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                              bool showProgress);
 
+// The entry of a program that shows no progress (lintara-cache, lintara-redirect, lintara-uz2).
+using QuietProgramEntry = int (*)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
 // Runs the program in this process, as its main does, its output caught in strings.
 RunResult RunInProcess(ProgramEntry program, const std::vector<std::string>& arguments);
+RunResult RunInProcess(QuietProgramEntry program, const std::vector<std::string>& arguments);
 
 } // namespace lintara::fixtures

@@ -42,4 +42,19 @@ std::string TreeSnapshot::Changes(const TreeSnapshot& earlier) const {
     return changes;
 }
 
+std::string TreeSnapshot::FileChanges(const TreeSnapshot& earlier) const {
+    std::string changes;
+    for (const auto& [path, was] : earlier.entries_) {
+        const auto now = entries_.find(path);
+        if (now == entries_.end()) changes += "removed " + path + "\n";
+        else if (now->second.bytes != was.bytes || now->second.readable != was.readable)
+            changes += "bytes changed " + path + "\n";
+        else if (now->second.isFolder != was.isFolder || (!was.isFolder && now->second.modified != was.modified))
+            changes += "modified " + path + "\n";
+    }
+    for (const auto& [path, entry] : entries_)
+        if (!earlier.entries_.count(path)) changes += "added " + path + "\n";
+    return changes;
+}
+
 } // namespace lintara::fixtures

@@ -19,6 +19,9 @@ public:
     // What differs from an earlier snapshot of the same tree, a line for each path: "added",
     // "removed", "bytes changed" or "modified"; empty when nothing does.
     std::string Changes(const TreeSnapshot& earlier) const;
+    // The same but for the times of folders, which move when a file is made in them and removed
+    // again (a temporary file): what was added, removed or changed.
+    std::string FileChanges(const TreeSnapshot& earlier) const;
     std::size_t Size() const { return entries_.size(); }
 
 private:

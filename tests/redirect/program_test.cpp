@@ -1,0 +1,225 @@
+// lintara-redirect on made-up servers: one run leaves the redirect holding what clients may need,
+// as the audit then finds it, a second run and a dry run write nothing, and every failure or
+// refusal is one line, exit status 2, and nothing left behind or written elsewhere.
+#include "cli/redirect_run.h"
+
+#include "analysis/package_file.h"
+#include "platform/new_file.h"
+#include "tests/audit/audit_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/tree_snapshot.h"
+#include "tests/support/uz2_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace lintara::redirecttest {
+namespace {
+
+namespace fs = std::filesystem;
+using audittest::GuidText;
+using audittest::Package;
+using fixtures::RunResult;
+using fixtures::TreeSnapshot;
+
+// The lines of a text, sorted: the order of the program's lines is the audit's, which is not
+// what these tests are about.
+std::multiset<std::string> Lines(const std::string& text) {
+    std::multiset<std::string> lines;
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = std::min(text.find('\n', start), text.size());
+        lines.insert(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+// A server whose clients need, besides the stock Engine, the map DM-Custom and what it imports
+// (CachedTex only in the cache), and the ServerPackages= entry MyMutator with what it imports.
+// Its redirect holds MyMutator as it should, MutSounds in other letter case, DM-Custom stale,
+// CustomTex cut short, neither Meshes nor CachedTex, and Old, which nothing needs.
+class RedirectProgramTest : public audittest::AuditFixture, public ::testing::Test {
+protected:
+    void SetUp() override {
+        Ini({"[Core.System]", "Paths=../System/*.u", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx",
+             "Paths=../Sounds/*.uax", "Paths=../StaticMeshes/*.usx", "[Engine.GameEngine]", "ServerPackages=MyMutator"});
+        Put("ut/System/Engine.u");
+        Put("ut/System/MyMutator.u", {"Engine", "MutSounds"}, 10);
+        Put("ut/Sounds/MutSounds.uax", {}, 11);
+        Put("ut/Maps/DM-Custom.ut2", {"Engine", "CustomTex", "Meshes", "CachedTex"}, 12);
+        Put("ut/Textures/CustomTex.utx", {}, 13);
+        Put("ut/StaticMeshes/Meshes.usx", {"CustomTex"}, 14);
+        tree.AddFile("ut/Cache/" + GuidText(20) + ".uxx", Package({}, 20));
+        tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\n" + GuidText(20) + "=CachedTex.utx\r\n");
+
+        www = tree.AddFolder("www").string();
+        tree.AddFile("www/MyMutator.u.uz2", fixtures::Compressed(Package({"Engine", "MutSounds"}, 10)));
+        tree.AddFile("www/mutsounds.uax.uz2", fixtures::Compressed(Package({}, 11)));
+        tree.AddFile("www/DM-Custom.ut2.uz2", fixtures::Compressed(Package({}, 99)));
+        tree.AddFile("www/CustomTex.utx.uz2", fixtures::Compressed(Package({}, 13)).substr(0, 20));
+        tree.AddFile("www/Old.utx.uz2", fixtures::Compressed(Package({}, 1)));
+    }
+    void TearDown() override { NewFile::FailAt(std::nullopt); }
+
+    RunResult Redirect(std::vector<std::string> arguments = {}) const {
+        arguments.insert(arguments.begin(), {"--ut-dir", ut});
+        arguments.push_back(www);
+        return fixtures::RunInProcess(cli::RunRedirect, arguments);
+    }
+    std::vector<Finding> RedirectFindings() const {
+        const AuditResult result = Audit(audittest::Options(&StockSet::Shipped(), www));
+        EXPECT_EQ(result.error, "");
+        return audittest::Of(result, FindingKind::Redirect);
+    }
+    std::string InWww(std::string_view name) const { return (tree / "www" / name).string(); }
+
+    fixtures::ScopedHome home{(tree / "home").string()};
+    std::string www;
+};
+
+// The files that the run writes, each with the server's file it comes from and why.
+const std::multiset<std::string> kWritten = {
+    "CachedTex.utx.uz2 from Cache/00000014000000000000000000000000.uxx: the redirect lacked it (needed by DM-Custom.ut2)",
+    "CustomTex.utx.uz2 from Textures/CustomTex.utx: the redirect's could not be read: replaced",
+    "DM-Custom.ut2.uz2 from Maps/DM-Custom.ut2: the redirect's was stale, of another GUID than the server's: replaced",
+    "Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect lacked it (needed by DM-Custom.ut2)",
+    "MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect held it only in other letter case; mutsounds.uax.uz2 stays",
+};
+const std::multiset<std::string> kNamed = {
+    "Old.utx.uz2: nothing that clients may download needs it; it stays",
+};
+
+TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
+    // What the audit says lintara-redirect writes is what it writes.
+    std::set<std::string> promised;
+    for (const Finding& finding : RedirectFindings()) {
+        if (finding.reason == reason::kUnneeded) continue;
+        const std::string explanation = audittest::Explained(finding);
+        const std::size_t at = explanation.find("lintara-redirect writes ");
+        ASSERT_NE(at, std::string::npos) << explanation;
+        promised.insert(explanation.substr(at + 24, explanation.find(".uz2", at) + 4 - at - 24));
+    }
+    EXPECT_EQ(promised, (std::set<std::string>{"CachedTex.utx.uz2", "CustomTex.utx.uz2", "DM-Custom.ut2.uz2",
+                                               "Meshes.usx.uz2", "MutSounds.uax.uz2"}));
+    const TreeSnapshot installation(tree.Root(), {"www"});
+
+    RunResult r = Redirect();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::multiset<std::string> lines = kWritten;
+    lines.insert(kNamed.begin(), kNamed.end());
+    EXPECT_EQ(Lines(r.out), lines) << r.out;
+
+    // Only what nothing needs is left to say, and none of it was removed.
+    std::set<std::string> unneeded;
+    for (const Finding& finding : RedirectFindings()) {
+        EXPECT_EQ(finding.reason, reason::kUnneeded) << audittest::Shown(finding);
+        unneeded.insert(fs::path(finding.files.at(0)).filename().string());
+    }
+    EXPECT_EQ(unneeded, (std::set<std::string>{"Old.utx.uz2", "mutsounds.uax.uz2"}));
+    EXPECT_EQ(fixtures::FolderNames(www),
+              (std::vector<std::string>{"CachedTex.utx.uz2", "CustomTex.utx.uz2", "DM-Custom.ut2.uz2", "Meshes.usx.uz2",
+                                        "MutSounds.uax.uz2", "MyMutator.u.uz2", "Old.utx.uz2", "mutsounds.uax.uz2"}));
+    // Each file written is the server's package: its GUID and its imports.
+    for (const auto& [name, server] : std::vector<std::pair<std::string, std::string>>{
+             {"CachedTex.utx.uz2", "ut/Cache/" + GuidText(20) + ".uxx"},
+             {"CustomTex.utx.uz2", "ut/Textures/CustomTex.utx"},
+             {"DM-Custom.ut2.uz2", "ut/Maps/DM-Custom.ut2"},
+             {"Meshes.usx.uz2", "ut/StaticMeshes/Meshes.usx"},
+             {"MutSounds.uax.uz2", "ut/Sounds/MutSounds.uax"}}) {
+        SCOPED_TRACE(name);
+        const ReadOutcome written = ReadHeaderOf(InWww(name));
+        ASSERT_TRUE(written.IsPackage()) << written.message;
+        EXPECT_EQ(GuidTextOf(written.header), GuidTextOf(ReadHeaderOf((tree / server).string()).header));
+        DependencySet fromWritten, fromServer;
+        ReadDependencies(InWww(name), fromWritten);
+        ReadDependencies((tree / server).string(), fromServer);
+        EXPECT_EQ(fromWritten, fromServer);
+    }
+    // Nothing was written into the installation or its cache.
+    EXPECT_EQ(TreeSnapshot(tree.Root(), {"www"}).Changes(installation), "");
+
+    // A second run writes nothing, and says only what stays.
+    const TreeSnapshot once(tree.Root());
+    r = Redirect();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Lines(r.out), (std::multiset<std::string>{
+                                "Old.utx.uz2: nothing that clients may download needs it; it stays",
+                                "mutsounds.uax.uz2: nothing that clients may download needs it; it stays"}));
+    EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(once), "");
+}
+
+// A dry run says what a run would write, line for line, and writes nothing anywhere.
+TEST_F(RedirectProgramTest, ADryRunPrintsWhatARunWritesAndWritesNothing) {
+    const TreeSnapshot before(tree.Root());
+    const RunResult dry = Redirect({"--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.err, "");
+    EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "");
+    std::multiset<std::string> lines = kWritten;
+    lines.insert(kNamed.begin(), kNamed.end());
+    EXPECT_EQ(Lines(dry.out), lines) << dry.out;
+
+    const RunResult run = Redirect();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dry.out);
+}
+
+// A write that fails at any step leaves the redirect as it was: no part of a file, no temporary
+// file, the stale and broken files as they were (a replacement is one step); each file is one
+// line that names it, and the exit status is 2.
+TEST_F(RedirectProgramTest, AWriteThatFailsAtAnyStepLeavesTheRedirectAsItWas) {
+    const TreeSnapshot before(tree.Root());
+    const std::pair<NewFile::Step, const char*> steps[] = {
+        {NewFile::Step::Create, "cannot create a temporary file: "},
+        {NewFile::Step::Write, "cannot write: "},
+        {NewFile::Step::Sync, "cannot write it to the disk: "},
+        {NewFile::Step::Rename, "cannot rename it into place: "},
+    };
+    for (const auto& [step, says] : steps) {
+        SCOPED_TRACE(says);
+        NewFile::FailAt(step);
+        const RunResult r = Redirect();
+        NewFile::FailAt(std::nullopt);
+        EXPECT_EQ(r.status, 2);
+        std::multiset<std::string> failures;
+        for (const std::string& line : Lines(r.err)) {
+            const std::string prefix = "lintara-redirect: " + InWww("");
+            EXPECT_TRUE(line.starts_with(prefix)) << line;
+            const std::size_t colon = line.find(": ", prefix.size());
+            EXPECT_EQ(line.substr(colon + 2, std::string_view(says).size()), says) << line;
+            failures.insert(line.substr(prefix.size(), colon - prefix.size()));
+        }
+        EXPECT_EQ(failures, (std::multiset<std::string>{"CachedTex.utx.uz2", "CustomTex.utx.uz2", "DM-Custom.ut2.uz2",
+                                                        "Meshes.usx.uz2", "MutSounds.uax.uz2"}));
+        EXPECT_EQ(TreeSnapshot(tree.Root()).FileChanges(before), "");
+        // What could be written is not said to be.
+        EXPECT_EQ(Lines(r.out), kNamed);
+    }
+    const RunResult r = Redirect();
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// A file that cannot be written where it goes is one line; the others are still written. A stale
+// file that is read-only is not replaced; a folder is not a file.
+TEST_F(RedirectProgramTest, AFileThatCannotBeWrittenLeavesTheOthersWritten) {
+    fixtures::SetReadOnly(InWww("DM-Custom.ut2.uz2"), true);
+    tree.AddFolder("www/Meshes.usx.uz2");
+    const RunResult r = Redirect();
+    fixtures::SetReadOnly(InWww("DM-Custom.ut2.uz2"), false);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(Lines(r.err), (std::multiset<std::string>{
+                                "lintara-redirect: " + InWww("DM-Custom.ut2.uz2") + " is read-only: not replaced",
+                                "lintara-redirect: " + InWww("Meshes.usx.uz2") + " is not a file: not replaced"}));
+    for (const char* name : {"CachedTex.utx.uz2", "CustomTex.utx.uz2", "MutSounds.uax.uz2"})
+        EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww(name)).header).empty(), false) << name;
+    EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("DM-Custom.ut2.uz2")).header), GuidText(99));
+}
+
+} // namespace
+} // namespace lintara::redirecttest
