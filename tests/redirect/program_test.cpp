@@ -221,5 +221,71 @@ TEST_F(RedirectProgramTest, AFileThatCannotBeWrittenLeavesTheOthersWritten) {
     EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("DM-Custom.ut2.uz2")).header), GuidText(99));
 }
 
+
+// Nothing is written through a link: not into a redirect folder that is one, nor under a name
+// that is one; what a link points to stays as it was, and the other files are still written.
+TEST_F(RedirectProgramTest, NothingIsWrittenThroughALink) {
+    tree.AddFile("elsewhere/Meshes.usx.uz2", "someone else's");
+    if (!fixtures::MakeSymlink(tree / "linked", tree / "www")) GTEST_SKIP() << "no symbolic links here";
+    fixtures::MakeSymlink(tree / "www/Meshes.usx.uz2", tree / "elsewhere/Meshes.usx.uz2");
+    const TreeSnapshot elsewhere(tree / "elsewhere");
+    const TreeSnapshot before(tree.Root());
+
+    RunResult r = fixtures::RunInProcess(cli::RunRedirect, {"--ut-dir", ut, (tree / "linked").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lintara-redirect: " + (tree / "linked").string() + ": cannot write there: is a symbolic link\n");
+    EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "");
+
+    r = Redirect();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "lintara-redirect: " + InWww("Meshes.usx.uz2") + " is a symbolic link: nothing is written through one\n");
+    EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("DM-Custom.ut2.uz2")).header), GuidText(12));
+    EXPECT_EQ(TreeSnapshot(tree / "elsewhere").Changes(elsewhere), "");
+}
+
+// The names that clients ask for come from cache.ini lines, which servers wrote: one that is no
+// plain file name is one line and writes nothing, in the redirect or outside it. A search folder
+// beside the installation is read as the game reads it; the redirect is still the only folder
+// written.
+TEST_F(RedirectProgramTest, NamesFromCacheIniNeverLeadOutOfTheRedirect) {
+    Ini({"[Core.System]", "Paths=../System/*.u", "Paths=../Maps/*.ut2", "Paths=../../Shared/*.u",
+         "[Engine.GameEngine]", "ServerPackages=MyMutator"});
+    Put("Shared/Beside.u", {}, 40);
+    const std::vector<std::string> names = {"..\\Evil.u", "../Evil.u", "sub/Evil1.u", "CON.u", "nul.utx", "C:Evil2.u",
+                                            "Evil3.u:stream", "Tab\tEvil4.u", "Evil5.u.", "/Evil6.u", "Evil7.u "};
+    std::string ini = "[Cache]\r\n";
+    std::vector<std::string> imports = {"Beside"};
+    std::uint32_t guid = 0x100;
+    for (const std::string& name : names) {
+        tree.AddFile("ut/Cache/" + GuidText(guid) + ".uxx", Package({}, guid));
+        ini += GuidText(guid++) + "=" + name + "\r\n";
+        imports.push_back(name.substr(0, name.find('.')));
+    }
+    tree.AddFile("ut/Cache/cache.ini", ini);
+    Put("ut/Maps/DM-Hostile.ut2", imports, 30);
+    const TreeSnapshot before(tree.Root(), {"www"});
+    const std::vector<std::string> was = fixtures::FolderNames(www);
+
+    const RunResult r = Redirect();
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(TreeSnapshot(tree.Root(), {"www"}).Changes(before), "");
+    std::vector<std::string> added;
+    for (const std::string& name : fixtures::FolderNames(www))
+        if (std::find(was.begin(), was.end(), name) == was.end()) added.push_back(name);
+    // Names that are plain file names, though odd ones, are what clients ask for ("Evil7.u " is read
+    // without its space).
+    EXPECT_EQ(added, (std::vector<std::string>{"Beside.u.uz2", "DM-Hostile.ut2.uz2", "Evil5.u..uz2", "Evil7.u.uz2"}))
+        << r.out << r.err;
+    EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("Beside.u.uz2")).header), GuidText(40));
+    // A line for each other name that the map needs ("..\\Evil.u" and "../Evil.u" stand for the
+    // package "", which it cannot import).
+    const std::multiset<std::string> refused = Lines(r.err);
+    EXPECT_EQ(refused.size(), 7u) << r.err;
+    for (const std::string& line : refused) {
+        EXPECT_TRUE(line.starts_with("lintara-redirect: " + InWww(""))) << line;
+        EXPECT_NE(line.find(".uz2: not written, as its name is no plain file name: "), std::string::npos) << line;
+    }
+}
+
 } // namespace
 } // namespace lintara::redirecttest
