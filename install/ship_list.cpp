@@ -29,7 +29,8 @@ ShipFile CachedShipFile(const ShipProblem& problem) {
     ShipFile file;
     file.path = problem.shipAs;
     file.source = problem.source;
-    std::tie(file.folder, file.name) = FolderAndName(problem.shipAs);
+    file.folder = problem.folder;
+    file.name = problem.name;
     if (const std::optional<FileStamp> stamp = StampOfFile(problem.source)) file.size = stamp->size;
     return file;
 }
@@ -52,8 +53,9 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
             list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}, {}});
         } else if (!row.cachedAs.empty()) {
             const std::string folder = folderFor(ExtensionOf(row.cachedAs));
-            const std::string shipAs = (folder.empty() ? "" : folder + "/") + AnsiToFileName(row.cachedAs);
-            list.problems.push_back({ShipProblem::Kind::OnlyInCache, name, row.file, shipAs, row.path});
+            const std::string fileName = AnsiToFileName(row.cachedAs);
+            const std::string shipAs = (folder.empty() ? "" : folder + "/") + fileName;
+            list.problems.push_back({ShipProblem::Kind::OnlyInCache, name, row.file, shipAs, row.path, folder, fileName});
         } else if (row.file.starts_with("../") || row.file.starts_with('/') || row.file.find(':') != std::string::npos) {
             list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}, {}});
         } else if (listed.insert(row.file).second) {

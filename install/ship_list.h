@@ -35,6 +35,10 @@ struct ShipProblem {
     std::string file;    // the file found, relative to the install directory (none when missing)
     std::string shipAs;  // for a cached package: where it belongs, "Textures/Rocks.utx"
     std::string source;  // for a cached package: its cache file, as the platform's file functions take it
+    // For a cached package: the folder it belongs in, and its file name as its cache.ini line gives
+    // it (as the system names files), which a server wrote: it may be no plain file name.
+    std::string folder;
+    std::string name;
 };
 
 // A cached package as the file it stands for, where it belongs in the game's layout under its
