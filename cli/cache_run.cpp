@@ -13,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/game_places.h"
 
+#include <map>
 #include <new>
 
 namespace lintara::cli {
@@ -49,6 +50,9 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
     const std::optional<TargetFolder> target = TargetFolder::Open(*command.to, &whyNot);
     if (!target) return kProgram.Failed(*command.to + ": cannot write there: " + whyNot, err);
     bool failed = false;
+    // The cache file copied to each place, by its folder and name lower-cased: of two cache files
+    // of one package file the game loads the first, and only that one is copied.
+    std::map<std::string, std::string> copied;
     for (const CacheEntry& entry : entries) {
         const std::variant<CacheCopy, NoCopy> copy = CopyOf(entry);
         if (const NoCopy* why = std::get_if<NoCopy>(&copy)) {
@@ -56,6 +60,14 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
             continue;
         }
         const CacheCopy& to = std::get<CacheCopy>(copy);
+        std::string place = to.folder + "/" + entry.standsFor;
+        LowerCaseAnsi(place);
+        if (const auto [first, isNew] = copied.emplace(place, to.source); !isNew) {
+            out << EscapeForLine(to.folder + "/" + FileNameToUtf8(to.name)) << ": "
+                << EscapeForLine(ShownFile(to.source, installDir)) << " stands for it too: not copied, as the game loads "
+                << EscapeForLine(ShownFile(first->second, installDir)) << '\n';
+            continue;
+        }
         OutputRequest request;
         request.input = to.source;
         request.name = to.name;

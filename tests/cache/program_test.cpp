@@ -344,5 +344,26 @@ TEST_F(CacheProgramTest, NamesFromCacheIniNeverLeadOutOfTheTarget) {
     EXPECT_EQ(written, expected);
 }
 
+
+// Two cache files may stand for one package file: a player who joined two servers with two builds
+// of a map. The game loads the first (caches in their order, lines in the order of cache.ini), and
+// that is the one copied; the other is named and left, even with --force, in the run that copied
+// the first or in any later one.
+TEST_F(CacheProgramTest, OfTwoCacheFilesOfOnePackageTheOneTheGameLoadsIsCopied) {
+    AddCached("ut/Cache", 7, "Rocks.utx");
+    KeepCaches();
+    for (const bool force : {false, true, true}) {
+        SCOPED_TRACE(force ? "--force" : "");
+        const RunResult r = force ? Cache({"--to", Path("out"), "--force"}) : Cache({"--to", Path("out")});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find("Textures/Rocks.utx: " + CacheFile(7) + " stands for it too: not copied, as the game loads " +
+                             CacheFile(1) + "\n"),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(GuidOf("out/Textures/Rocks.utx"), GuidText(1));
+    }
+}
+
 } // namespace
 } // namespace lintara::cachetest
