@@ -35,17 +35,10 @@ std::string NoCopyText(const CacheEntry& entry, NoCopy why) {
     return {};
 }
 
-// Whether the folder is one of the caches, or lies in one: they are never written.
-bool InACache(const std::string& folder, const GameSearch& search) {
-    for (const GameSearch::Cache& cache : search.caches)
-        if (IsSameOrBelow(folder, cache.path)) return true;
-    return false;
-}
-
 // --to: copies each cached package out of its cache. Returns the exit status.
 int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries, const GameSearch& search,
             const std::string& installDir, std::ostream& out, std::ostream& err) {
-    if (InACache(*command.to, search)) return kProgram.UsageError(*command.to + " is a cache: caches are never written", err);
+    if (IsInACache(*command.to, search)) return kProgram.UsageError(*command.to + " is a cache: caches are never written", err);
     std::string whyNot;
     const std::optional<TargetFolder> target = TargetFolder::Open(*command.to, &whyNot);
     if (!target) return kProgram.Failed(*command.to + ": cannot write there: " + whyNot, err);

@@ -121,11 +121,10 @@ struct ShipTarget {
 // and none of the game's caches, which are never written.
 std::optional<ShipTarget> OpenShipTarget(const Options& options, const GameLookup& game, const std::string& installDir,
                                          std::ostream& err) {
-    for (const GameSearch::Cache& cache : game.Search().caches)
-        if (IsSameOrBelow(*options.to, cache.path)) {
-            kProgram.UsageError(*options.to + " is a cache: caches are never written", err);
-            return std::nullopt;
-        }
+    if (IsInACache(*options.to, game.Search())) {
+        kProgram.UsageError(*options.to + " is a cache: caches are never written", err);
+        return std::nullopt;
+    }
     std::string whyNot;
     std::optional<TargetFolder> folder = TargetFolder::Open(*options.to, &whyNot);
     if (!folder) {

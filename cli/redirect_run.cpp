@@ -8,6 +8,7 @@
 
 #include "analysis/file_output.h"
 #include "install/audit.h"
+#include "install/game_lookup.h"
 #include "install/redirect_plan.h"
 #include "platform/code_page.h"
 #include "platform/game_places.h"
@@ -68,6 +69,13 @@ std::optional<std::vector<Finding>> RedirectFindings(const RedirectCommand& comm
     return std::move(result.findings);
 }
 
+// Whether the redirect folder is one of the game's caches, or lies in one: they are never written.
+// (A game's ini that cannot be read is the audit's to tell.)
+bool RedirectInACache(const std::string& folder, const std::string& installDir, ListingStore& listings) {
+    GameLookup game(listings, installDir, GameUserFolder());
+    return game.Revalidate() && IsInACache(folder, game.Search());
+}
+
 // Writes one file of the plan; false, after the line that says why on `err`, when it failed.
 bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::string& installDir, std::ostream& out,
            std::ostream& err) {
@@ -98,6 +106,8 @@ int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, st
     ListingStore listings;
     const std::optional<std::string> installDir = kProgram.InstallDir(command.utDir, listings, false, err);
     if (!installDir) return kExitCannotRun;
+    if (RedirectInACache(command.folders.front(), *installDir, listings))
+        return kProgram.UsageError(command.folders.front() + " is a cache: caches are never written", err);
     RedirectPlan plan;
     try {
         const std::optional<std::vector<Finding>> findings = RedirectFindings(command, *installDir, listings, err);

@@ -1,6 +1,7 @@
 #include "install/game_lookup.h"
 
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/text.h"
 
 #include <optional>
@@ -83,6 +84,12 @@ std::optional<FoundEntry> FindFile(ListingStore& store, const ListingStore::Fold
         return true;
     });
     return found;
+}
+
+bool IsInACache(const std::string& folder, const GameSearch& search) {
+    for (const GameSearch::Cache& cache : search.caches)
+        if (IsSameOrBelow(folder, cache.path)) return true;
+    return false;
 }
 
 std::string CachedPackageName(std::string_view fileName) {

@@ -65,6 +65,10 @@ std::optional<FoundEntry> FindFile(ListingStore& store, const ListingStore::Fold
 // the ANSI code page.
 std::string CachedPackageName(std::string_view fileName);
 
+// Whether the folder is one of the search's caches, or lies in one (IsSameOrBelow): a folder that
+// the programs never write.
+bool IsInACache(const std::string& folder, const GameSearch& search);
+
 // Finds packages as the game finds them by name: the first search path whose folder holds the
 // file named as the package with the path's extension (names and folders without regard to letter
 // case), else a cache folder whose cache.ini names a file of the package's name (up to its first

@@ -287,5 +287,26 @@ TEST_F(RedirectProgramTest, NamesFromCacheIniNeverLeadOutOfTheRedirect) {
     }
 }
 
+
+// A cache, or a folder in one, is never written, not even as the redirect folder.
+TEST_F(RedirectProgramTest, ACacheIsNeverTheRedirect) {
+    tree.AddFolder("ut/Cache/www");
+    std::vector<std::string> folders = {(tree / "ut/Cache").string(), (tree / "ut/Cache/www").string(),
+                                        (tree / "ut/Maps/../Cache").string()};
+#ifndef _WIN32
+    folders.push_back(tree.AddFolder("home/.ut2004/Cache").string());
+#endif
+    const TreeSnapshot before(tree.Root());
+    for (const std::string& folder : folders) {
+        SCOPED_TRACE(folder);
+        const RunResult r = fixtures::RunInProcess(cli::RunRedirect, {"--ut-dir", ut, folder});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "lintara-redirect: " + folder + " is a cache: caches are never written\n"
+                         "Try 'lintara-redirect --help' for more information.\n");
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "");
+}
+
 } // namespace
 } // namespace lintara::redirecttest
