@@ -314,6 +314,10 @@ TEST_F(CacheProgramTest, NamesFromCacheIniNeverLeadOutOfTheTarget) {
                                             "/Evil.u",    "Maps\\..\\..\\Evil.ut2"};
     std::uint32_t guid = 0x100;
     for (const std::string& name : names) AddCached("ut/Cache", guid++, name);
+    // A GUID that climbs out of the cache names no cache file: the file there is never read.
+    tree.AddFile("ut/Secret.uxx", Package({}, 0x77));
+    AddLine("ut/Cache", "../Secret", "Stolen.ut2");
+    AddLine("ut/Cache", "..\\Secret", "Stolen.utx");
     tree.AddFolder("out/Maps/deep");
     KeepCaches();
     const TreeSnapshot before(tree.Root(), {"out"});
@@ -331,6 +335,7 @@ TEST_F(CacheProgramTest, NamesFromCacheIniNeverLeadOutOfTheTarget) {
         EXPECT_NE(r.err.find("lintara-cache: " + shown + ": not copied"), std::string::npos) << name << "\n" << r.err;
     }
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), static_cast<std::ptrdiff_t>(names.size())) << r.err;
+    EXPECT_EQ(r.out.find("Stolen"), std::string::npos) << r.out;
     EXPECT_EQ(TreeSnapshot(tree.Root(), {"out"}).Changes(before), "");
     // Only the good names were written, each where it belongs.
     std::vector<std::string> written;

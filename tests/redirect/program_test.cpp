@@ -107,7 +107,9 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
                                                "Meshes.usx.uz2", "MutSounds.uax.uz2"}));
     const TreeSnapshot installation(tree.Root(), {"www"});
 
+    fixtures::SetReadOnly(tree / "ut/StaticMeshes/Meshes.usx", true); // read as any other
     RunResult r = Redirect();
+    fixtures::SetReadOnly(tree / "ut/StaticMeshes/Meshes.usx", false);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     std::multiset<std::string> lines = kWritten;
