@@ -57,7 +57,8 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
         LowerCaseAnsi(place);
         if (const auto [first, isNew] = copied.emplace(place, to.source); !isNew) {
             out << EscapeForLine(to.folder + "/" + FileNameToUtf8(to.name)) << ": "
-                << EscapeForLine(ShownFile(to.source, installDir)) << " stands for it too: not copied, as the game loads "
+                << EscapeForLine(ShownFile(to.source, installDir))
+                << " stands for it too: not copied, as the game loads "
                 << EscapeForLine(ShownFile(first->second, installDir)) << '\n';
             continue;
         }

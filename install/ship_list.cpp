@@ -55,7 +55,8 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
             const std::string folder = folderFor(ExtensionOf(row.cachedAs));
             const std::string fileName = AnsiToFileName(row.cachedAs);
             const std::string shipAs = (folder.empty() ? "" : folder + "/") + fileName;
-            list.problems.push_back({ShipProblem::Kind::OnlyInCache, name, row.file, shipAs, row.path, folder, fileName});
+            list.problems.push_back(
+                {ShipProblem::Kind::OnlyInCache, name, row.file, shipAs, row.path, folder, fileName});
         } else if (row.file.starts_with("../") || row.file.starts_with('/') || row.file.find(':') != std::string::npos) {
             list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}, {}});
         } else if (listed.insert(row.file).second) {

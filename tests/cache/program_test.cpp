@@ -87,7 +87,9 @@ protected:
         return read.IsPackage() ? GuidTextOf(read.header) : "no package: " + read.message;
     }
     // A cache file as the program shows it: relative to the install directory.
-    static std::string CacheFile(std::uint32_t guid) { return fs::path("Cache/" + GuidText(guid) + ".uxx").make_preferred().string(); }
+    static std::string CacheFile(std::uint32_t guid) {
+        return fs::path("Cache/" + GuidText(guid) + ".uxx").make_preferred().string();
+    }
 
     fixtures::TempTree tree;
     fixtures::ScopedHome home{(tree / "home").string()};
@@ -102,19 +104,19 @@ TEST_F(CacheProgramTest, ListsEachCacheFileWhatItStandsForAndWhetherItIsHeld) {
     RunResult r = Cache({"--format", "tsv"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::string cache = "Cache";
+    const std::string size = std::to_string(Package({}, 1).size()); // the same for each
+    const std::string held = fs::path("System/Held.u").make_preferred().string();
+    const std::string other = fs::path("Maps/Other.ut2").make_preferred().string();
     std::string expected =
-        cache + "\t" + GuidText(1) + "\tRocks.utx\t" + std::to_string(Package({}, 1).size()) + "\tnot-held\t\t" + CacheFile(1) + "\n" +
-        cache + "\t" + GuidText(2) + "\tHeld.u\t" + std::to_string(Package({}, 2).size()) + "\tsame-guid\t" +
-        fs::path("System/Held.u").make_preferred().string() + "\t" + CacheFile(2) + "\n" +
-        cache + "\t" + GuidText(3) + "\tOther.ut2\t" + std::to_string(Package({}, 3).size()) + "\tother-guid\t" +
-        fs::path("Maps/Other.ut2").make_preferred().string() + "\t" + CacheFile(3) + "\n" +
-        cache + "\t" + GuidText(4) + "\tGone.uax\t\tno-file\t\t\n" +
-        cache + "\t" + GuidText(5) + "\t\t" + std::to_string(Package({}, 5).size()) + "\tno-line\t\t" + CacheFile(5) + "\n";
+        "Cache\t" + GuidText(1) + "\tRocks.utx\t" + size + "\tnot-held\t\t" + CacheFile(1) + "\n" + "Cache\t" +
+        GuidText(2) + "\tHeld.u\t" + size + "\tsame-guid\t" + held + "\t" + CacheFile(2) + "\n" + "Cache\t" +
+        GuidText(3) + "\tOther.ut2\t" + size + "\tother-guid\t" + other + "\t" + CacheFile(3) + "\n" + "Cache\t" +
+        GuidText(4) + "\tGone.uax\t\tno-file\t\t\n" + "Cache\t" + GuidText(5) + "\t\t" + size + "\tno-line\t\t" +
+        CacheFile(5) + "\n";
 #ifndef _WIN32
     const std::string user = Path("home/.ut2004/Cache");
-    expected += user + "\t" + GuidText(6) + "\tUserMap.ut2\t" + std::to_string(Package({}, 6).size()) + "\tnot-held\t\t" +
-                user + "/" + GuidText(6) + ".uxx\n";
+    expected +=
+        user + "\t" + GuidText(6) + "\tUserMap.ut2\t" + size + "\tnot-held\t\t" + user + "/" + GuidText(6) + ".uxx\n";
 #endif
     EXPECT_EQ(r.out, expected);
 
@@ -128,18 +130,19 @@ TEST_F(CacheProgramTest, ListsEachCacheFileWhatItStandsForAndWhetherItIsHeld) {
 #else
     ASSERT_EQ(json->size(), 5u) << r.out;
 #endif
-    const fixtures::JsonValue& other = json->at(2);
-    EXPECT_EQ(other.at("cache"), "Cache");
-    EXPECT_EQ(other.at("guid"), GuidText(3));
-    EXPECT_EQ(other.at("file"), "Other.ut2");
-    EXPECT_EQ(other.at("size"), Package({}, 3).size());
-    EXPECT_EQ(other.at("file_guid"), GuidText(3));
-    EXPECT_EQ(other.at("state"), "other-guid");
-    EXPECT_EQ(other.at("search_file"), fs::path("Maps/Other.ut2").make_preferred().string());
-    EXPECT_EQ(other.at("cache_file"), CacheFile(3));
+    const fixtures::JsonValue& entry = json->at(2);
+    EXPECT_EQ(entry.at("cache"), "Cache");
+    EXPECT_EQ(entry.at("guid"), GuidText(3));
+    EXPECT_EQ(entry.at("file"), "Other.ut2");
+    EXPECT_EQ(entry.at("size"), Package({}, 3).size());
+    EXPECT_EQ(entry.at("file_guid"), GuidText(3));
+    EXPECT_EQ(entry.at("state"), "other-guid");
+    EXPECT_EQ(entry.at("search_file"), fs::path("Maps/Other.ut2").make_preferred().string());
+    EXPECT_EQ(entry.at("cache_file"), CacheFile(3));
     const fixtures::JsonValue& gone = json->at(3);
     EXPECT_EQ(gone.at("state"), "no-file");
-    for (const char* none : {"size", "file_guid", "search_file", "cache_file"}) EXPECT_TRUE(gone.at(none).is_null()) << none;
+    for (const char* none : {"size", "file_guid", "search_file", "cache_file"})
+        EXPECT_TRUE(gone.at(none).is_null()) << none;
     EXPECT_EQ(json->at(4).at("state"), "no-line");
     EXPECT_TRUE(json->at(4).at("file").is_null());
     // One line an entry, as the help says.
@@ -148,10 +151,10 @@ TEST_F(CacheProgramTest, ListsEachCacheFileWhatItStandsForAndWhetherItIsHeld) {
     r = Cache({});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with("Cache:\n")) << r.out;
-    for (const std::string& row : std::vector<std::string>{GuidText(1) + "  Rocks.utx  ", GuidText(4) + "  Gone.uax   -     the cache file is not there",
-                                   "yes, with another GUID: " + fs::path("Maps/Other.ut2").make_preferred().string(),
-                                   "yes, with this GUID: " + fs::path("System/Held.u").make_preferred().string(),
-                                   GuidText(5) + "  -  ", "no line of cache.ini names it"})
+    for (const std::string& row : std::vector<std::string>{
+             GuidText(1) + "  Rocks.utx  ", GuidText(4) + "  Gone.uax   -     the cache file is not there",
+             "yes, with another GUID: " + other, "yes, with this GUID: " + held, GuidText(5) + "  -  ",
+             "no line of cache.ini names it"})
         EXPECT_NE(r.out.find(row), std::string::npos) << row << "\n" << r.out;
 }
 
@@ -301,7 +304,8 @@ TEST_F(CacheProgramTest, NothingIsWrittenThroughALink) {
     r = Cache({"--to", Path("out"), "--force"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lintara-cache: " + Path("out/Textures") + ": cannot write there: is a symbolic link\n" +
-                         "lintara-cache: " + Path("out/Maps/Other.ut2") + " is a symbolic link: nothing is written through one\n");
+                         "lintara-cache: " + Path("out/Maps/Other.ut2") +
+                         " is a symbolic link: nothing is written through one\n");
     EXPECT_EQ(GuidOf("out/System/Held.u"), GuidText(2));
     EXPECT_EQ(TreeSnapshot(tree / "other").Changes(other), "");
 }
@@ -342,7 +346,8 @@ TEST_F(CacheProgramTest, NamesFromCacheIniNeverLeadOutOfTheTarget) {
     for (const auto& entry : fs::recursive_directory_iterator(tree / "out"))
         if (entry.is_regular_file()) written.push_back(entry.path().lexically_relative(tree / "out").generic_string());
     std::sort(written.begin(), written.end());
-    std::vector<std::string> expected = {"Maps/deep/Maps/Other.ut2", "Maps/deep/System/Held.u", "Maps/deep/Textures/Rocks.utx"};
+    std::vector<std::string> expected = {"Maps/deep/Maps/Other.ut2", "Maps/deep/System/Held.u",
+                                         "Maps/deep/Textures/Rocks.utx"};
 #ifndef _WIN32
     expected.insert(expected.begin() + 1, "Maps/deep/Maps/UserMap.ut2");
 #endif
@@ -362,10 +367,9 @@ TEST_F(CacheProgramTest, OfTwoCacheFilesOfOnePackageTheOneTheGameLoadsIsCopied) 
         const RunResult r = force ? Cache({"--to", Path("out"), "--force"}) : Cache({"--to", Path("out")});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        EXPECT_NE(r.out.find("Textures/Rocks.utx: " + CacheFile(7) + " stands for it too: not copied, as the game loads " +
-                             CacheFile(1) + "\n"),
-                  std::string::npos)
-            << r.out;
+        const std::string named = "Textures/Rocks.utx: " + CacheFile(7) +
+                                  " stands for it too: not copied, as the game loads " + CacheFile(1) + "\n";
+        EXPECT_NE(r.out.find(named), std::string::npos) << r.out;
         EXPECT_EQ(GuidOf("out/Textures/Rocks.utx"), GuidText(1));
     }
 }

@@ -63,7 +63,8 @@ protected:
         tree.AddFile("ut/Sounds/CustomSnd.uax", PackageWith({}, Guid('2')));
         tree.AddFile("ut/Cache/" + Guid('3') + ".uxx", PackageWith({"CustomTex"}, Guid('3')));
         tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\n" + Guid('3') + "=CachedMesh.usx\r\n");
-        mine = tree.AddFile("ut/Maps/DM-Mine.ut2", PackageWith({"Engine", "CustomTex", "CachedMesh"}, Guid('4'))).string();
+        mine = tree.AddFile("ut/Maps/DM-Mine.ut2", PackageWith({"Engine", "CustomTex", "CachedMesh"}, Guid('4')))
+                   .string();
         two = tree.AddFile("ut/Maps/DM-Two.ut2", PackageWith({"CustomTex", "CustomSnd"}, Guid('5'))).string();
         tree.AddFolder("out");
     }
@@ -140,12 +141,15 @@ TEST_F(ShipTest, WithUz2TheSameFilesFlatAsTheCheckerReadsThem) {
     for (const std::string& name : names) arguments.push_back(Path("out/" + name));
     const RunResult info = RunInProcess(arguments);
     EXPECT_EQ(info.status, 0) << info.err;
+    // The GUID is the fifth field of each line.
     std::string guids;
     for (std::size_t start = 0; start < info.out.size(); start = info.out.find('\n', start) + 1) {
-        const std::size_t field = info.out.find('\t', info.out.find('\t', info.out.find('\t', info.out.find('\t', start) + 1) + 1) + 1);
-        guids += info.out.substr(field + 1, 32) + "\n";
+        std::size_t field = start;
+        for (int i = 0; i < 4; ++i) field = info.out.find('\t', field) + 1;
+        guids += info.out.substr(field, 32) + "\n";
     }
-    EXPECT_EQ(guids, Guid('3') + "\n" + Guid('2') + "\n" + Guid('1') + "\n" + Guid('4') + "\n" + Guid('5') + "\n") << info.out;
+    EXPECT_EQ(guids, Guid('3') + "\n" + Guid('2') + "\n" + Guid('1') + "\n" + Guid('4') + "\n" + Guid('5') + "\n")
+        << info.out;
 }
 
 
@@ -263,13 +267,15 @@ TEST_F(ShipTest, NothingIsWrittenThroughALink) {
 
     r = Check({"--ship", "--to", Path("out"), "--force", mine});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lintara-check: " + Path("out/Maps/DM-Mine.ut2") + " is a symbolic link: nothing is written through one\n" +
-                         "lintara-check: " + Path("out/Textures") + ": cannot write there: is a symbolic link\n");
+    EXPECT_EQ(r.err, "lintara-check: " + Path("out/Maps/DM-Mine.ut2") +
+                         " is a symbolic link: nothing is written through one\nlintara-check: " +
+                         Path("out/Textures") + ": cannot write there: is a symbolic link\n");
     EXPECT_EQ(GuidOf("out/StaticMeshes/CachedMesh.usx"), Guid('3'));
 
     r = Check({"--ship", "--to", Path("flat"), "--uz2", "--force", mine});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lintara-check: " + Path("flat/CachedMesh.usx.uz2") + " is a symbolic link: nothing is written through one\n");
+    EXPECT_EQ(r.err, "lintara-check: " + Path("flat/CachedMesh.usx.uz2") +
+                         " is a symbolic link: nothing is written through one\n");
     EXPECT_EQ(GuidOf("flat/DM-Mine.ut2.uz2"), Guid('4'));
     EXPECT_EQ(TreeSnapshot(tree / "other").Changes(other), "");
     EXPECT_FALSE(fs::exists(tree / "other/absent.uz2"));
@@ -299,9 +305,11 @@ TEST_F(ShipTest, NamesFromStrangersNeverLeadOutOfTheTarget) {
     const TreeSnapshot before(tree.Root(), {"out"});
 
     const std::string notPlain = ": not written, as its name is no plain file name: ";
-    const std::string separator = "it holds a separator", colon = "it holds a colon, which names a drive or a stream on Windows",
-                      device = "it is the name of a device on Windows", control = "it holds a control character";
-    const std::string outside = "lintara-check: " + hostile + ": beside lies outside the installation, at ../Shared/Beside.uax\n";
+    const std::string separator = "it holds a separator";
+    const std::string colon = "it holds a colon, which names a drive or a stream on Windows";
+    const std::string device = "it is the name of a device on Windows", control = "it holds a control character";
+    const std::string outside =
+        "lintara-check: " + hostile + ": beside lies outside the installation, at ../Shared/Beside.uax\n";
 
     // In the game's layout each goes into the folder of its extension; that of .uax climbs out.
     const std::string layout = tree.AddFolder("out/layout").string();
@@ -327,9 +335,9 @@ TEST_F(ShipTest, NamesFromStrangersNeverLeadOutOfTheTarget) {
     EXPECT_EQ(r.status, 2);
     const auto flatIn = [&](const std::string& name) { return "lintara-check: " + Joined(flat, name + ".uz2"); };
     EXPECT_EQ(r.err, flatIn("/Evil6.u") + notPlain + separator + "\n" + flatIn("C:Evil2.u") + notPlain + colon + "\n" +
-                         flatIn("CON.u") + notPlain + device + "\n" + flatIn("Evil3.u:stream") + notPlain + colon + "\n" +
-                         flatIn("nul.utx") + notPlain + device + "\n" + flatIn("sub/Evil1.u") + notPlain + separator +
-                         "\n" + flatIn("Tab\\tEvil4.u") + notPlain + control + "\n" + outside);
+                         flatIn("CON.u") + notPlain + device + "\n" + flatIn("Evil3.u:stream") + notPlain + colon +
+                         "\n" + flatIn("nul.utx") + notPlain + device + "\n" + flatIn("sub/Evil1.u") + notPlain +
+                         separator + "\n" + flatIn("Tab\\tEvil4.u") + notPlain + control + "\n" + outside);
     EXPECT_EQ(FilesBelow(flat),
               (std::vector<std::string>{"CustomTex.utx.uz2", "DM-Hostile.ut2.uz2", "Evil7.uax.uz2"}));
     EXPECT_EQ(TreeSnapshot(tree.Root(), {"out"}).Changes(before), "");

@@ -46,7 +46,8 @@ class RedirectProgramTest : public audittest::AuditFixture, public ::testing::Te
 protected:
     void SetUp() override {
         Ini({"[Core.System]", "Paths=../System/*.u", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx",
-             "Paths=../Sounds/*.uax", "Paths=../StaticMeshes/*.usx", "[Engine.GameEngine]", "ServerPackages=MyMutator"});
+             "Paths=../Sounds/*.uax", "Paths=../StaticMeshes/*.usx", "[Engine.GameEngine]",
+             "ServerPackages=MyMutator"});
         Put("ut/System/Engine.u");
         Put("ut/System/MyMutator.u", {"Engine", "MutSounds"}, 10);
         Put("ut/Sounds/MutSounds.uax", {}, 11);
@@ -83,11 +84,13 @@ protected:
 
 // The files that the run writes, each with the server's file it comes from and why.
 const std::multiset<std::string> kWritten = {
-    "CachedTex.utx.uz2 from Cache/00000014000000000000000000000000.uxx: the redirect lacked it (needed by DM-Custom.ut2)",
+    "CachedTex.utx.uz2 from Cache/00000014000000000000000000000000.uxx: the redirect lacked it (needed by "
+    "DM-Custom.ut2)",
     "CustomTex.utx.uz2 from Textures/CustomTex.utx: the redirect's could not be read: replaced",
     "DM-Custom.ut2.uz2 from Maps/DM-Custom.ut2: the redirect's was stale, of another GUID than the server's: replaced",
     "Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect lacked it (needed by DM-Custom.ut2)",
-    "MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect held it only in other letter case; mutsounds.uax.uz2 stays",
+    "MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect held it only in other letter case; mutsounds.uax.uz2 "
+    "stays",
 };
 const std::multiset<std::string> kNamed = {
     "Old.utx.uz2: nothing that clients may download needs it; it stays",
@@ -240,7 +243,8 @@ TEST_F(RedirectProgramTest, NothingIsWrittenThroughALink) {
 
     r = Redirect();
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lintara-redirect: " + InWww("Meshes.usx.uz2") + " is a symbolic link: nothing is written through one\n");
+    EXPECT_EQ(r.err,
+              "lintara-redirect: " + InWww("Meshes.usx.uz2") + " is a symbolic link: nothing is written through one\n");
     EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("DM-Custom.ut2.uz2")).header), GuidText(12));
     EXPECT_EQ(TreeSnapshot(tree / "elsewhere").Changes(elsewhere), "");
 }
