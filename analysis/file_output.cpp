@@ -93,7 +93,6 @@ bool SameGuid(const OutputRequest& request, const FileResult& result) {
 // Written when they differ and it may be replaced, else why not.
 FileResult CompareWithExisting(FileResult result, const OutputRequest& request, ReadOnlyFile& input,
                                const TargetFolder& folder) {
-    if (request.sameGuidIsSame && SameGuid(request, result)) return result.kind = Kind::Unchanged, result;
     std::optional<ReadOnlyFile> existing = folder.OpenFile(request.name, &result.detail);
     if (!existing) return result.kind = Kind::CannotLook, result;
     uz2::Comparison comparison(*existing);
@@ -181,11 +180,14 @@ FileResult WriteOutput(const TargetFolder& folder, const OutputRequest& request)
     result.output = PathInFolder(folder.Path(), request.name);
     if (!IsSafeFileName(request.name, &result.detail)) return result.kind = Kind::UnsafeName, result;
     try {
-        std::optional<ReadOnlyFile> input = ReadOnlyFile::Open(request.input, &result.detail);
-        if (!input) return result.kind = Kind::CannotOpen, result;
         bool exists = false;
         result = CheckTarget(std::move(result), request, folder, &exists);
         if (result.kind != Kind::Written) return result;
+        // Told from both headers before the input is opened for the writing, which on Windows
+        // nobody may open meanwhile: the output there may be the input itself.
+        if (exists && request.sameGuidIsSame && SameGuid(request, result)) return result.kind = Kind::Unchanged, result;
+        std::optional<ReadOnlyFile> input = ReadOnlyFile::Open(request.input, &result.detail);
+        if (!input) return result.kind = Kind::CannotOpen, result;
         if (exists) {
             result = CompareWithExisting(std::move(result), request, *input, folder);
             if (result.kind != Kind::Written) return result;

@@ -13,6 +13,7 @@
 #include "tests/support/program_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_tree.h"
+#include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ protected:
         AddCached("home/.ut2004/Cache", 6, "UserMap.ut2");
 #endif
         tree.AddFolder("out");
+        tree.AddFolder("home");
         KeepCaches();
     }
     void TearDown() override {
@@ -86,10 +88,8 @@ protected:
         const ReadOutcome read = ReadHeaderOf(Path(relative));
         return read.IsPackage() ? GuidTextOf(read.header) : "no package: " + read.message;
     }
-    // A cache file as the program shows it: relative to the install directory.
-    static std::string CacheFile(std::uint32_t guid) {
-        return fs::path("Cache/" + GuidText(guid) + ".uxx").make_preferred().string();
-    }
+    // A cache file as the programs show it: relative to the install directory, with "/".
+    static std::string CacheFile(std::uint32_t guid) { return "Cache/" + GuidText(guid) + ".uxx"; }
 
     fixtures::TempTree tree;
     fixtures::ScopedHome home{(tree / "home").string()};
@@ -105,8 +105,7 @@ TEST_F(CacheProgramTest, ListsEachCacheFileWhatItStandsForAndWhetherItIsHeld) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string size = std::to_string(Package({}, 1).size()); // the same for each
-    const std::string held = fs::path("System/Held.u").make_preferred().string();
-    const std::string other = fs::path("Maps/Other.ut2").make_preferred().string();
+    const std::string held = "System/Held.u", other = "Maps/Other.ut2";
     std::string expected =
         "Cache\t" + GuidText(1) + "\tRocks.utx\t" + size + "\tnot-held\t\t" + CacheFile(1) + "\n" + "Cache\t" +
         GuidText(2) + "\tHeld.u\t" + size + "\tsame-guid\t" + held + "\t" + CacheFile(2) + "\n" + "Cache\t" +
@@ -137,7 +136,7 @@ TEST_F(CacheProgramTest, ListsEachCacheFileWhatItStandsForAndWhetherItIsHeld) {
     EXPECT_EQ(entry.at("size"), Package({}, 3).size());
     EXPECT_EQ(entry.at("file_guid"), GuidText(3));
     EXPECT_EQ(entry.at("state"), "other-guid");
-    EXPECT_EQ(entry.at("search_file"), fs::path("Maps/Other.ut2").make_preferred().string());
+    EXPECT_EQ(entry.at("search_file"), other);
     EXPECT_EQ(entry.at("cache_file"), CacheFile(3));
     const fixtures::JsonValue& gone = json->at(3);
     EXPECT_EQ(gone.at("state"), "no-file");
@@ -200,7 +199,7 @@ TEST_F(CacheProgramTest, IntoTheInstallDirectoryAnotherFileIsReplacedOnlyWhenFor
     RunResult r = Cache({"--to", ut});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lintara-cache: " + Path("ut/Maps/Other.ut2") + " exists and differs from what " +
-                         Path("ut/Cache/" + GuidText(3) + ".uxx") + " gives: not replaced (--force replaces it)\n");
+                         fixtures::Below(ut, "/" + CacheFile(3)) + " gives: not replaced (--force replaces it)\n");
     EXPECT_TRUE(r.out.starts_with("Textures/Rocks.utx from " + CacheFile(1) + "\n"
                                   "System/Held.u: already there with the same GUID: left as it is\n"))
         << r.out;

@@ -8,6 +8,7 @@
 #include "platform/new_file.h"
 #include "tests/support/files.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ namespace lintara::clitest {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::Below;
 using fixtures::TreeSnapshot;
 
 // Engine.u as the stock table knows it.
@@ -168,7 +170,7 @@ TEST_F(ShipTest, AnotherFileIsReplacedOnlyWhenForced) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lintara-check: " + Path("out/Maps/DM-Two.ut2") + " exists and differs from what " + two + exists +
                          "lintara-check: " + Path("out/Sounds/CustomSnd.uax") + " exists and differs from what " +
-                         Path("ut/Sounds/CustomSnd.uax") + exists);
+                         Below(ut, "/Sounds/CustomSnd.uax") + exists);
     EXPECT_EQ(r.out, "Textures/CustomTex.utx: already there with the same GUID: left as it is\n");
     EXPECT_EQ(GuidOf("out/Sounds/CustomSnd.uax"), Guid('9'));
 
