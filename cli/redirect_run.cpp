@@ -89,6 +89,16 @@ bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::st
     request.otherCaseIsOther = true;
     const FileResult result = WriteOutput(folder, request);
     const std::string line = FileResultText(result, "remove it, or move it aside, and run lintara-redirect again");
+    if (result.kind == FileResult::Kind::Unchanged && !write.other.empty()) {
+        // The system took the name in other letter case for the output's own (Windows): the file
+        // there holds what would be written, but not under the name that clients ask for.
+        const std::string name = FileNameToUtf8(write.name);
+        out << EscapeForLine(name + ": the redirect holds it as " + NameOf(write.other) +
+                             ", the same file on this system: rename it to " + name +
+                             " for a web server that tells letter case apart")
+            << '\n';
+        return true;
+    }
     if (result.Succeeded()) {
         out << (result.kind == FileResult::Kind::Unchanged ? EscapeForLine(line) : PlanLine(write, installDir)) << '\n';
         return true;

@@ -40,8 +40,8 @@ std::multiset<std::string> Lines(const std::string& text) {
 
 // A server whose clients need, besides the stock Engine, the map DM-Custom and what it imports
 // (CachedTex only in the cache), and the ServerPackages= entry MyMutator with what it imports.
-// Its redirect holds MyMutator as it should, MutSounds in other letter case, DM-Custom stale,
-// CustomTex cut short, neither Meshes nor CachedTex, and Old, which nothing needs.
+// Its redirect holds MyMutator as it should, DM-Custom stale, CustomTex cut short, neither
+// MutSounds, Meshes nor CachedTex, and Old, which nothing needs.
 class RedirectProgramTest : public audittest::AuditFixture, public ::testing::Test {
 protected:
     void SetUp() override {
@@ -59,7 +59,6 @@ protected:
 
         www = tree.AddFolder("www").string();
         tree.AddFile("www/MyMutator.u.uz2", fixtures::Compressed(Package({"Engine", "MutSounds"}, 10)));
-        tree.AddFile("www/mutsounds.uax.uz2", fixtures::Compressed(Package({}, 11)));
         tree.AddFile("www/DM-Custom.ut2.uz2", fixtures::Compressed(Package({}, 99)));
         tree.AddFile("www/CustomTex.utx.uz2", fixtures::Compressed(Package({}, 13)).substr(0, 20));
         tree.AddFile("www/Old.utx.uz2", fixtures::Compressed(Package({}, 1)));
@@ -89,8 +88,7 @@ const std::multiset<std::string> kWritten = {
     "CustomTex.utx.uz2 from Textures/CustomTex.utx: the redirect's could not be read: replaced",
     "DM-Custom.ut2.uz2 from Maps/DM-Custom.ut2: the redirect's was stale, of another GUID than the server's: replaced",
     "Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect lacked it (needed by DM-Custom.ut2)",
-    "MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect held it only in other letter case; mutsounds.uax.uz2 "
-    "stays",
+    "MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect lacked it (needed by MyMutator.u)",
 };
 const std::multiset<std::string> kNamed = {
     "Old.utx.uz2: nothing that clients may download needs it; it stays",
@@ -125,10 +123,10 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
         EXPECT_EQ(finding.reason, reason::kUnneeded) << audittest::Shown(finding);
         unneeded.insert(fs::path(finding.files.at(0)).filename().string());
     }
-    EXPECT_EQ(unneeded, (std::set<std::string>{"Old.utx.uz2", "mutsounds.uax.uz2"}));
+    EXPECT_EQ(unneeded, (std::set<std::string>{"Old.utx.uz2"}));
     EXPECT_EQ(fixtures::FolderNames(www),
               (std::vector<std::string>{"CachedTex.utx.uz2", "CustomTex.utx.uz2", "DM-Custom.ut2.uz2", "Meshes.usx.uz2",
-                                        "MutSounds.uax.uz2", "MyMutator.u.uz2", "Old.utx.uz2", "mutsounds.uax.uz2"}));
+                                        "MutSounds.uax.uz2", "MyMutator.u.uz2", "Old.utx.uz2"}));
     // Each file written is the server's package: its GUID and its imports.
     for (const auto& [name, server] : std::vector<std::pair<std::string, std::string>>{
              {"CachedTex.utx.uz2", "ut/Cache/" + GuidText(20) + ".uxx"},
@@ -153,9 +151,7 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
     r = Redirect();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(Lines(r.out), (std::multiset<std::string>{
-                                "Old.utx.uz2: nothing that clients may download needs it; it stays",
-                                "mutsounds.uax.uz2: nothing that clients may download needs it; it stays"}));
+    EXPECT_EQ(Lines(r.out), kNamed);
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(once), "");
 }
 
@@ -312,6 +308,68 @@ TEST_F(RedirectProgramTest, ACacheIsNeverTheRedirect) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "");
+}
+
+
+// A name in other letter case: where the system keeps the two apart, the name that clients ask
+// for is written beside it, which stays; where it takes them for one file (Windows), nothing is
+// written beside it: a file that holds what would be written is named for a rename by hand, and a
+// stale one is not replaced but named, for it to be moved aside.
+TEST_F(RedirectProgramTest, ANameInOtherLetterCase) {
+    tree.AddFile("www/mutsounds.uax.uz2", fixtures::Compressed(Package({}, 11)));
+    tree.AddFile("www/MESHES.USX.uz2", fixtures::Compressed(Package({"CustomTex"}, 98))); // stale
+    const std::string rename = "MutSounds.uax.uz2: the redirect holds it as mutsounds.uax.uz2, the same file on this "
+                               "system: rename it to MutSounds.uax.uz2 for a web server that tells letter case apart";
+    const std::vector<std::string> was = fixtures::FolderNames(www);
+    const std::string caseBytes = fixtures::ReadFile(InWww("mutsounds.uax.uz2")).value();
+    const std::string staleBytes = fixtures::ReadFile(InWww("MESHES.USX.uz2")).value();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "the first run" : "the second run");
+        const RunResult r = Redirect();
+        std::set<std::string> found;
+        for (const Finding& finding : RedirectFindings())
+            found.insert(std::string(finding.reason) + " " + fs::path(finding.files.back()).filename().string());
+#ifndef _WIN32
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        if (run == 0) {
+            EXPECT_NE(r.out.find("MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect held it only in other "
+                                 "letter case; mutsounds.uax.uz2 stays\n"),
+                      std::string::npos)
+                << r.out;
+            EXPECT_NE(r.out.find("Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect's was stale, of another "
+                                 "GUID than the server's; MESHES.USX.uz2 stays\n"),
+                      std::string::npos)
+                << r.out;
+        } else {
+            EXPECT_EQ(r.out.find(" from "), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(found, (std::set<std::string>{"unneeded MESHES.USX.uz2", "unneeded Old.utx.uz2",
+                                                "unneeded mutsounds.uax.uz2"}));
+        EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("MutSounds.uax.uz2")).header), GuidText(11));
+        EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("Meshes.usx.uz2")).header), GuidText(14));
+#else
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.out.find(rename + "\n"), std::string::npos) << r.out;
+        EXPECT_TRUE(r.err.starts_with("lintara-redirect: " + InWww("Meshes.usx.uz2") + " exists and differs from what "))
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with(" gives: not replaced (remove it, or move it aside, and run lintara-redirect "
+                                    "again)\n"))
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        // What was there is as it was, under its own name, and the audit still names both.
+        EXPECT_EQ(fixtures::ReadFile(InWww("mutsounds.uax.uz2")), caseBytes);
+        EXPECT_EQ(fixtures::ReadFile(InWww("MESHES.USX.uz2")), staleBytes);
+        EXPECT_TRUE(found.contains("case mutsounds.uax.uz2")) << ::testing::PrintToString(found);
+        EXPECT_TRUE(found.contains("stale MESHES.USX.uz2")) << ::testing::PrintToString(found);
+#endif
+    }
+    // Nothing was removed, and on Windows nothing was added beside.
+    const std::vector<std::string> now = fixtures::FolderNames(www);
+    for (const std::string& name : was) EXPECT_NE(std::find(now.begin(), now.end(), name), now.end()) << name;
+#ifdef _WIN32
+    EXPECT_EQ(now.size(), was.size() + 1) << ::testing::PrintToString(now); // CachedTex.utx.uz2
+#endif
 }
 
 } // namespace
