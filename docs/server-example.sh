@@ -23,7 +23,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$PWD/${1:-build}/cli
 corpus=$PWD/../shared/corpus
-for program in lintara-check lintara-redirect lintara-cache lintara-uz2; do
+for program in lintara-check lintara-audit lintara-redirect lintara-cache lintara-uz2; do
   [ -x "$build/$program" ] || { echo "no $build/$program: build first" >&2; exit 1; }
 done
 [ -d "$corpus" ] || { echo "no $corpus: the corpus is needed" >&2; exit 1; }
@@ -84,11 +84,13 @@ make_server
 show 'lintara-redirect --ut-dir ut --dry-run www'
 show 'lintara-redirect --ut-dir ut www'
 show 'lintara-redirect --ut-dir ut www'
+show 'lintara-audit --ut-dir ut --redirect www --only redirect'
 
 echo
 echo "==== lintara-cache"
 make_server
 show 'lintara-cache --ut-dir ut'
 show 'lintara-cache --ut-dir ut --format tsv'
+show "lintara-cache --ut-dir ut --format tsv | awk -F'\\t' '\$5 == \"not-held\" {print \$3}'"
 show 'mkdir offline && lintara-cache --ut-dir ut --to offline'
 show 'lintara-cache --ut-dir ut --to ut'
