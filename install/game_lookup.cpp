@@ -85,8 +85,10 @@ std::optional<FoundEntry> FindFile(ListingStore& store, const ListingStore::Fold
     return found;
 }
 
+std::string_view PackageNameOf(std::string_view fileName) { return fileName.substr(0, fileName.find('.')); }
+
 std::string CachedPackageName(std::string_view fileName) {
-    std::string name(fileName.substr(0, fileName.find('.')));
+    std::string name(PackageNameOf(fileName));
     LowerCaseAnsi(name);
     return name;
 }
