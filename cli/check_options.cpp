@@ -118,6 +118,7 @@ std::string OptionList() {
 
 std::string HelpText() {
     return R"(Usage: lintara-check [OPTION]... PACKAGE...
+       lintara-check --ship --to DIR [--uz2] [--force] PACKAGE...
        lintara-check --info [--stock-from DIR] [--format FORMAT] PACKAGE...
        lintara-check [--ut-dir DIR] --show-ut-dir
        lintara-check --help | --version
@@ -127,7 +128,8 @@ Lists the packages that each UT2004 package imports (.ut2 .utx .u .uax .usx
 content folder of the game's installation that holds a file of its name
 (System, Maps, Textures, Sounds, StaticMeshes, Animations or Music, searched
 in that order) or Missing; with --as-game, where the game itself finds it.
-Nothing is ever written, neither to the installation nor to the packages.
+Neither the installation nor the packages are ever written to; only --ship
+--to writes, copies of them into the folder it names.
 )" + std::string(kWildcards) + R"(
 Options:
 )" + OptionList() + R"(
@@ -183,7 +185,10 @@ With --ship, text gives one path a line, each once in a run (for zip -@),
 tsv PACKAGE<TAB>FILE lines, json the files with their sizes and GUIDs. A
 custom package that only the cache holds, or that is missing, is named on
 standard error (the cached one with the file it must become) and the exit
-status is 1: the package cannot travel whole.
+status is 1: the package cannot travel whole. With --to DIR the files are
+written into DIR instead, a cached one under its real name, and each is named
+("Maps/DM-Foo.ut2 from Maps/DM-Foo.ut2"); a file that could not be written
+makes the exit status 2.
 
 Names are stored in code page 1252 and shown as UTF-8. In text and tsv
 )" + std::string(kBackslashShown) + R"(a tab, newline or carriage return as \t, \n or \r; and every other control
@@ -232,8 +237,8 @@ Exit status:
      package cannot travel whole)
   2  wrong usage, no install directory or one that cannot be used, a stock
      folder, a folder or an ini that cannot be read, a package (or, with
-     --recursive, a dependency file) that could not be read, or a report that
-     could not be written; this wins over 1
+     --recursive, a dependency file) that could not be read, a file that --to
+     could not write, or a report that could not be written; this wins over 1
 )";
 }
 

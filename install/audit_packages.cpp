@@ -103,7 +103,7 @@ void CacheFindings(InstallIndex& index, Findings& findings) {
         if (line.file) continue;
         const std::string iniPath = search.caches[line.cache].iniPath;
         Finding finding = NewFinding(FindingKind::Cache, Severity::Warning, reason::kLineWithoutFile,
-                        AnsiToUtf8(std::string_view(line.value).substr(0, line.value.find('.'))), {iniPath});
+                        AnsiToUtf8(PackageNameOf(line.value)), {iniPath});
         finding.line = AnsiToUtf8(line.key) + "=" + AnsiToUtf8(line.value);
         const std::string cacheFile = AnsiToUtf8(line.key) + FileNameToUtf8(search.cacheExt);
         if (IsPlainFileName(cacheFile)) finding.cacheFile = cacheFile;
@@ -112,7 +112,7 @@ void CacheFindings(InstallIndex& index, Findings& findings) {
     for (std::size_t c = 0; c < search.caches.size(); ++c) {
         for (const std::string& path : index.UnnamedCacheFiles()[c]) {
             const std::string name = FileNameToUtf8(path.substr(path.find_last_of("/\\") + 1));
-            Finding finding = NewFinding(FindingKind::Cache, Severity::Info, reason::kFileWithoutLine, name.substr(0, name.find('.')), {path});
+            Finding finding = NewFinding(FindingKind::Cache, Severity::Info, reason::kFileWithoutLine, std::string(PackageNameOf(name)), {path});
             finding.ini = search.caches[c].iniPath;
             findings.push_back(std::move(finding));
         }

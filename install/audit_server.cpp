@@ -152,7 +152,7 @@ std::size_t Redirect(InstallIndex& index, const StockSet& stock, const ListingSt
     index.Store().Search(redirect, NamePattern("*"), [&](const FoundEntry& entry) {
         if (entry.isDirectory || used.contains(entry.path)) return false;
         const std::string name = FileNameToUtf8(entry.name);
-        findings.push_back(NewFinding(FindingKind::Redirect, Severity::Info, reason::kUnneeded, name.substr(0, name.find('.')), {entry.path}));
+        findings.push_back(NewFinding(FindingKind::Redirect, Severity::Info, reason::kUnneeded, std::string(PackageNameOf(name)), {entry.path}));
         return false;
     });
     return static_cast<std::size_t>(std::count_if(served.begin(), served.end(), [](const Served& one) { return one.there.has_value(); }));

@@ -51,7 +51,7 @@ std::vector<CacheEntry> CacheContents(InstallIndex& index) {
             CacheEntry entry;
             entry.cache = search.caches[c].path;
             entry.file = path;
-            entry.guid = name.substr(0, name.find('.'));
+            entry.guid = PackageNameOf(name);
             entry.size = SizeOf(path);
             entries.push_back(std::move(entry));
         }

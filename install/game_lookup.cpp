@@ -92,8 +92,10 @@ bool IsInACache(const std::string& folder, const GameSearch& search) {
     return false;
 }
 
+std::string_view PackageNameOf(std::string_view fileName) { return fileName.substr(0, fileName.find('.')); }
+
 std::string CachedPackageName(std::string_view fileName) {
-    std::string name(fileName.substr(0, fileName.find('.')));
+    std::string name(PackageNameOf(fileName));
     LowerCaseAnsi(name);
     return name;
 }

@@ -61,8 +61,11 @@ bool IsPlainFileName(std::string_view name);
 // as the lookup compares names; none when the folder is none or the name is not plain.
 std::optional<FoundEntry> FindFile(ListingStore& store, const ListingStore::Folder* folder, const std::string& fileName);
 
-// The package that a cache.ini line's file name stands for: up to its first dot, lower-cased in
-// the ANSI code page.
+// The package that a file name stands for, as the game names packages: the name up to its first
+// dot ("Rocks" of "Rocks.utx", "Dotted" of "Dotted.v2.u").
+std::string_view PackageNameOf(std::string_view fileName);
+
+// The same lower-cased in the ANSI code page, as the lookups take package names.
 std::string CachedPackageName(std::string_view fileName);
 
 // Whether the folder is one of the search's caches, or lies in one (IsSameOrBelow): a folder that

@@ -262,8 +262,7 @@ std::string InstallIndex::FileName(const IndexedFile& file) const {
 
 std::string InstallIndex::Package(const IndexedFile& file) const {
     if (file.cacheLine) {
-        const std::string& value = CachedAs(file);
-        return AnsiToUtf8(std::string_view(value).substr(0, value.find('.')));
+        return AnsiToUtf8(PackageNameOf(CachedAs(file)));
     }
     const std::string name = FileName(file);
     const std::size_t extension = FileNameToUtf8(lookup_.Search().folders[*file.folder].extension).size();
