@@ -62,13 +62,14 @@ the game's default paths hold its extension (.ut2 Maps, .utx Textures, .u
 System, .uax Sounds, .usx StaticMeshes, .ukx Animations, .umx Music, .uvx
 Saves); the folders are made when missing. DIR may be the game's own folder,
 to play the maps there. A copy already there with the same GUID is left as it
-is; another file of the name is never replaced without --force. Each copy is
-written under a temporary name, checked and renamed when whole; nothing is
-written through a link, under a name that is no plain file name or beside one
-in other letter case, nor into a cache: the caches and their cache.ini are
-never changed. One line names each file copied ("Maps/DM-Foo.ut2 from
-Cache/GUID.uxx") or left as it was; what could not be copied is one line on
-standard error, and the others are still copied.
+is; another file of the name is never replaced without --force. Of two cache
+files of one package file the first, which the game loads, is copied, and the
+other named. Each copy is written under a temporary name, checked and renamed
+when whole; nothing is written through a link, under a name that is no plain
+file name or beside one in other letter case, nor into a cache: the caches and
+their cache.ini are never changed. One line names each file copied
+("Maps/DM-Foo.ut2 from Cache/GUID.uxx") or left as it was; what could not be
+copied is one line on standard error, and the others are still copied.
 
 Output, each cache in turn, its lines in the order of cache.ini, then the
 files that no line names:

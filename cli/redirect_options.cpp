@@ -39,8 +39,10 @@ holds stale (with another GUID than the server's), holds unreadable, or holds
 only under a name in other letter case, writes NAME.EXT.uz2 there, compressed
 from the server's file. A stale or unreadable file of that very name is
 replaced in one step, so that a client never sees half a file. Files that
-nothing needs, and a name in other letter case, are named and never removed.
-A second run writes nothing.
+nothing needs, and a name in other letter case, are named and never removed
+(where the system takes that name for the same file, as Windows does, the
+file is named for a rename by hand). A second run writes nothing. A cache of
+the game is never written, nor is REDIRECT_DIR one.
 
 Options:
 )" + OptionList() + R"(
