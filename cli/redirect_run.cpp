@@ -128,9 +128,9 @@ int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, st
     }
 
     std::string whyNot;
-    const std::optional<TargetFolder> folder =
-        command.dryRun ? std::nullopt : TargetFolder::Open(command.folders.front(), &whyNot);
-    if (!command.dryRun && !folder) return kProgram.Failed(command.folders.front() + ": cannot write there: " + whyNot, err);
+    // Opened for a dry run too, which writes nothing there but is refused as the run would be.
+    const std::optional<TargetFolder> folder = TargetFolder::Open(command.folders.front(), &whyNot);
+    if (!folder) return kProgram.Failed(command.folders.front() + ": cannot write there: " + whyNot, err);
     bool failed = false;
     for (const RedirectWrite& write : plan.writes) {
         if (command.dryRun) {

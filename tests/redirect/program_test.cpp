@@ -232,12 +232,19 @@ TEST_F(RedirectProgramTest, NothingIsWrittenThroughALink) {
     const TreeSnapshot elsewhere(tree / "elsewhere");
     const TreeSnapshot before(tree.Root());
 
-    RunResult r = fixtures::RunInProcess(cli::RunRedirect, {"--ut-dir", ut, (tree / "linked").string()});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lintara-redirect: " + (tree / "linked").string() + ": cannot write there: is a symbolic link\n");
+    // A dry run is refused as the run would be.
+    for (const bool dryRun : {false, true}) {
+        std::vector<std::string> arguments = {"--ut-dir", ut, (tree / "linked").string()};
+        if (dryRun) arguments.insert(arguments.begin(), "--dry-run");
+        const RunResult r = fixtures::RunInProcess(cli::RunRedirect, arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err,
+                  "lintara-redirect: " + (tree / "linked").string() + ": cannot write there: is a symbolic link\n");
+        EXPECT_EQ(r.out, "");
+    }
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "");
 
-    r = Redirect();
+    const RunResult r = Redirect();
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err,
               "lintara-redirect: " + InWww("Meshes.usx.uz2") + " is a symbolic link: nothing is written through one\n");
