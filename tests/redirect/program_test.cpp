@@ -217,11 +217,11 @@ TEST_F(RedirectProgramTest, AFileThatCannotBeWrittenLeavesTheOthersWritten) {
     EXPECT_EQ(Lines(r.err), (std::multiset<std::string>{
                                 "lintara-redirect: " + InWww("DM-Custom.ut2.uz2") + " is read-only: not replaced",
                                 "lintara-redirect: " + InWww("Meshes.usx.uz2") + " is not a file: not replaced"}));
-    for (const char* name : {"CachedTex.utx.uz2", "CustomTex.utx.uz2", "MutSounds.uax.uz2"})
-        EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww(name)).header).empty(), false) << name;
-    EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww("DM-Custom.ut2.uz2")).header), GuidText(99));
+    for (const auto& [name, guid] : std::vector<std::pair<std::string, std::uint32_t>>{
+             {"CachedTex.utx.uz2", 20}, {"CustomTex.utx.uz2", 13}, {"MutSounds.uax.uz2", 11},
+             {"DM-Custom.ut2.uz2", 99}})
+        EXPECT_EQ(GuidTextOf(ReadHeaderOf(InWww(name)).header), GuidText(guid)) << name;
 }
-
 
 // Nothing is written through a link: not into a redirect folder that is one, nor under a name
 // that is one; what a link points to stays as it was, and the other files are still written.
@@ -358,8 +358,8 @@ TEST_F(RedirectProgramTest, ANameInOtherLetterCase) {
 #else
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.out.find(rename + "\n"), std::string::npos) << r.out;
-        EXPECT_TRUE(r.err.starts_with("lintara-redirect: " + InWww("Meshes.usx.uz2") + " exists and differs from what "))
-            << r.err;
+        const std::string exists = "lintara-redirect: " + InWww("Meshes.usx.uz2") + " exists and differs from what ";
+        EXPECT_TRUE(r.err.starts_with(exists)) << r.err;
         EXPECT_TRUE(r.err.ends_with(" gives: not replaced (remove it, or move it aside, and run lintara-redirect "
                                     "again)\n"))
             << r.err;
