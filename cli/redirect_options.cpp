@@ -41,8 +41,8 @@ from the server's file. A stale or unreadable file of that very name is
 replaced in one step, so that a client never sees half a file. Files that
 nothing needs, and a name in other letter case, are named and never removed
 (where the system takes that name for the same file, as Windows does, the
-file is named for a rename by hand). A second run writes nothing. A cache of
-the game is never written, nor is REDIRECT_DIR one.
+file is named for a rename by hand). A second run writes nothing. The game's
+caches are never written: REDIRECT_DIR may be none of them, nor lie in one.
 
 Options:
 )" + OptionList() + R"(
