@@ -69,10 +69,8 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
         request.sameGuidIsSame = true;
         const FileResult result = WriteOutputBelow(*target, to.folder, request);
         const std::string shown = to.folder + "/" + FileNameToUtf8(to.name);
-        if (result.kind == FileResult::Kind::Unchanged) {
-            out << EscapeForLine(shown) << ": already there with the same GUID: left as it is\n";
-        } else if (result.Succeeded()) {
-            out << EscapeForLine(shown) << " from " << EscapeForLine(ShownFile(to.source, installDir)) << '\n';
+        if (result.Succeeded()) {
+            out << CopyLine(result, shown, ShownFile(to.source, installDir)) << '\n';
         } else {
             failed = kProgram.Failed(FileResultText(result, "--force replaces it"), err) != 0;
         }

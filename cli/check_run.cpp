@@ -148,10 +148,8 @@ bool ShipTo(ShipTarget& target, const ShipList& list, std::ostream& out, std::os
         const std::string shown = target.layout == ShipLayout::Compressed ? FileNameToUtf8(file.name) + ".uz2"
                                   : file.folder.empty()                   ? FileNameToUtf8(file.name)
                                                                           : file.folder + "/" + FileNameToUtf8(file.name);
-        if (result.kind == FileResult::Kind::Unchanged) {
-            out << EscapeForLine(shown) << ": already there with the same GUID: left as it is\n";
-        } else if (result.Succeeded()) {
-            out << EscapeForLine(shown) << " from " << EscapeForLine(ShownFile(file.source, target.installDir)) << '\n';
+        if (result.Succeeded()) {
+            out << CopyLine(result, shown, ShownFile(file.source, target.installDir)) << '\n';
         } else {
             kProgram.Failed(FileResultText(result, "--force replaces it"), err);
             whole = false;

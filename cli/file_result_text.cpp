@@ -1,5 +1,7 @@
 #include "cli/file_result_text.h"
 
+#include "cli/display_text.h"
+
 namespace lintara::cli {
 
 std::string FileResultText(const FileResult& r, std::string_view replaceHint) {
@@ -33,6 +35,16 @@ std::string FileResultText(const FileResult& r, std::string_view replaceHint) {
                                  : " (" + r.detail + "), so it was not kept");
     }
     return {};
+}
+
+std::string CopyLine(const FileResult& result, const std::string& shown, const std::string& from) {
+    switch (result.kind) {
+    case FileResult::Kind::Unchanged: return EscapeForLine(shown) + ": already there with the same GUID: left as it is";
+    case FileResult::Kind::Written: return EscapeForLine(shown) + " from " + EscapeForLine(from);
+    case FileResult::Kind::Replaced:
+        return EscapeForLine(shown) + " from " + EscapeForLine(from) + ", replacing the file that was there";
+    default: return {};
+    }
 }
 
 } // namespace lintara::cli

@@ -12,4 +12,10 @@ namespace lintara::cli {
 // replace an output that differs ("--force replaces it").
 std::string FileResultText(const FileResult& result, std::string_view replaceHint);
 
+// The line on standard output that names a copy written as asked ("Maps/DM-Foo.ut2 from
+// Cache/GUID.uxx", or "..., replacing the file that was there"), or left as it was because a
+// package of its GUID is there; `shown` and `from` are UTF-8, escaped here. Empty for a copy
+// that failed.
+std::string CopyLine(const FileResult& result, const std::string& shown, const std::string& from);
+
 } // namespace lintara::cli

@@ -1,5 +1,7 @@
 #include "install/cache_contents.h"
 
+#include "analysis/package_file.h"
+
 #include "install/game_ini.h"
 #include "platform/code_page.h"
 #include "platform/file_name.h"
@@ -53,6 +55,8 @@ std::vector<CacheEntry> CacheContents(InstallIndex& index) {
             entry.file = path;
             entry.guid = PackageNameOf(name);
             entry.size = SizeOf(path);
+            // Not read by the index: the game never loads it.
+            if (const ReadOutcome header = ReadHeaderOf(path); header.IsPackage()) entry.fileGuid = GuidTextOf(header.header);
             entries.push_back(std::move(entry));
         }
     }

@@ -14,19 +14,27 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <thread>
+#include <vector>
 
 namespace lintara::uz2 {
 namespace {
 
 using fixtures::PackageImporting;
 
+// The file's bytes; on Windows tried again a few times while another test reads it unshared.
 std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    for (int attempt = 0;; ++attempt) {
+        std::ifstream in(path, std::ios::binary);
+        if (in || attempt == 20) return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 // What a pass over the file hands its sink, with the outcome.
@@ -152,20 +160,28 @@ TEST(Uz2CodecTest, CorpusPackagesRoundTripAndReadAsThemselves) {
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     fixtures::TempTree tree;
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus)) {
-        const std::string name = entry.path().filename().string();
-        if (!entry.is_regular_file() || name == "README.md" || name == "MANIFEST.tsv") continue;
-        SCOPED_TRACE(entry.path().string());
+    // Last file first: the other tests that read the whole corpus go the other way, and a file is
+    // read unshared on Windows.
+    std::vector<std::filesystem::path> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus))
+        if (entry.is_regular_file()) entries.push_back(entry.path());
+    std::sort(entries.rbegin(), entries.rend());
+    for (const std::filesystem::path& path : entries) {
+        const std::string name = path.filename().string();
+        if (name == "README.md" || name == "MANIFEST.tsv") continue;
+        SCOPED_TRACE(path.string());
         ++files;
-        const std::string plain = FileBytes(entry.path());
-        const Passed compressed = RunOver(entry.path().string(), true);
+        const std::string plain = FileBytes(path);
+        // A copy of its own for the rest: the reader keeps others out of a file while it reads it.
+        const std::string original = tree.AddFile(std::to_string(files) + "-" + name, plain).string();
+        const Passed compressed = RunOver(original, true);
         ASSERT_EQ(compressed.outcome.kind, PassOutcome::Kind::Done);
         ExpectWrittenAsTheGameWrites(compressed.bytes, plain);
-        const std::string packed = tree.AddFile(name + ".uz2", compressed.bytes).string();
+        const std::string packed = tree.AddFile(std::to_string(files) + "-" + name + ".uz2", compressed.bytes).string();
         EXPECT_EQ(RunOver(packed, false).bytes, plain);
 
         DependencySet fromPlain, fromPacked{"left from before"};
-        const ReadOutcome plainOutcome = ReadDependencies(entry.path().string(), fromPlain);
+        const ReadOutcome plainOutcome = ReadDependencies(original, fromPlain);
         const ReadOutcome packedOutcome = ReadDependencies(packed, fromPacked);
         EXPECT_EQ(packedOutcome.kind, plainOutcome.kind);
         EXPECT_EQ(fromPacked, fromPlain);

@@ -220,7 +220,8 @@ TEST_F(CacheProgramTest, IntoTheInstallDirectoryAnotherFileIsReplacedOnlyWhenFor
     fixtures::SetReadOnly(tree / "ut/Maps/Other.ut2", false);
     r = Cache({"--to", ut, "--force"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("Maps/Other.ut2 from " + CacheFile(3) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Maps/Other.ut2 from " + CacheFile(3) + ", replacing the file that was there\n"), std::string::npos)
+        << r.out;
     EXPECT_EQ(GuidOf("ut/Maps/Other.ut2"), GuidText(3));
     EXPECT_EQ(fixtures::ReadFile(tree / "ut/System/Held.u"), held);
     fixtures::SetReadOnly(tree / ("ut/Cache/" + GuidText(1) + ".uxx"), false);

@@ -177,7 +177,7 @@ TEST_F(ShipTest, AnotherFileIsReplacedOnlyWhenForced) {
     r = Check({"--ship", "--to", Path("out"), "--force", two});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "lintara-check: " + Path("out/Maps/DM-Two.ut2") + " is read-only: not replaced\n");
-    EXPECT_EQ(r.out, "Sounds/CustomSnd.uax from Sounds/CustomSnd.uax\n"
+    EXPECT_EQ(r.out, "Sounds/CustomSnd.uax from Sounds/CustomSnd.uax, replacing the file that was there\n"
                      "Textures/CustomTex.utx: already there with the same GUID: left as it is\n");
     EXPECT_EQ(GuidOf("out/Sounds/CustomSnd.uax"), Guid('2'));
     EXPECT_EQ(fixtures::ReadFile(tree / "out/Textures/CustomTex.utx"), sameGuid);
