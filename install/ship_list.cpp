@@ -50,7 +50,7 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
         if (row.stock) continue;
         const std::string name = AnsiToUtf8(row.name);
         if (row.IsMissing()) {
-            list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}, {}});
+            list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}, {}, {}, {}});
         } else if (!row.cachedAs.empty()) {
             const std::string folder = folderFor(ExtensionOf(row.cachedAs));
             const std::string fileName = AnsiToFileName(row.cachedAs);
@@ -58,7 +58,7 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
             list.problems.push_back(
                 {ShipProblem::Kind::OnlyInCache, name, row.file, shipAs, row.path, folder, fileName});
         } else if (row.file.starts_with("../") || row.file.starts_with('/') || row.file.find(':') != std::string::npos) {
-            list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}, {}});
+            list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}, {}, {}, {}});
         } else if (listed.insert(row.file).second) {
             ShipFile file;
             file.path = row.file;

@@ -37,7 +37,9 @@ TEST_F(MainDialogTest, ControlsInTabOrderWithTheFocusOnTheList) {
         SCOPED_TRACE(expected[i].text);
         EXPECT_EQ(GetDlgCtrlID(children[i]) & 0xFFFF, expected[i].id);
         EXPECT_STRCASEEQ(ClassName(children[i]).c_str(), expected[i].windowClass);
-        if (expected[i].id != 1000) EXPECT_EQ(Text(children[i]), expected[i].text);
+        if (expected[i].id != 1000) {
+            EXPECT_EQ(Text(children[i]), expected[i].text);
+        }
     }
     EXPECT_EQ(GetWindowLongA(Control(1004), GWL_STYLE) & 0xF, BS_AUTOCHECKBOX);
     EXPECT_EQ(SendMessageA(Control(1004), BM_GETCHECK, 0, 0), BST_UNCHECKED);
