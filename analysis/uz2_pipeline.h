@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -58,6 +59,101 @@ struct PipelineBatch {
     std::unique_ptr<std::uint8_t[]> out;
 };
 
+// The batches on their way, and the lock under which the pass's own thread and the workers hand
+// them to each other: the pass fills a free batch and posts it, a worker takes the earliest one
+// posted and marks it done, the pass waits for that and hands its blocks on.
+class PipelineQueue {
+public:
+    PipelineQueue(unsigned batchCount, unsigned blocksPerBatch);
+
+    std::size_t Size() const { return batches_.size(); }
+    // The batch that the order-th one filled uses: each is used again once handed on.
+    PipelineBatch& Slot(std::uint64_t order) { return batches_[order % batches_.size()]; }
+
+    void Post(PipelineBatch& batch);
+    void WaitDone(PipelineBatch& batch);
+    // Null once Stop() has been called.
+    PipelineBatch* Take();
+    void Done(PipelineBatch& batch, unsigned made, std::string whyNot);
+    void Stop();
+
+private:
+    std::vector<PipelineBatch> batches_;
+    std::mutex mutex_;
+    std::condition_variable readyToWork_, workDone_;
+    bool stop_ = false;
+};
+
+// The worker threads of one pass, each running `body` until the queue stops; they are stopped and
+// joined when this goes, however the pass ends.
+class PipelineWorkers {
+public:
+    PipelineWorkers(PipelineQueue& queue, unsigned threads, const std::function<void()>& body);
+    ~PipelineWorkers();
+    PipelineWorkers(const PipelineWorkers&) = delete;
+    PipelineWorkers& operator=(const PipelineWorkers&) = delete;
+
+private:
+    void StopAndJoin();
+    PipelineQueue& queue_;
+    std::vector<std::thread> threads_;
+};
+
+// How many batches a pass keeps on their way: a few a thread, no more than the file's blocks need.
+unsigned BatchCount(unsigned threads, const PipelineShape& shape, unsigned blocksPerBatch);
+
+// A worker thread: a `Worker`, made once, makes each block of each batch taken until one is bad.
+template <typename Worker>
+void WorkOn(PipelineQueue& queue) {
+    std::unique_ptr<Worker> worker;
+    while (PipelineBatch* batch = queue.Take()) {
+        std::string whyNot;
+        unsigned made = 0;
+        try {
+            if (!worker) worker = std::make_unique<Worker>();
+            while (made < batch->count && worker->Process(batch->blocks[made], &whyNot)) ++made;
+        } catch (const std::bad_alloc&) {
+            whyNot = "out of memory";
+        }
+        queue.Done(*batch, made, std::move(whyNot));
+    }
+}
+
+// Reads up to blocksPerBatch blocks into a free batch, numbering them on from *number; true when
+// the input has ended (at its end, or at a bad block).
+template <typename Read>
+bool FillBatch(PipelineBatch& batch, std::uint64_t order, unsigned blocksPerBatch, std::uint64_t* number, Read& read) {
+    batch.order = order;
+    batch.count = batch.made = 0;
+    batch.whyNot.clear();
+    while (batch.count < blocksPerBatch) {
+        PipelineBlock& block = batch.blocks[batch.count];
+        block.number = ++*number;
+        block.in = batch.in.get() + batch.count * kLargestCompressedBlock;
+        block.out = batch.out.get() + batch.count * (kBlockHeaderSize + kLargestCompressedBlock);
+        if (!read(block, &batch.whyNot) || !batch.whyNot.empty()) return true;
+        ++batch.count;
+    }
+    return false;
+}
+
+// Hands a done batch's blocks on in order; false when the pass ends here (the consumer stopped it,
+// or the batch holds a bad block), with *outcome saying so.
+template <typename Consume>
+bool HandOn(const PipelineBatch& batch, Consume& consume, PassOutcome* outcome) {
+    for (unsigned i = 0; i < batch.made; ++i) {
+        if (!consume(batch.blocks[i])) {
+            outcome->kind = PassOutcome::Kind::Stopped;
+            return false;
+        }
+        outcome->bytesOut += batch.blocks[i].outSize;
+    }
+    if (batch.whyNot.empty()) return true;
+    outcome->kind = PassOutcome::Kind::BadInput;
+    outcome->message = batch.whyNot;
+    return false;
+}
+
 // Runs a pass: `read(block, whyNot)` fills the next block and is false at the end (a block that
 // it finds bad, setting whyNot, is the last); a `Worker` made once for each thread makes each
 // block's output with `Process(block, whyNot)` (false for a bad block); `consume(block)` takes the
@@ -67,100 +163,25 @@ struct PipelineBatch {
 template <typename Worker, typename Read, typename Consume>
 PassOutcome RunPipeline(unsigned threads, PipelineShape shape, Read&& read, Consume&& consume) {
     const unsigned perBatch = std::clamp(shape.blocksPerBatch, 1u, kLargestBatch);
-    const std::uint64_t batchesNeeded = std::max<std::uint64_t>((shape.blocksExpected + perBatch - 1) / perBatch, 1);
-    const auto batchCount = static_cast<unsigned>(
-        std::min<std::uint64_t>(batchesNeeded, std::max(threads, 1u) * std::max(shape.batchesPerThread, 1u)));
-    threads = std::clamp(threads, 1u, batchCount);
-    std::vector<PipelineBatch> batches;
-    for (unsigned i = 0; i < batchCount; ++i) batches.emplace_back(perBatch);
-    std::mutex mutex;
-    std::condition_variable readyToWork, workDone;
-    bool stop = false;
-
-    const auto work = [&] {
-        std::unique_ptr<Worker> worker;
-        std::unique_lock lock(mutex);
-        for (;;) {
-            PipelineBatch* next = nullptr;
-            readyToWork.wait(lock, [&] {
-                for (PipelineBatch& batch : batches)
-                    if (batch.state == PipelineBatch::State::Ready && (!next || batch.order < next->order)) next = &batch;
-                return stop || next;
-            });
-            if (stop) return;
-            next->state = PipelineBatch::State::Taken;
-            lock.unlock();
-            std::string whyNot;
-            unsigned made = 0;
-            try {
-                if (!worker) worker = std::make_unique<Worker>();
-                while (made < next->count && worker->Process(next->blocks[made], &whyNot)) ++made;
-            } catch (const std::bad_alloc&) {
-                whyNot = "out of memory";
-            }
-            lock.lock();
-            next->made = made;
-            if (made < next->count) next->whyNot = whyNot; // before the one found while reading
-            next->state = PipelineBatch::State::Done;
-            workDone.notify_one();
-        }
-    };
-    std::vector<std::thread> workers;
-    const auto finish = [&] {
-        {
-            std::lock_guard guard(mutex);
-            stop = true;
-        }
-        readyToWork.notify_all();
-        for (std::thread& t : workers) t.join();
-    };
-    struct Joiner {
-        decltype(finish)& f;
-        ~Joiner() { f(); }
-    } joiner{finish};
-    for (unsigned i = 0; i < threads; ++i) workers.emplace_back(work);
-
+    PipelineQueue queue(BatchCount(threads, shape, perBatch), perBatch);
+    const PipelineWorkers workers(queue, std::clamp(threads, 1u, static_cast<unsigned>(queue.Size())),
+                                  [&queue] { WorkOn<Worker>(queue); });
     PassOutcome outcome;
     std::uint64_t nextRead = 0, nextOut = 0, number = 0;
     bool atEnd = false;
     try {
         for (;;) {
-            while (!atEnd && nextRead - nextOut < batches.size()) {
-                PipelineBatch& batch = batches[nextRead % batches.size()];
-                batch.order = nextRead;
-                batch.count = batch.made = 0;
-                batch.whyNot.clear();
-                while (!atEnd && batch.count < perBatch) {
-                    PipelineBlock& block = batch.blocks[batch.count];
-                    block.number = ++number;
-                    block.in = batch.in.get() + batch.count * kLargestCompressedBlock;
-                    block.out = batch.out.get() + batch.count * (kBlockHeaderSize + kLargestCompressedBlock);
-                    atEnd = !read(block, &batch.whyNot) || !batch.whyNot.empty();
-                    if (!atEnd) ++batch.count;
-                }
+            while (!atEnd && nextRead - nextOut < queue.Size()) {
+                PipelineBatch& batch = queue.Slot(nextRead);
+                atEnd = FillBatch(batch, nextRead, perBatch, &number, read);
                 if (batch.count == 0 && batch.whyNot.empty()) break;
                 ++nextRead;
-                std::lock_guard guard(mutex);
-                batch.state = PipelineBatch::State::Ready;
-                readyToWork.notify_one();
+                queue.Post(batch);
             }
             if (nextOut == nextRead) break;
-            PipelineBatch& batch = batches[nextOut % batches.size()];
-            {
-                std::unique_lock lock(mutex);
-                workDone.wait(lock, [&] { return batch.state == PipelineBatch::State::Done; });
-                batch.state = PipelineBatch::State::Free;
-            }
-            ++nextOut;
-            for (unsigned i = 0; i < batch.made; ++i) {
-                if (!consume(batch.blocks[i])) return outcome.kind = PassOutcome::Kind::Stopped, outcome;
-                outcome.bytesOut += batch.blocks[i].outSize;
-            }
-            if (!batch.whyNot.empty()) {
-                outcome.kind = PassOutcome::Kind::BadInput;
-                outcome.message = batch.whyNot;
-                break;
-            }
+            PipelineBatch& batch = queue.Slot(nextOut++);
+            queue.WaitDone(batch);
+            if (!HandOn(batch, consume, &outcome)) break;
         }
     } catch (const FileError& error) {
         outcome.kind = PassOutcome::Kind::ReadFailed;
