@@ -70,7 +70,8 @@ void PipelineWorkers::StopAndJoin() {
 }
 
 unsigned BatchCount(unsigned threads, const PipelineShape& shape, unsigned blocksPerBatch) {
-    const std::uint64_t needed = std::max<std::uint64_t>((shape.blocksExpected + blocksPerBatch - 1) / blocksPerBatch, 1);
+    const std::uint64_t needed =
+        std::max<std::uint64_t>((shape.blocksExpected + blocksPerBatch - 1) / blocksPerBatch, 1);
     return static_cast<unsigned>(
         std::min<std::uint64_t>(needed, std::max(threads, 1u) * std::max(shape.batchesPerThread, 1u)));
 }
