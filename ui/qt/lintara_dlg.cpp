@@ -101,18 +101,7 @@ CLintaraDlg::CLintaraDlg(QWidget* parent)
 void CLintaraDlg::BuildFromTemplate() {
     setWindowTitle(QStringLiteral("Lintara"));
     setAcceptDrops(true);
-
-    m_menuBar = new QMenuBar(this);
-    QMenu* fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
-    QAction* exitCommand = fileMenu->addAction(QStringLiteral("E&xit"));
-    exitCommand->setObjectName(QStringLiteral("exitCommand"));
-    exitCommand->setStatusTip(QStringLiteral("Exits the program"));
-    connect(exitCommand, &QAction::triggered, this, [this] { Command(&CLintaraDlg::OnExit); });
-    QMenu* helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
-    QAction* aboutCommand = helpMenu->addAction(QStringLiteral("&About..."));
-    aboutCommand->setObjectName(QStringLiteral("aboutCommand"));
-    aboutCommand->setStatusTip(QStringLiteral("Displays the About Dialog"));
-    connect(aboutCommand, &QAction::triggered, this, [this] { Command(&CLintaraDlg::OnAbout); });
+    BuildMenuBar();
 
     // The client area below the menu bar, laid out in the template font's dialog units.
     auto* client = new QWidget(this);
@@ -127,7 +116,24 @@ void CLintaraDlg::BuildFromTemplate() {
     layout->addWidget(client);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->activate(); // the window has its fixed size from now on, before it is first shown
+    BuildControls(client, units);
+}
 
+void CLintaraDlg::BuildMenuBar() {
+    m_menuBar = new QMenuBar(this);
+    QMenu* fileMenu = m_menuBar->addMenu(QStringLiteral("&File"));
+    QAction* exitCommand = fileMenu->addAction(QStringLiteral("E&xit"));
+    exitCommand->setObjectName(QStringLiteral("exitCommand"));
+    exitCommand->setStatusTip(QStringLiteral("Exits the program"));
+    connect(exitCommand, &QAction::triggered, this, [this] { Command(&CLintaraDlg::OnExit); });
+    QMenu* helpMenu = m_menuBar->addMenu(QStringLiteral("&Help"));
+    QAction* aboutCommand = helpMenu->addAction(QStringLiteral("&About..."));
+    aboutCommand->setObjectName(QStringLiteral("aboutCommand"));
+    aboutCommand->setStatusTip(QStringLiteral("Displays the About Dialog"));
+    connect(aboutCommand, &QAction::triggered, this, [this] { Command(&CLintaraDlg::OnAbout); });
+}
+
+void CLintaraDlg::BuildControls(QWidget* client, const DialogUnits& units) {
     // Created in template order, which is the tab order.
     m_resultList = new QTreeWidget(client);
     m_resultList->setObjectName(QStringLiteral("resultList"));

@@ -8,11 +8,13 @@
 
 #include <string>
 
+class DialogUnits;
 class QCheckBox;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
 class QTreeWidget;
+class QWidget;
 
 // The main dialog, and the whole program: a file-name box with a Browse button, a Go! button, a
 // missing-only check box and a two-column result list of the package's dependencies. It is built
@@ -63,6 +65,8 @@ protected:
 
 private:
     void BuildFromTemplate();
+    void BuildMenuBar();
+    void BuildControls(QWidget* client, const DialogUnits& units);
     // Runs a command handler inside the error guard.
     void Command(void (CLintaraDlg::*handler)());
 
