@@ -1,6 +1,7 @@
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_file.h"
 #include "platform/code_page.h"
+#include "tests/support/corpus.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@
 namespace lintara {
 namespace {
 
-const std::filesystem::path kCorpus = LINTARA_CORPUS_DIR;
+const std::filesystem::path& kCorpus = fixtures::Corpus();
 
 // The counts that MANIFEST.tsv gives for each file, by path relative to the corpus.
 struct ManifestRow {

@@ -5,6 +5,7 @@
 #include "analysis/uz2_block.h"
 #include "analysis/uz2_codec.h"
 #include "analysis/uz2_input.h"
+#include "tests/support/corpus.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
@@ -156,24 +157,21 @@ TEST(Uz2CodecTest, TheBytesDoNotDependOnTheThreads) {
 // Every package of the corpus, compressed and back, byte for byte; the compressed file reads as
 // the package it holds, with the same dependencies.
 TEST(Uz2CodecTest, CorpusPackagesRoundTripAndReadAsThemselves) {
-    const std::filesystem::path corpus = LINTARA_CORPUS_DIR;
+    const std::filesystem::path& corpus = fixtures::Corpus();
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     fixtures::TempTree tree;
     int files = 0;
-    // Last file first: the other tests that read the whole corpus go the other way, and a file is
-    // read unshared on Windows.
     std::vector<std::filesystem::path> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus))
         if (entry.is_regular_file()) entries.push_back(entry.path());
-    std::sort(entries.rbegin(), entries.rend());
+    std::sort(entries.begin(), entries.end());
     for (const std::filesystem::path& path : entries) {
         const std::string name = path.filename().string();
         if (name == "README.md" || name == "MANIFEST.tsv") continue;
         SCOPED_TRACE(path.string());
         ++files;
         const std::string plain = FileBytes(path);
-        // A copy of its own for the rest: the reader keeps others out of a file while it reads it.
-        const std::string original = tree.AddFile(std::to_string(files) + "-" + name, plain).string();
+        const std::string original = path.string();
         const Passed compressed = RunOver(original, true);
         ASSERT_EQ(compressed.outcome.kind, PassOutcome::Kind::Done);
         ExpectWrittenAsTheGameWrites(compressed.bytes, plain);

@@ -4,6 +4,7 @@
 #include "install/stock_set.h"
 #include "cli/check_run.h"
 
+#include "tests/support/corpus.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
@@ -257,7 +258,7 @@ TEST_F(AsGameTest, APackageOfALaterEngineGenerationCannotBeChecked) {
     }
     writer.version = 177; // the last of this generation
     const std::string last = writer.WriteTo(tree / "Last.u").string();
-    const std::filesystem::path corpus = LINTARA_CORPUS_DIR;
+    const std::filesystem::path& corpus = fixtures::Corpus();
     const std::filesystem::path real = corpus / "EliotVU__Unreal-Library/Samples/PackageObjectExpansion/Assets/TestUC3.u";
     if (std::filesystem::exists(real)) later.emplace_back(real.string(), 868);
 

@@ -1,6 +1,7 @@
 // The checker's dot report as Graphviz itself reads and draws it: against the closure that the
 // JSON report gives, over the corpus in every mode, with names that DOT could misread.
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/corpus.h"
 #include "tests/support/files.h"
 #include "tests/support/json.h"
 #include "tests/support/package_writer.h"
@@ -123,7 +124,7 @@ Drawn Draw(const TempTree& tree, const std::string& dotText) {
 
 // Every file of the corpus, in byte order; none when it is absent.
 std::vector<std::string> CorpusFiles() {
-    const std::filesystem::path corpus = LINTARA_CORPUS_DIR;
+    const std::filesystem::path& corpus = fixtures::Corpus();
     std::vector<std::string> files;
     if (!std::filesystem::is_directory(corpus)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus))
@@ -175,7 +176,7 @@ protected:
 TEST_F(DotTest, DotDrawsTheCorpusInEveryMode) {
     if (const std::string why = NoDot(); !why.empty()) GTEST_SKIP() << why;
     const std::vector<std::string> files = CorpusFiles();
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << LINTARA_CORPUS_DIR;
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << fixtures::Corpus();
     // The packages that cannot be read, as the game reads them and otherwise: those with an error
     // when their dependencies are not followed.
     std::map<bool, Labels> unreadable;
@@ -223,7 +224,7 @@ TEST_F(DotTest, DotDrawsTheCorpusInEveryMode) {
 TEST_F(DotTest, TheGraphIsTheClosureThatJsonGives) {
     if (const std::string why = NoDot(); !why.empty()) GTEST_SKIP() << why;
     const std::vector<std::string> files = CorpusFiles();
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << LINTARA_CORPUS_DIR;
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << fixtures::Corpus();
     std::size_t followed = 0, extraEdges = 0;
     for (const Args& mode : {Args{"--as-game", "--recursive"}, Args{"--recursive"}, Args{"--as-game"}, Args{}}) {
         const bool recursive = std::count(mode.begin(), mode.end(), "--recursive") > 0;
@@ -342,7 +343,7 @@ TEST_F(DotTest, FiltersKeepThePackagesTheyKeepAndThePathsToThem) {
 TEST_F(DotTest, FiltersOverTheCorpusKeepTheRowsShownAndThePathsToThem) {
     if (const std::string why = NoDot(); !why.empty()) GTEST_SKIP() << why;
     const std::vector<std::string> files = CorpusFiles();
-    if (files.empty()) GTEST_SKIP() << "no corpus at " << LINTARA_CORPUS_DIR;
+    if (files.empty()) GTEST_SKIP() << "no corpus at " << fixtures::Corpus();
     std::size_t dropped = 0;
     for (const Args& mode : {Args{"--recursive"}, Args{"--as-game", "--recursive"}}) {
         for (const std::string& file : files) {

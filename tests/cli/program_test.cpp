@@ -1,5 +1,6 @@
 // The built lintara-check program, run as a user runs it.
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/corpus.h"
 #include "tests/support/test_support.h"
 #include "tests/support/json.h"
 
@@ -101,7 +102,7 @@ TEST_F(ProgramTest, WithoutUtDirAndNoSourceNothingIsCheckedOrSaved) {
 // Every file of the corpus in one json run: the output is valid JSON, lists each file in the order
 // given, and finds the dependency sets that the corpus's README gives.
 TEST_F(ProgramTest, CorpusAsJson) {
-    const std::filesystem::path corpus = LINTARA_CORPUS_DIR;
+    const std::filesystem::path& corpus = fixtures::Corpus();
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(corpus))

@@ -2,6 +2,7 @@
 #include "analysis/package_file.h"
 
 #include "analysis/dependency_extractor.h"
+#include "tests/support/corpus.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/cli/cli_test_support.h"
@@ -37,7 +38,7 @@ std::string Read(const std::string& path, DependencySet& set) {
 }
 
 TEST(Uz2Test, CorpusPackagesReadAsThePackagesTheyHold) {
-    const std::filesystem::path corpus = LINTARA_CORPUS_DIR;
+    const std::filesystem::path& corpus = fixtures::Corpus();
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     fixtures::TempTree tree;
     for (const char* file : {"100GPing100__ut2004-heal-link-gun/System/HealLinkGun.u",

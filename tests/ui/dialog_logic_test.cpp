@@ -7,6 +7,7 @@
 #include "ui/minimised_icon.h"
 #include "ui/open_file_filter.h"
 #include "ui/system_menu.h"
+#include "tests/support/corpus.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 
@@ -99,8 +100,8 @@ TEST_F(CheckRowsTest, ARefusedSeekPassesThrough) {
 
 TEST(CheckRowsCorpusTest, ARealMapAgainstASmallInstallation) {
     const std::filesystem::path map =
-        std::filesystem::path(LINTARA_CORPUS_DIR) / "GrantSorenson__LumpysInvasionServer-1.0/Maps/ParticleExamples.ut2";
-    if (!std::filesystem::exists(map)) GTEST_SKIP() << "the corpus is not there: " LINTARA_CORPUS_DIR;
+        fixtures::Corpus() / "GrantSorenson__LumpysInvasionServer-1.0/Maps/ParticleExamples.ut2";
+    if (!std::filesystem::exists(map)) GTEST_SKIP() << "the corpus is not there: " << fixtures::Corpus();
     TempTree tree;
     ListingStore store;
     PackageLocator locator(store, tree / "");

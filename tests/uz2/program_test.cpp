@@ -7,6 +7,7 @@
 #include "analysis/package_file.h"
 #include "analysis/uz2_block.h"
 #include "platform/new_file.h"
+#include "tests/support/corpus.h"
 #include "tests/support/files.h"
 #include "tests/support/option_docs.h"
 #include "tests/support/package_writer.h"
@@ -95,7 +96,7 @@ protected:
 // Every package of the corpus into .uz2 files in one folder, and back into another, in two runs:
 // byte for byte what it was, and each .uz2 reads as the package it holds.
 TEST_F(Uz2ProgramTest, CorpusPackagesRoundTrip) {
-    const fs::path corpus = LINTARA_CORPUS_DIR;
+    const fs::path& corpus = fixtures::Corpus();
     if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     std::vector<std::string> plain;
     for (const auto& entry : fs::recursive_directory_iterator(corpus)) {

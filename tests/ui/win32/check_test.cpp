@@ -3,6 +3,7 @@
 // and the corpus.
 #include "dialog_fixture.h"
 
+#include "tests/support/corpus.h"
 #include "tests/support/package_writer.h"
 
 #include <filesystem>
@@ -32,13 +33,13 @@ protected:
 };
 
 std::string Corpus(const char* relative) {
-    return lintara::fixtures::TreePath(std::filesystem::path(LINTARA_CORPUS_DIR) / relative);
+    return lintara::fixtures::TreePath(lintara::fixtures::Corpus() / relative);
 }
 
 TEST_F(CheckTest, GoListsTheSetInOrderWithTheFilterOffAndOn) {
     constexpr const char* kHealLinkGun = "100GPing100__ut2004-heal-link-gun/System/HealLinkGun.u";
     constexpr const char* kParticleMap = "GrantSorenson__LumpysInvasionServer-1.0/Maps/ParticleExamples.ut2";
-    const bool haveCorpus = std::filesystem::exists(LINTARA_CORPUS_DIR);
+    const bool haveCorpus = std::filesystem::exists(lintara::fixtures::Corpus());
     ASSERT_TRUE(OpenWith(Install()));
     const struct {
         std::string package;
@@ -55,14 +56,14 @@ TEST_F(CheckTest, GoListsTheSetInOrderWithTheFilterOffAndOn) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.package + (c.missingOnly ? ", missing only" : ""));
-        if (c.package.find(LINTARA_CORPUS_DIR) == 0 && !haveCorpus) continue;
+        if (c.package.find(lintara::fixtures::Corpus().string()) == 0 && !haveCorpus) continue;
         // Set quietly, as the state a user left it in: no check is queued.
         SendMessageA(Control(1004), BM_SETCHECK, c.missingOnly ? BST_CHECKED : BST_UNCHECKED, 0);
         Check(c.package);
         EXPECT_EQ(Rows(List()), c.rows);
     }
     EXPECT_EQ(thread->Dialogs(), std::vector<HWND>{main}); // no message was shown
-    if (!haveCorpus) GTEST_SKIP() << "the corpus is not there: " LINTARA_CORPUS_DIR;
+    if (!haveCorpus) GTEST_SKIP() << "the corpus is not there: " << lintara::fixtures::Corpus();
 }
 
 TEST_F(CheckTest, EachChangeOfTheCheckBoxRunsTheCheckAgain) {
