@@ -2,12 +2,18 @@
 
 #include "analysis/package_file.h"
 #include "platform/file_name.h"
+#include "platform/file_system.h"
+#include "platform/read_only_file.h"
 
 namespace lintara::uz2 {
 
 FileResult ProcessFile(const FileRequest& request) {
     FileResult result;
     result.input = request.input;
+    // A file that is not there is said so first, before anything about the name it would get (a
+    // pattern that the shell left unexpanded names no file).
+    if (KindOfPath(request.input).kind == PathKind::Kind::Absent && !ReadOnlyFile::Open(request.input, &result.detail))
+        return result.kind = FileResult::Kind::CannotOpen, result;
     const std::size_t nameStart = FileNameStart(request.input);
     const std::string inputName = request.input.substr(nameStart);
     const bool compressed = IsCompressedPackagePath(inputName);

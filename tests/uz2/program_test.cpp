@@ -437,9 +437,16 @@ TEST_F(Uz2ProgramTest, EachFileThatCannotBeDoneIsOneLine) {
     const std::string good = tree.AddFile("Good.u", PackageBytes(1000)).string();
     const std::string packed = tree.AddFile("Packed.u.uz2", fixtures::Compressed("x")).string();
     tree.AddFolder("Folder.u");
-    const Ran ran = Uz2({Path("Absent.u"), packed, Path("Folder.u"), good});
+    const Ran ran = Uz2({Path("Absent.u"), Path("Absent.u.uz2"), Path("No*Match.u"), packed, Path("Folder.u"), good});
     EXPECT_EQ(ran.status, 2);
+#ifdef _WIN32
+    const std::string noMatch = Path("No*Match.u") + ": no file matches";
+#else // a pattern that the shell left as it was
+    const std::string noMatch = Path("No*Match.u") + ": cannot open: " + fixtures::NoSuchFileText();
+#endif
     EXPECT_EQ(ran.err, "lintara-uz2: " + Path("Absent.u") + ": cannot open: " + fixtures::NoSuchFileText() + "\n" +
+                           "lintara-uz2: " + Path("Absent.u.uz2") + ": cannot open: " + fixtures::NoSuchFileText() +
+                           "\n" + "lintara-uz2: " + noMatch + "\n" +
                            "lintara-uz2: " + packed + ": its name ends in .uz2 already: not compressed\n" +
                            "lintara-uz2: " + Path("Folder.u") + ": cannot open: " + fixtures::IsAFolderText() + "\n");
     EXPECT_TRUE(fs::exists(good + ".uz2"));
