@@ -1,5 +1,7 @@
 #include "analysis/uz2_block.h"
 
+#include "platform/read_only_file.h"
+
 #include <zlib.h>
 
 #include <new>
@@ -29,6 +31,7 @@ void EncodeBlockHeader(const BlockHeader& header, std::uint8_t* p) {
 
 std::string CutOffInItsSizes(std::uint64_t number) { return Block(number) + " is cut off in its sizes"; }
 std::string CutOff(std::uint64_t number) { return Block(number) + " is cut off"; }
+std::string LargerThanTheLimit() { return "larger than 2 GiB"; }
 
 bool WithinLimits(const BlockHeader& header, std::uint64_t number, std::string* whyNot) {
     if (header.compressed <= kLargestCompressedBlock && header.uncompressed <= kLargestUncompressedBlock) return true;
@@ -37,6 +40,19 @@ bool WithinLimits(const BlockHeader& header, std::uint64_t number, std::string* 
                   " bytes compressed, " + std::to_string(header.uncompressed) + " uncompressed (at most " +
                   std::to_string(kLargestCompressedBlock) + " and " + std::to_string(kLargestUncompressedBlock) + ")";
     return false;
+}
+
+std::optional<std::string> ReadBlockHeaderAt(ReadOnlyFile& file, std::uint64_t size, std::uint64_t at,
+                                             std::uint64_t number, BlockHeader* header) {
+    std::uint8_t sizes[kBlockHeaderSize];
+    if (at > size || size - at < sizeof sizes) return CutOffInItsSizes(number);
+    file.Seek(static_cast<std::int32_t>(at));
+    if (file.Read(sizes, sizeof sizes) != sizeof sizes) return CutOffInItsSizes(number);
+    *header = DecodeBlockHeader(sizes);
+    std::string whyNot;
+    if (!WithinLimits(*header, number, &whyNot)) return whyNot;
+    if (size - at - sizeof sizes < header->compressed) return CutOff(number);
+    return std::nullopt;
 }
 
 struct BlockInflater::Stream {

@@ -3,7 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+namespace lintara {
+class ReadOnlyFile;
+}
 
 namespace lintara::uz2 {
 
@@ -32,8 +37,15 @@ void EncodeBlockHeader(const BlockHeader& header, std::uint8_t* bytes);
 // "block 3 is cut off", "block 2 is cut off in its sizes", "block 1 is over the size limits: ...".
 std::string CutOffInItsSizes(std::uint64_t number);
 std::string CutOff(std::uint64_t number);
+// A file, or what a .uz2 holds, over kLargestFile.
+std::string LargerThanTheLimit();
 // Whether the sizes are within the limits; *whyNot says how they are not.
 bool WithinLimits(const BlockHeader& header, std::uint64_t number, std::string* whyNot);
+// Reads the sizes of block `number`, which starts at `at` of a file of `size` bytes, into *header:
+// empty when they are within the limits and the block within the file, else what is wrong. A read
+// that fails throws FileError.
+std::optional<std::string> ReadBlockHeaderAt(ReadOnlyFile& file, std::uint64_t size, std::uint64_t at,
+                                             std::uint64_t number, BlockHeader* header);
 
 // Inflates blocks one at a time, keeping its zlib state from one block to the next.
 class BlockInflater {

@@ -44,8 +44,6 @@ struct DecompressWorker {
     }
 };
 
-std::string LargerThanTheLimit() { return "larger than 2 GiB"; }
-
 // The CRC-32 of bytes A then B, from those of A and of B.
 std::uint32_t Combined(std::uint32_t a, std::uint32_t b, std::size_t sizeOfB) {
     return static_cast<std::uint32_t>(::crc32_combine(a, b, static_cast<z_off_t>(sizeOfB)));
@@ -53,7 +51,11 @@ std::uint32_t Combined(std::uint32_t a, std::uint32_t b, std::size_t sizeOfB) {
 
 } // namespace
 
-unsigned DefaultThreads() { return std::max(std::thread::hardware_concurrency(), 1u); }
+unsigned DefaultThreads() {
+    // Asked once: the system answers by reading a file each time.
+    static const unsigned threads = std::max(std::thread::hardware_concurrency(), 1u);
+    return threads;
+}
 
 PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads) {
     if (input.Size() > kLargestFile) return {PassOutcome::Kind::BadInput, LargerThanTheLimit()};
@@ -88,15 +90,9 @@ std::optional<std::string> ScanBlocks(ReadOnlyFile& uz2, std::uint64_t* blocks) 
     std::uint64_t at = 0, held = 0;
     *blocks = 0;
     while (at < size) {
-        const std::uint64_t number = ++*blocks;
-        std::uint8_t sizes[kBlockHeaderSize];
-        uz2.Seek(static_cast<std::int32_t>(at));
-        if (size - at < sizeof sizes || uz2.Read(sizes, sizeof sizes) != sizeof sizes) return CutOffInItsSizes(number);
-        const BlockHeader header = DecodeBlockHeader(sizes);
-        std::string whyNot;
-        if (!WithinLimits(header, number, &whyNot)) return whyNot;
-        at += sizeof sizes + header.compressed;
-        if (at > size) return CutOff(number);
+        BlockHeader header;
+        if (std::optional<std::string> wrong = ReadBlockHeaderAt(uz2, size, at, ++*blocks, &header)) return wrong;
+        at += kBlockHeaderSize + header.compressed;
         held += header.uncompressed;
         if (held > kLargestFile) return std::string("it holds more than 2 GiB");
     }

@@ -19,7 +19,7 @@ std::unique_ptr<Uz2Input> Uz2Input::Open(const std::string& path, std::string* o
     std::unique_ptr<Uz2Input> input(new Uz2Input(std::move(*file)));
     // The file is read by 32-bit positions, as a package is.
     if (input->fileSize_ > uz2::kLargestFile) {
-        if (whyNot) *whyNot = "larger than 2 GiB";
+        if (whyNot) *whyNot = uz2::LargerThanTheLimit();
         return nullptr;
     }
     // Every block is checked once, in file order, so that a broken file is known before any
@@ -40,23 +40,9 @@ std::unique_ptr<Uz2Input> Uz2Input::Open(const std::string& path, std::string* o
 }
 
 bool Uz2Input::ReadHeader(BlockHeader& header, std::string* whyNot) {
-    std::uint8_t bytes[uz2::kBlockHeaderSize];
-    if (fileSize_ - walkAt_ < sizeof bytes) {
-        if (whyNot) *whyNot = uz2::CutOffInItsSizes(walkBlock_);
-        return false;
-    }
-    file_.Seek(static_cast<std::int32_t>(walkAt_));
-    if (file_.Read(bytes, sizeof bytes) != sizeof bytes) {
-        if (whyNot) *whyNot = uz2::CutOffInItsSizes(walkBlock_);
-        return false;
-    }
-    header = uz2::DecodeBlockHeader(bytes);
-    if (!uz2::WithinLimits(header, walkBlock_, whyNot)) return false;
-    if (fileSize_ - walkAt_ - sizeof bytes < header.compressed) {
-        if (whyNot) *whyNot = uz2::CutOff(walkBlock_);
-        return false;
-    }
-    return true;
+    const std::optional<std::string> wrong = uz2::ReadBlockHeaderAt(file_, fileSize_, walkAt_, walkBlock_, &header);
+    if (wrong && whyNot) *whyNot = *wrong;
+    return !wrong;
 }
 
 bool Uz2Input::Inflate(const BlockHeader& header, std::string* whyNot) {

@@ -5,6 +5,7 @@
 
 #include "analysis/uz2_block.h"
 #include "analysis/uz2_codec.h"
+#include "tests/support/corpus.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
@@ -26,7 +27,7 @@ using namespace lintara;
 
 std::string PackageBytes() {
     std::string bytes;
-    const fs::path corpus = LINTARA_CORPUS_DIR;
+    const fs::path& corpus = fixtures::Corpus();
     if (fs::is_directory(corpus)) {
         for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
             if (!entry.is_regular_file() || entry.path().filename() == "MANIFEST.tsv" ||
@@ -97,11 +98,11 @@ void BM_Uz2_Decompress(benchmark::State& state) {
 // The baselines: zlib's compress2 and uncompress on each block in turn, from memory.
 void BM_Uz2_ZlibBlocksOneByOne_Compress(benchmark::State& state) {
     const std::string& plain = TheFiles().plain;
-    std::string out(::compressBound(32768), '\0');
+    std::string out(::compressBound(uz2::kLargestUncompressedBlock), '\0');
     for (auto _ : state) {
-        for (std::size_t at = 0; at < plain.size(); at += 32768) {
+        for (std::size_t at = 0; at < plain.size(); at += uz2::kLargestUncompressedBlock) {
             uLongf size = static_cast<uLongf>(out.size());
-            const std::size_t n = std::min<std::size_t>(32768, plain.size() - at);
+            const std::size_t n = std::min<std::size_t>(uz2::kLargestUncompressedBlock, plain.size() - at);
             ::compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.data() + at),
                         static_cast<uLong>(n), Z_BEST_COMPRESSION);
             benchmark::DoNotOptimize(size);
@@ -113,7 +114,7 @@ void BM_Uz2_ZlibBlocksOneByOne_Compress(benchmark::State& state) {
 void BM_Uz2_ZlibBlocksOneByOne_Decompress(benchmark::State& state) {
     const Files& files = TheFiles();
     const std::string& packed = files.packed;
-    std::string out(32768, '\0');
+    std::string out(uz2::kLargestUncompressedBlock, '\0');
     for (auto _ : state) {
         for (std::size_t at = 0; at < packed.size();) {
             const uz2::BlockHeader header =

@@ -6,11 +6,7 @@ CommandLine CacheCommandLine(CacheCommand& c) {
     CommandLine line;
     line.Value("--ut-dir", "DIR", &c.utDir, "the game's install directory; without it, found as lintara-check finds it")
         .Value("--format", "FORMAT",
-               [&c, take = FormatOption(&c.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json})](
-                   const std::string& value) {
-                   c.formatGiven = true;
-                   return take(value);
-               },
+               FormatOption(&c.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json}, &c.formatGiven),
                "text (the default), tsv or json: how the caches are listed")
         .Value("--to", "DIR", &c.to,
                "copy each cached package to DIR/FOLDER/NAME.EXT under its real name, FOLDER as the game's default "

@@ -38,10 +38,8 @@ std::string NoCopyText(const CacheEntry& entry, NoCopy why) {
 // --to: copies each cached package out of its cache. Returns the exit status.
 int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries, const GameSearch& search,
             const std::string& installDir, std::ostream& out, std::ostream& err) {
-    if (IsInACache(*command.to, search)) return kProgram.UsageError(*command.to + " is a cache: caches are never written", err);
-    std::string whyNot;
-    const std::optional<TargetFolder> target = TargetFolder::Open(*command.to, &whyNot);
-    if (!target) return kProgram.Failed(*command.to + ": cannot write there: " + whyNot, err);
+    const std::optional<TargetFolder> target = kProgram.OutputFolder(*command.to, search, err);
+    if (!target) return kExitCannotRun;
     bool failed = false;
     // The cache file copied to each place, by its folder and name lower-cased: of two cache files
     // of one package file the game loads the first, and only that one is copied.
@@ -49,14 +47,18 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
     for (const CacheEntry& entry : entries) {
         const std::variant<CacheCopy, NoCopy> copy = CopyOf(entry);
         if (const NoCopy* why = std::get_if<NoCopy>(&copy)) {
-            if (const std::string line = NoCopyText(entry, *why); !line.empty()) failed = kProgram.Failed(line, err) != 0;
+            if (const std::string line = NoCopyText(entry, *why); !line.empty()) {
+                kProgram.Failed(line, err);
+                failed = true;
+            }
             continue;
         }
         const CacheCopy& to = std::get<CacheCopy>(copy);
+        const std::string shown = to.folder + "/" + FileNameToUtf8(to.name);
         std::string place = to.folder + "/" + entry.standsFor;
         LowerCaseAnsi(place);
         if (const auto [first, isNew] = copied.emplace(place, to.source); !isNew) {
-            out << EscapeForLine(to.folder + "/" + FileNameToUtf8(to.name)) << ": "
+            out << EscapeForLine(shown) << ": "
                 << EscapeForLine(ShownFile(to.source, installDir))
                 << " stands for it too: not copied, as the game loads "
                 << EscapeForLine(ShownFile(first->second, installDir)) << '\n';
@@ -68,11 +70,11 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
         request.replace = command.force;
         request.sameGuidIsSame = true;
         const FileResult result = WriteOutputBelow(*target, to.folder, request);
-        const std::string shown = to.folder + "/" + FileNameToUtf8(to.name);
         if (result.Succeeded()) {
             out << CopyLine(result, shown, ShownFile(to.source, installDir)) << '\n';
         } else {
-            failed = kProgram.Failed(FileResultText(result, "--force replaces it"), err) != 0;
+            kProgram.Failed(FileResultText(result, "--force replaces it"), err);
+            failed = true;
         }
     }
     if (!kProgram.Flushed(out, err)) return kExitCannotRun;

@@ -14,11 +14,8 @@ CommandLine CheckCommandLine(Options& o) {
         .Flag("--custom-only", &o.customOnly,
               "list only the packages that are not stock (with --missing-only: only those that are both)")
         .Value("--format", "FORMAT",
-               [&o, take = FormatOption(&o.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json, OutputFormat::Dot})](
-                   const std::string& value) {
-                   o.formatGiven = true;
-                   return take(value);
-               },
+               FormatOption(&o.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json, OutputFormat::Dot},
+                            &o.formatGiven),
                "text (the default), tsv, json or dot (a Graphviz graph)")
         .Flag("--recursive", &o.recursive,
               "also read each dependency that the installation holds and follow its dependencies in turn: the whole "

@@ -43,7 +43,7 @@ std::string ShipProblemText(const ShipProblem& problem) {
     switch (problem.kind) {
     case ShipProblem::Kind::Missing: return problem.package + " is missing: the installation has no file of it to ship";
     case ShipProblem::Kind::OnlyInCache:
-        return problem.package + " lies only in the cache, as " + problem.file + ": ship it as " + problem.shipAs +
+        return problem.package + " lies only in the cache, as " + problem.file + ": ship it as " + problem.cached.path +
                " (--ship with --to DIR copies it so)";
     case ShipProblem::Kind::Outside: return problem.package + " lies outside the installation, at " + problem.file;
     }

@@ -121,16 +121,8 @@ struct ShipTarget {
 // and none of the game's caches, which are never written.
 std::optional<ShipTarget> OpenShipTarget(const Options& options, const GameLookup& game, const std::string& installDir,
                                          std::ostream& err) {
-    if (IsInACache(*options.to, game.Search())) {
-        kProgram.UsageError(*options.to + " is a cache: caches are never written", err);
-        return std::nullopt;
-    }
-    std::string whyNot;
-    std::optional<TargetFolder> folder = TargetFolder::Open(*options.to, &whyNot);
-    if (!folder) {
-        kProgram.Failed(*options.to + ": cannot write there: " + whyNot, err);
-        return std::nullopt;
-    }
+    std::optional<TargetFolder> folder = kProgram.OutputFolder(*options.to, game.Search(), err);
+    if (!folder) return std::nullopt;
     return ShipTarget{std::move(*folder), installDir, options.uz2 ? ShipLayout::Compressed : ShipLayout::Game,
                       options.force, {}};
 }
@@ -140,7 +132,7 @@ std::optional<ShipTarget> OpenShipTarget(const Options& options, const GameLooku
 bool ShipTo(ShipTarget& target, const ShipList& list, std::ostream& out, std::ostream& err) {
     std::vector<ShipFile> files = list.files;
     for (const ShipProblem& problem : list.problems)
-        if (problem.kind == ShipProblem::Kind::OnlyInCache) files.push_back(CachedShipFile(problem));
+        if (problem.kind == ShipProblem::Kind::OnlyInCache) files.push_back(problem.cached);
     bool whole = true;
     for (const ShipFile& file : files) {
         if (!target.written.insert(file.source).second) continue;

@@ -54,6 +54,8 @@ std::string ShownFile(const std::string& path, const std::string& installDir) {
     return FileNameToUtf8(RelativeToInstallDir(installDir, path));
 }
 
+std::string ShownName(const std::string& path) { return FileNameToUtf8(path.substr(path.find_last_of("/\\") + 1)); }
+
 std::string TextTable(const std::vector<std::vector<std::string>>& rows, std::string_view indent) {
     std::vector<std::size_t> widths;
     for (const auto& row : rows) {

@@ -18,6 +18,8 @@ std::string EscapeForLine(std::string_view utf8);
 // A file as the reports show it: relative to the install directory with "/" between its folders,
 // or whole when it lies elsewhere; UTF-8, not yet escaped.
 std::string ShownFile(const std::string& path, const std::string& installDir);
+// A file's name without its folders, UTF-8, not yet escaped.
+std::string ShownName(const std::string& path);
 
 // Rows of columns as a text table, each line after `indent`: each column padded to its widest
 // entry plus two spaces, the last one not padded (an empty last column leaves no spaces behind).

@@ -14,7 +14,6 @@ std::string Others(const std::vector<std::string>& shown) {
     return Joined(std::vector<std::string>(shown.begin() + 1, shown.end()), ", ");
 }
 
-std::string NameOf(const std::string& path) { return FileNameToUtf8(path.substr(path.find_last_of("/\\") + 1)); }
 
 std::string CaseDuplicate(const std::vector<std::string>& shown) {
     return "the lookup takes " + shown[0] + "; " + Others(shown) + ", the same name in other letter case, " +
@@ -57,15 +56,13 @@ std::string Cache(const Finding& finding, const std::vector<std::string>& shown,
 std::string Redirect(const Finding& finding, const std::vector<std::string>& shown) {
     const std::string& client = finding.fileName;
     if (finding.reason == reason::kUnneeded)
-        return "nothing that clients may download needs " + NameOf(finding.files[0]) + ": it can go from the redirect";
+        return "nothing that clients may download needs " + ShownName(finding.files[0]) + ": it can go from the redirect";
     if (finding.reason == reason::kMissing) {
-        const std::string why = !finding.neededBy.empty() ? "needed by " + NameOf(finding.neededBy)
-                                : finding.inServerPackages ? "in ServerPackages="
-                                                           : "a map";
+        const std::string why = WhyClientsNeed(finding.neededBy, finding.inServerPackages);
         return "clients need " + client + " (" + why + ") but the redirect holds neither " + client + ".uz2 nor " + client +
                ": lintara-redirect writes " + client + ".uz2 there";
     }
-    const std::string there = NameOf(finding.files[1]);
+    const std::string there = ShownName(finding.files[1]);
     if (finding.reason == reason::kUnreadable)
         return there + " cannot be read: " + finding.problem + "; clients cannot load it: lintara-redirect writes " +
                client + ".uz2 again from " + shown[0];
@@ -96,7 +93,7 @@ std::string Explanation(const Finding& finding, const std::string& installDir) {
     case FindingKind::Unreadable:
         return finding.problem + ": the game cannot load it; replace it with a good copy or remove it";
     case FindingKind::MissingDependency: {
-        const std::string name = NameOf(finding.neededBy);
+        const std::string name = ShownName(finding.neededBy);
         return name + " imports " + finding.package + ", which is in no search folder nor the cache: the game cannot load " +
                finding.neededByPackage + "; install " + finding.package + " or remove " + name;
     }
@@ -114,6 +111,11 @@ std::string Explanation(const Finding& finding, const std::string& installDir) {
                " names it: a candidate for clean-up (a mutator may still be listed in its .int or .ucl file)";
     }
     return {};
+}
+
+std::string WhyClientsNeed(const std::string& neededBy, bool inServerPackages) {
+    if (!neededBy.empty()) return "needed by " + ShownName(neededBy);
+    return inServerPackages ? "in ServerPackages=" : "a map";
 }
 
 } // namespace lintara::cli

@@ -15,8 +15,9 @@ std::string_view FormatName(OutputFormat format) {
     return {};
 }
 
-CommandLine::Take FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered) {
-    return [format, formats = std::vector<OutputFormat>(offered)](const std::string& name) {
+CommandLine::Take FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered, bool* given) {
+    return [format, given, formats = std::vector<OutputFormat>(offered)](const std::string& name) {
+        if (given) *given = true;
         std::string names;
         for (std::size_t i = 0; i < formats.size(); ++i) {
             if (FormatName(formats[i]) == name) {

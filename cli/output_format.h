@@ -13,7 +13,9 @@ enum class OutputFormat { Text, Tsv, Json, Dot };
 std::string_view FormatName(OutputFormat format);
 
 // Reads --format's value into `format`: one of the names of the formats offered, else the
-// error "unknown format 'xml' (use text, tsv or json)".
-CommandLine::Take FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered);
+// error "unknown format 'xml' (use text, tsv or json)". *given, when asked for, is set once
+// --format is there.
+CommandLine::Take FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered,
+                               bool* given = nullptr);
 
 } // namespace lintara::cli

@@ -48,6 +48,18 @@ std::optional<StockSet> Program::StockFrom(const std::string& folder, ListingSto
     return stock;
 }
 
+std::optional<TargetFolder> Program::OutputFolder(const std::string& path, const GameSearch& search,
+                                                  std::ostream& err) const {
+    if (IsInACache(path, search)) {
+        UsageError(path + " is a cache: caches are never written", err);
+        return std::nullopt;
+    }
+    std::string whyNot;
+    std::optional<TargetFolder> folder = TargetFolder::Open(path, &whyNot);
+    if (!folder) Failed(path + ": cannot write there: " + whyNot, err);
+    return folder;
+}
+
 bool Program::Flushed(std::ostream& out, std::ostream& err) const {
     out.flush();
     if (out) return true;

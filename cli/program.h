@@ -1,8 +1,10 @@
 #pragma once
 
 #include "cli/command_line.h"
+#include "install/game_lookup.h"
 #include "install/listing_store.h"
 #include "install/stock_set.h"
+#include "platform/new_file.h"
 
 #include <functional>
 #include <optional>
@@ -44,6 +46,12 @@ public:
     // The stock set that --stock-from gives (a clean installation's packages), or none after the
     // line that says why on `err`.
     std::optional<StockSet> StockFrom(const std::string& folder, ListingStore& listings, std::ostream& err) const;
+
+    // The folder that --to names, to be written into, or none after the line that says why on
+    // `err`: one of the game's caches or a folder in one (a usage error: caches are never
+    // written), no folder, or a link.
+    std::optional<TargetFolder> OutputFolder(const std::string& path, const GameSearch& search,
+                                             std::ostream& err) const;
 
     // Flushes the report; false, after saying so on `err`, when it could not be written.
     bool Flushed(std::ostream& out, std::ostream& err) const;

@@ -23,17 +23,11 @@ namespace {
 
 const Program kProgram("lintara-redirect");
 
-std::string NameOf(const std::string& path) { return FileNameToUtf8(path.substr(path.find_last_of("/\\") + 1)); }
-
 // Why the file is written, as the line that names it says.
 std::string Why(const RedirectWrite& write) {
     std::string why;
     if (write.reason == reason::kMissing) {
-        why = "the redirect lacked it (" +
-              (!write.neededBy.empty() ? "needed by " + NameOf(write.neededBy)
-               : write.inServerPackages ? std::string("in ServerPackages=")
-                                        : std::string("a map")) +
-              ")";
+        why = "the redirect lacked it (" + WhyClientsNeed(write.neededBy, write.inServerPackages) + ")";
     } else if (write.reason == reason::kStale) {
         why = "the redirect's was stale, of another GUID than the server's";
     } else if (write.reason == reason::kUnreadable) {
@@ -42,7 +36,7 @@ std::string Why(const RedirectWrite& write) {
         why = "the redirect held it only in other letter case";
     }
     if (write.replaces) why += ": replaced";
-    if (!write.other.empty()) why += "; " + NameOf(write.other) + " stays";
+    if (!write.other.empty()) why += "; " + ShownName(write.other) + " stays";
     return why;
 }
 
@@ -93,7 +87,7 @@ bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::st
         // The system took the name in other letter case for the output's own (Windows): the file
         // there holds what would be written, but not under the name that clients ask for.
         const std::string name = FileNameToUtf8(write.name);
-        out << EscapeForLine(name + ": the redirect holds it as " + NameOf(write.other) +
+        out << EscapeForLine(name + ": the redirect holds it as " + ShownName(write.other) +
                              ", the same file on this system: rename it to " + name +
                              " for a web server that tells letter case apart")
             << '\n';
@@ -140,7 +134,7 @@ int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, st
         }
     }
     for (const std::string& file : plan.unneeded)
-        out << EscapeForLine(NameOf(file)) << ": nothing that clients may download needs it; it stays\n";
+        out << EscapeForLine(ShownName(file)) << ": nothing that clients may download needs it; it stays\n";
     if (!kProgram.Flushed(out, err)) return kExitCannotRun;
     return failed ? kExitCannotRun : 0;
 }

@@ -16,9 +16,6 @@ namespace {
 
 const Program kProgram("lintara-uz2");
 
-// One line on `err` about a file, naming the program.
-void Say(const std::string& line, std::ostream& err) { err << kProgram.Name() << ": " << EscapeForLine(line) << "\n"; }
-
 } // namespace
 
 int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -29,7 +26,7 @@ int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::os
     for (const std::string& argument : command.files) {
         const std::vector<std::string> files = FilesNamedBy(argument);
         if (files.empty()) {
-            Say(argument + ": no file matches", err);
+            kProgram.Failed(argument + ": no file matches", err);
             status = kUz2SomethingFailed;
         }
         for (const std::string& file : files) {
@@ -40,7 +37,7 @@ int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::os
             request.force = command.force;
             const FileResult result = uz2::ProcessFile(request);
             if (!result.Succeeded()) status = kUz2SomethingFailed;
-            if (const std::string line = FileResultText(result, "--force replaces it"); !line.empty()) Say(line, err);
+            if (const std::string line = FileResultText(result, "--force replaces it"); !line.empty()) kProgram.Failed(line, err);
         }
     }
     err.flush();

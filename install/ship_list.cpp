@@ -25,15 +25,6 @@ std::string ExtensionOf(std::string_view name) {
 
 } // namespace
 
-ShipFile CachedShipFile(const ShipProblem& problem) {
-    ShipFile file;
-    file.path = problem.shipAs;
-    file.source = problem.source;
-    file.folder = problem.folder;
-    file.name = problem.name;
-    if (const std::optional<FileStamp> stamp = StampOfFile(problem.source)) file.size = stamp->size;
-    return file;
-}
 
 ShipList ShipListOf(const PackageReport& report, const std::function<std::string(std::string_view extension)>& folderFor) {
     ShipList list;
@@ -50,15 +41,18 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
         if (row.stock) continue;
         const std::string name = AnsiToUtf8(row.name);
         if (row.IsMissing()) {
-            list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}, {}, {}, {}});
+            list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}});
         } else if (!row.cachedAs.empty()) {
-            const std::string folder = folderFor(ExtensionOf(row.cachedAs));
-            const std::string fileName = AnsiToFileName(row.cachedAs);
-            const std::string shipAs = (folder.empty() ? "" : folder + "/") + fileName;
-            list.problems.push_back(
-                {ShipProblem::Kind::OnlyInCache, name, row.file, shipAs, row.path, folder, fileName});
+            ShipFile cached;
+            cached.folder = folderFor(ExtensionOf(row.cachedAs));
+            cached.name = AnsiToFileName(row.cachedAs);
+            cached.path = (cached.folder.empty() ? "" : cached.folder + "/") + cached.name;
+            cached.source = row.path;
+            cached.size = row.size;
+            cached.guid = row.guid;
+            list.problems.push_back({ShipProblem::Kind::OnlyInCache, name, row.file, std::move(cached)});
         } else if (row.file.starts_with("../") || row.file.starts_with('/') || row.file.find(':') != std::string::npos) {
-            list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}, {}, {}, {}});
+            list.problems.push_back({ShipProblem::Kind::Outside, name, row.file, {}});
         } else if (listed.insert(row.file).second) {
             ShipFile file;
             file.path = row.file;

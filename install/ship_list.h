@@ -33,17 +33,11 @@ struct ShipProblem {
     Kind kind = Kind::Missing;
     std::string package; // its name, UTF-8
     std::string file;    // the file found, relative to the install directory (none when missing)
-    std::string shipAs;  // for a cached package: where it belongs, "Textures/Rocks.utx"
-    std::string source;  // for a cached package: its cache file, as the platform's file functions take it
-    // For a cached package: the folder it belongs in, and its file name as its cache.ini line gives
-    // it (as the system names files), which a server wrote: it may be no plain file name.
-    std::string folder;
-    std::string name;
+    // For a cached package: the file it stands for, where it belongs in the game's layout
+    // ("Textures/Rocks.utx"), its source the cache file. Its name is the one its cache.ini line
+    // gives (as the system names files), which a server wrote: it may be no plain file name.
+    ShipFile cached;
 };
-
-// A cached package as the file it stands for, where it belongs in the game's layout under its
-// real name.
-ShipFile CachedShipFile(const ShipProblem& problem);
 
 // What a mapper ships with a package so that every player can load it: the package itself, then
 // each package of its closure that is not stock and that the installation holds, as the game

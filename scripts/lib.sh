@@ -114,6 +114,12 @@ build() {
   quietly "$folder/logs/build.log" "Building $folder" cmake --build "$folder" "$@"
 }
 
+# fail MESSAGE...: ends the script with "FAIL: MESSAGE" on standard error and exit status 1.
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
 # project_version: prints the project's version, as the top-level CMakeLists.txt gives it to
 # project(); fails when it finds none.
 project_version() {

@@ -6,6 +6,7 @@
 #include "analysis/uz2_codec.h"
 #include "analysis/uz2_input.h"
 #include "tests/support/corpus.h"
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
@@ -16,27 +17,16 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <random>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace lintara::uz2 {
 namespace {
 
 using fixtures::PackageImporting;
-
-// The file's bytes; on Windows tried again a few times while another test reads it unshared.
-std::string FileBytes(const std::filesystem::path& path) {
-    for (int attempt = 0;; ++attempt) {
-        std::ifstream in(path, std::ios::binary);
-        if (in || attempt == 20) return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
 
 // What a pass over the file hands its sink, with the outcome.
 struct Passed {
@@ -170,7 +160,7 @@ TEST(Uz2CodecTest, CorpusPackagesRoundTripAndReadAsThemselves) {
         if (name == "README.md" || name == "MANIFEST.tsv") continue;
         SCOPED_TRACE(path.string());
         ++files;
-        const std::string plain = FileBytes(path);
+        const std::string plain = fixtures::ReadFile(path).value();
         const std::string original = path.string();
         const Passed compressed = RunOver(original, true);
         ASSERT_EQ(compressed.outcome.kind, PassOutcome::Kind::Done);

@@ -1,6 +1,7 @@
 #include "tests/cli/cli_test_support.h"
 
 #include "tests/support/files.h"
+#include "tests/support/package_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,14 @@
 #endif
 
 namespace lintara::clitest {
+
+std::string PackageWith(const std::vector<std::string>& imports, const std::string& guid) {
+    fixtures::PackageWriter w;
+    w.guid = guid;
+    w.generations = {{12, 34}};
+    for (const std::string& name : imports) w.AddPackageImport(name);
+    return w.Bytes();
+}
 
 std::string WithoutPackageColumn(const std::string& tsv, const std::string& package) {
     std::string rest;

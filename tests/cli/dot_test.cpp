@@ -4,7 +4,6 @@
 #include "tests/support/corpus.h"
 #include "tests/support/files.h"
 #include "tests/support/json.h"
-#include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -24,21 +23,6 @@ using namespace fixtures;
 using Args = std::vector<std::string>;
 using Edges = std::set<std::pair<std::string, std::string>>;
 using Labels = std::set<std::string>;
-
-// Stock packages with the GUIDs that the stock table gives them, and another GUID.
-constexpr const char* kCoreGuid = "1A7E493D4127EB5494CCAFA3110DF855";
-constexpr const char* kEngineGuid = "17158B3B4FF9A24F520996A03FACE2BE";
-constexpr const char* kXGameGuid = "B9D5576947CAE13FB7E37AA3ECF9B063";
-constexpr const char* kEpicParticlesGuid = "5C0F770B474BAD2F86DE00933B10D671";
-constexpr const char* kOtherGuid = "0123456789ABCDEF0123456789ABCDEF";
-
-std::string PackageWith(const std::vector<std::string>& imports, const std::string& guid) {
-    PackageWriter w;
-    w.guid = guid;
-    w.generations = {{12, 34}};
-    for (const std::string& name : imports) w.AddPackageImport(name);
-    return w.Bytes();
-}
 
 std::string Contents(const std::filesystem::path& path) { return fixtures::ReadFile(path).value_or(""); }
 

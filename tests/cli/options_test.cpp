@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace lintara::cli {
 namespace {
@@ -158,40 +160,15 @@ TEST(CheckCommandLine, CompletionAndManualPageOfferTheOptionsOfTheTable) {
     for (const std::string& name : names) EXPECT_NE(HelpText().find(" " + name), std::string::npos) << name;
 }
 
-std::set<std::string> Split(std::string text, const std::string& separator) {
-    std::set<std::string> words;
-    for (std::size_t at; (at = text.find(separator)) != std::string::npos; text.erase(0, at + separator.size()))
-        words.insert(text.substr(0, at));
-    words.insert(text);
-    return words;
-}
-
-// The text between the first `start` after `after` and the `end` that follows it in the file.
-std::string Between(const std::string& file, const std::string& after, const std::string& start, const std::string& end) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string contents = text.str();
-    const std::size_t from = contents.find(start, contents.find(after));
-    if (from == std::string::npos) return {};
-    const std::size_t to = contents.find(end, from + start.size());
-    return contents.substr(from + start.size(), to - from - start.size());
-}
-
 // The formats that --format takes, as the table offers them, are those that the completion offers
 // after --format, the manual page's synopsis and the help name.
 TEST(CheckCommandLine, CompletionManualPageAndHelpOfferTheFormatsOfTheTable) {
     const std::string error = ParseArguments({"--format", "?", "a.u"}).error; // "... (use text, tsv, json or dot)"
-    const std::size_t use = error.find("(use ");
-    ASSERT_NE(use, std::string::npos) << error;
-    std::string list = error.substr(use + 5, error.size() - use - 6);
-    list.replace(list.find(" or "), 4, ", ");
-    const std::set<std::string> formats = Split(list, ", ");
+    const std::set<std::string> formats = fixtures::ChoicesListed(error);
+    ASSERT_FALSE(formats.empty()) << error;
     EXPECT_EQ(formats, (std::set<std::string>{"text", "tsv", "json", "dot"}));
-    EXPECT_EQ(Split(Between(LINTARA_SOURCE_DIR "/cli/lintara-check.bash-completion", "--format)", "compgen -W $'", "'"), "\\n"),
-              formats);
-    EXPECT_EQ(Split(Between(LINTARA_SOURCE_DIR "/cli/lintara-check.1.in", ".SH SYNOPSIS", "\\-\\-format\n.BR ", " ]"), " | "),
-              formats);
+    EXPECT_EQ(fixtures::CompletionFormats(LINTARA_SOURCE_DIR "/cli/lintara-check.bash-completion"), formats);
+    EXPECT_EQ(fixtures::ManualPageFormats(LINTARA_SOURCE_DIR "/cli/lintara-check.1.in"), formats);
     const std::string help = HelpText();
     const std::string option = help.substr(help.find("  --format FORMAT"), help.find("\n  --recursive") - help.find("  --format FORMAT"));
     for (const std::string& format : formats) {

@@ -7,7 +7,6 @@
 #include "analysis/package_file.h"
 #include "platform/new_file.h"
 #include "tests/support/files.h"
-#include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
 
@@ -23,17 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::Below;
 using fixtures::TreeSnapshot;
-
-// Engine.u as the stock table knows it.
-constexpr const char* kEngineGuid = "17158B3B4FF9A24F520996A03FACE2BE";
-
-std::string PackageWith(const std::vector<std::string>& imports, const std::string& guid) {
-    fixtures::PackageWriter w;
-    w.guid = guid;
-    w.generations = {{12, 34}};
-    for (const std::string& name : imports) w.AddPackageImport(name);
-    return w.Bytes();
-}
 
 std::string Guid(char digit) { return std::string(32, digit); }
 

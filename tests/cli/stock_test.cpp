@@ -2,7 +2,6 @@
 // GUIDs, --custom-only, --ship and --stock-from, through the whole checker.
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/json.h"
-#include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
 
@@ -15,21 +14,6 @@ namespace lintara::clitest {
 namespace {
 
 using namespace fixtures;
-
-// PlayerSounds2.uax as the stock table knows it, and another GUID for a copy someone changed.
-constexpr const char* kStockGuid = "E35D2974461602AB88B531B1A5F0DD03";
-constexpr const char* kOtherGuid = "0123456789ABCDEF0123456789ABCDEF";
-// Engine.u and Core.u as the stock table knows them.
-constexpr const char* kEngineGuid = "17158B3B4FF9A24F520996A03FACE2BE";
-constexpr const char* kCoreGuid = "1A7E493D4127EB5494CCAFA3110DF855";
-
-std::string PackageWith(const std::vector<std::string>& imports, const std::string& guid) {
-    PackageWriter w;
-    w.guid = guid;
-    w.generations = {{12, 34}};
-    for (const std::string& name : imports) w.AddPackageImport(name);
-    return w.Bytes();
-}
 
 class StockTest : public ::testing::Test {
 protected:
@@ -81,7 +65,7 @@ TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
                      "  exports      0\n"
                      "  imports      0\n"
                      "  generations  1: 12 exports and 34 names\n"
-                     "  stock        its name is stock, but its GUID is not the stock " + kStockGuid + "\n"
+                     "  stock        its name is stock, but its GUID is not the stock " + kPlayerSounds2Guid + "\n"
                      "\n" + packed + "\n"
                      "  package      DM-Mine.ut2, compressed\n" + mine);
 
@@ -128,11 +112,11 @@ TEST_F(StockTest, RowsKnowStockFileAndGuid) {
     EXPECT_EQ(otherRows.at(1).at("name").get<std::string>(), "xgame");
     EXPECT_TRUE(otherRows.at(1).at("guid").is_null());
     EXPECT_EQ(otherRows.at(1).at("guid_error").get<std::string>(), "not a package: wrong tag");
-    EXPECT_NE(row("playersounds2").at("warning").get<std::string>().find(std::string("not the stock ") + kStockGuid), std::string::npos);
+    EXPECT_NE(row("playersounds2").at("warning").get<std::string>().find(std::string("not the stock ") + kPlayerSounds2Guid), std::string::npos);
     EXPECT_TRUE(row("engine").at("warning").is_null());
     // Said once, though both packages need it.
     const std::string said = "lintara-check: " + map + ": warning: modified stock package: Sounds/PlayerSounds2.uax has the GUID " +
-                             kOtherGuid + ", not the stock " + kStockGuid +
+                             kOtherGuid + ", not the stock " + kPlayerSounds2Guid +
                              "; players who have it cannot join servers that have the stock one\n";
     EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(said), r.err.rfind(said)) << r.err;
@@ -162,7 +146,7 @@ TEST_F(StockTest, ShipListsTheFilesThatTravelWithAMap) {
     RunResult r = Check({"--ship", map});
     EXPECT_EQ(r.out, map + "\nTextures/CustomTex.utx\nSounds/CustomSnd.uax\n");
     const std::string modified = "lintara-check: " + map + ": warning: modified stock package: Sounds/PlayerSounds2.uax has the GUID " +
-                                 kOtherGuid + ", not the stock " + kStockGuid +
+                                 kOtherGuid + ", not the stock " + kPlayerSounds2Guid +
                                  "; players who have it cannot join servers that have the stock one\n";
     EXPECT_EQ(r.err, modified);
     EXPECT_EQ(r.status, 0);

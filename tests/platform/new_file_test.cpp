@@ -2,6 +2,7 @@
 // never outside the folder, never over a file that appeared meanwhile unless asked.
 #include "platform/new_file.h"
 
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/tree_snapshot.h"
@@ -9,8 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace lintara {
 namespace {
@@ -19,25 +21,10 @@ namespace fs = std::filesystem;
 using fixtures::TempTree;
 using fixtures::TreeSnapshot;
 
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::string ReadAll(ReadOnlyFile& file) {
     std::string bytes(file.Size(), '\0');
     bytes.resize(file.Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
     return bytes;
-}
-
-// Makes a symbolic link; false where the system makes none for this process.
-bool MakeLink(const TempTree& tree, std::string_view relative, const fs::path& target) {
-    try {
-        tree.AddSymlink(relative, target);
-        return true;
-    } catch (const fs::filesystem_error&) {
-        return false;
-    }
 }
 
 class NewFileTest : public ::testing::Test {
@@ -71,7 +58,7 @@ TEST_F(NewFileTest, TheFileHasItsNameOnlyOnceCommitted) {
     ASSERT_TRUE(file);
     // Until then it lies under a temporary name of its own, hidden, in the same folder.
     EXPECT_FALSE(fs::exists(out / "Map.ut2.uz2"));
-    EXPECT_EQ(Bytes(out / file->TemporaryName()), "whole");
+    EXPECT_EQ(fixtures::ReadFile(out / file->TemporaryName()), "whole");
     EXPECT_EQ(file->TemporaryName().front(), '.');
     std::string whyNot;
     {
@@ -81,7 +68,7 @@ TEST_F(NewFileTest, TheFileHasItsNameOnlyOnceCommitted) {
     }
     EXPECT_EQ(file->Commit(false, &whyNot), NewFile::Committed::Done) << whyNot;
     file.reset();
-    EXPECT_EQ(Bytes(out / "Map.ut2.uz2"), "whole");
+    EXPECT_EQ(fixtures::ReadFile(out / "Map.ut2.uz2"), "whole");
     EXPECT_EQ(fixtures::TreeSnapshot(out).Size(), 1u);
 }
 
@@ -115,7 +102,7 @@ TEST_F(NewFileTest, AFileThatAppearedMeanwhileIsReplacedOnlyWhenAsked) {
             EXPECT_EQ(whyNot, "it exists by now");
         }
         file.reset();
-        EXPECT_EQ(Bytes(out / "Map.ut2.uz2"), replace ? "new" : "appeared");
+        EXPECT_EQ(fixtures::ReadFile(out / "Map.ut2.uz2"), replace ? "new" : "appeared");
         EXPECT_EQ(TreeSnapshot(out).Size(), 1u); // no temporary file left
     }
 }
@@ -173,7 +160,7 @@ TEST_F(NewFileTest, AFolderThatIsNoFolderOrALinkIsRefused) {
         const char* why; // empty: the system's own text
     };
     std::vector<Case> cases = {{(tree / "absent").string(), ""}, {(tree / "file.u").string(), "is not a folder"}};
-    if (MakeLink(tree, "linked", out)) {
+    if (fixtures::MakeSymlink(tree / "linked", out)) {
         cases.push_back({(tree / "linked").string(), "is a symbolic link"});
         // A separator after it would follow it: it is dropped.
         cases.push_back(
@@ -200,23 +187,24 @@ TEST_F(NewFileTest, LookTellsAFileFromALinkAndAFolder) {
     tree.AddFolder("out/Maps");
     tree.AddFile("elsewhere/secret.txt", "secret");
     const fs::path readOnly = tree.AddFile("out/Locked.u", "locked");
-    fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
+    fixtures::SetReadOnly(readOnly, true);
     EXPECT_EQ(folder.Look("Map.ut2").kind, TargetFolder::Entry::Kind::File);
     EXPECT_FALSE(folder.Look("Map.ut2").readOnly);
     EXPECT_TRUE(folder.Look("Locked.u").readOnly);
+    fixtures::SetReadOnly(readOnly, false);
+    EXPECT_FALSE(folder.Look("Locked.u").readOnly);
     EXPECT_EQ(folder.Look("Maps").kind, TargetFolder::Entry::Kind::Other);
     EXPECT_EQ(folder.Look("Absent.u").kind, TargetFolder::Entry::Kind::Absent);
     std::string whyNot;
     std::optional<ReadOnlyFile> map = folder.OpenFile("Map.ut2", &whyNot);
     ASSERT_TRUE(map) << whyNot;
     EXPECT_EQ(ReadAll(*map), "map");
-    if (!MakeLink(tree, "out/Linked.u", tree / "elsewhere/secret.txt")) GTEST_SKIP() << "no symbolic links here";
-    MakeLink(tree, "out/Dangling.u", tree / "elsewhere/absent.txt");
+    if (!fixtures::MakeSymlink(tree / "out/Linked.u", tree / "elsewhere/secret.txt"))
+        GTEST_SKIP() << "no symbolic links here";
+    ASSERT_TRUE(fixtures::MakeSymlink(tree / "out/Dangling.u", tree / "elsewhere/absent.txt"));
     EXPECT_EQ(folder.Look("Linked.u").kind, TargetFolder::Entry::Kind::Link);
     EXPECT_EQ(folder.Look("Dangling.u").kind, TargetFolder::Entry::Kind::Link);
     EXPECT_FALSE(folder.OpenFile("Linked.u", &whyNot));
-    fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
 }
 
 // A name in other letter case is the same file on Windows: it is found on either system, but the

@@ -24,7 +24,7 @@ TEST(RedirectOptionsTest, CompletionManualPageAndHelpOfferTheOptionsOfTheTable) 
         if (name.starts_with("--")) longNames.insert(name);
     EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/lintara-redirect.bash-completion"), longNames);
     EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/lintara-redirect.1.in"), all);
-    for (const std::string& name : all) EXPECT_NE(RedirectHelpText().find(" " + name), std::string::npos) << name;
+    for (const std::string& name : names) EXPECT_NE(RedirectHelpText().find(" " + name), std::string::npos) << name;
 }
 
 // It fits a terminal of 80 columns, and no line ends inside a path or a name.

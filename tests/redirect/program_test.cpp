@@ -138,9 +138,9 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
         const ReadOutcome written = ReadHeaderOf(InWww(name));
         ASSERT_TRUE(written.IsPackage()) << written.message;
         EXPECT_EQ(GuidTextOf(written.header), GuidTextOf(ReadHeaderOf((tree / server).string()).header));
-        DependencySet fromWritten, fromServer;
-        ReadDependencies(InWww(name), fromWritten);
-        ReadDependencies((tree / server).string(), fromServer);
+        DependencySet fromWritten{"left from before"}, fromServer;
+        EXPECT_EQ(ReadDependencies(InWww(name), fromWritten).kind,
+                  ReadDependencies((tree / server).string(), fromServer).kind);
         EXPECT_EQ(fromWritten, fromServer);
     }
     // Nothing was written into the installation or its cache.

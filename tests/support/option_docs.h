@@ -13,4 +13,16 @@ std::set<std::string> CompletionOptions(const std::string& completionFile);
 // after each .TP, with troff's "\-" read as "-".
 std::set<std::string> ManualPageOptions(const std::string& manualPage);
 
+// The choices of --format that a bash completion file offers: the "\n"-separated words of the
+// first `compgen -W $'...'` list after its "--format)" case.
+std::set<std::string> CompletionFormats(const std::string& completionFile);
+
+// The choices of --format that a manual page's synopsis gives: the " | "-separated words of the
+// ".BR" line after its "\-\-format", up to " ]".
+std::set<std::string> ManualPageFormats(const std::string& manualPage);
+
+// The choices that a usage error lists at its end, as in "... (use text, tsv or json)"; empty when
+// it lists none.
+std::set<std::string> ChoicesListed(const std::string& error);
+
 } // namespace lintara::fixtures

@@ -11,6 +11,8 @@
 #include "tests/support/files.h"
 #include "tests/support/option_docs.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/program_run.h"
+#include "tests/support/scoped_current_directory.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
@@ -18,12 +20,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace lintara::uz2test {
 namespace {
@@ -32,24 +36,9 @@ namespace fs = std::filesystem;
 using fixtures::TempTree;
 using fixtures::TreeSnapshot;
 
-struct Ran {
-    int status = -1;
-    std::string out, err;
-};
+using fixtures::RunResult;
 
-Ran Uz2(const std::vector<std::string>& arguments) {
-    std::ostringstream out, err;
-    Ran ran;
-    ran.status = cli::RunUz2(arguments, out, err);
-    ran.out = out.str();
-    ran.err = err.str();
-    return ran;
-}
-
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+RunResult Uz2(const std::vector<std::string>& arguments) { return fixtures::RunInProcess(cli::RunUz2, arguments); }
 
 std::string PackageBytes(std::size_t size) {
     std::string bytes = fixtures::PackageImporting({"Engine", "Core", "XGame"});
@@ -57,32 +46,6 @@ std::string PackageBytes(std::size_t size) {
     while (bytes.size() < size) bytes += "Texture" + std::to_string(random() % 1000) + std::string(random() % 40, 'a');
     bytes.resize(size);
     return bytes;
-}
-
-// Makes a symbolic link; false where the system makes none for this process.
-bool MakeLink(const TempTree& tree, std::string_view relative, const fs::path& target) {
-    try {
-        tree.AddSymlink(relative, target);
-        return true;
-    } catch (const fs::filesystem_error&) {
-        return false;
-    }
-}
-
-void MakeReadOnly(const fs::path& path, bool readOnly) {
-    const auto write = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
-    fs::permissions(path, readOnly ? write : fs::perms::owner_write,
-                    readOnly ? fs::perm_options::remove : fs::perm_options::add);
-}
-
-// What changed in the tree since `before` but for the times of folders, which move when a temporary
-// file is made in them and removed again.
-std::string FilesChanged(const TempTree& tree, const TreeSnapshot& before, const std::set<std::string>& ignored = {}) {
-    std::istringstream lines(TreeSnapshot(tree.Root(), ignored).Changes(before));
-    std::string line, changed;
-    while (std::getline(lines, line))
-        if (!line.starts_with("modified ") || !fs::is_directory(tree / line.substr(9))) changed += line + "\n";
-    return changed;
 }
 
 class Uz2ProgramTest : public ::testing::Test {
@@ -103,14 +66,14 @@ TEST_F(Uz2ProgramTest, CorpusPackagesRoundTrip) {
         const std::string name = entry.path().filename().string();
         if (!entry.is_regular_file() || name == "README.md" || name == "MANIFEST.tsv") continue;
         // Names repeat among the corpus's folders: each gets a number of its own.
-        plain.push_back(
-            tree.AddFile("plain/" + std::to_string(plain.size()) + "-" + name, Bytes(entry.path())).string());
+        const std::string bytes = fixtures::ReadFile(entry.path()).value();
+        plain.push_back(tree.AddFile("plain/" + std::to_string(plain.size()) + "-" + name, bytes).string());
     }
     tree.AddFolder("packed");
     tree.AddFolder("unpacked");
     std::vector<std::string> arguments = {"--to", Path("packed")};
     arguments.insert(arguments.end(), plain.begin(), plain.end());
-    Ran ran = Uz2(arguments);
+    RunResult ran = Uz2(arguments);
     ASSERT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err, "");
 
@@ -123,7 +86,7 @@ TEST_F(Uz2ProgramTest, CorpusPackagesRoundTrip) {
     for (const std::string& file : plain) {
         const std::string name = fs::path(file).filename().string();
         SCOPED_TRACE(name);
-        EXPECT_EQ(Bytes(tree / ("unpacked/" + name)), Bytes(file));
+        EXPECT_EQ(fixtures::ReadFile(tree / ("unpacked/" + name)), fixtures::ReadFile(file).value());
         DependencySet fromPlain, fromPacked{"left from before"};
         EXPECT_EQ(ReadDependencies(Path("packed/" + name + ".uz2"), fromPacked).kind,
                   ReadDependencies(file, fromPlain).kind);
@@ -145,21 +108,23 @@ TEST_F(Uz2ProgramTest, FilesOfAnySizeGoBesideTheirInputAndBack) {
         SCOPED_TRACE(c.name);
         const std::string bytes = PackageBytes(c.size);
         const std::string input = tree.AddFile(c.name, bytes).string();
-        MakeReadOnly(input, true);
-        Ran ran = Uz2({input});
+        fixtures::SetReadOnly(input, true);
+        RunResult ran = Uz2({input});
         EXPECT_EQ(ran.status, 0) << ran.err;
-        const std::string packed = Bytes(input + ".uz2");
+        fixtures::SetReadOnly(input, false);
+        const std::optional<std::string> written = fixtures::ReadFile(input + ".uz2");
+        ASSERT_TRUE(written.has_value()) << "no " << input << ".uz2";
+        const std::string& packed = *written;
         std::size_t blocks = 0;
         for (std::size_t at = 0; at + 8 <= packed.size(); ++blocks)
             at += 8 + uz2::DecodeBlockHeader(reinterpret_cast<const std::uint8_t*>(packed.data() + at)).compressed;
         EXPECT_EQ(blocks, c.blocks);
 
-        MakeReadOnly(input, false);
         fs::rename(input, input + ".kept");
         ran = Uz2({"-d", input + ".uz2"});
         EXPECT_EQ(ran.status, 0) << ran.err;
-        EXPECT_EQ(Bytes(input), bytes);
-        EXPECT_EQ(Bytes(input + ".kept"), bytes);
+        EXPECT_EQ(fixtures::ReadFile(input), bytes);
+        EXPECT_EQ(fixtures::ReadFile(input + ".kept"), bytes);
         EXPECT_TRUE(fs::exists(input + ".uz2")); // the input of -d is kept too
     }
 }
@@ -186,34 +151,38 @@ TEST_F(Uz2ProgramTest, AnExistingOutputIsReplacedOnlyWhenForcedAndDifferent) {
         const std::string same = in("Same.u", 5000), other = in("Other.u", 6000), fresh = in("New.u", 7000),
                           locked = in("Locked.u", 8000);
         ASSERT_EQ(run({same}).status, 0);
-        const std::string sameBytes = Bytes(out("Same.u"));
+        const std::optional<std::string> sameBytes = fixtures::ReadFile(out("Same.u"));
+        ASSERT_TRUE(sameBytes.has_value()) << "no " << out("Same.u");
         fixtures::WriteFile(out("Other.u"), "something else");
         fixtures::WriteFile(out("Locked.u"), "locked");
-        MakeReadOnly(out("Locked.u"), true);
+        fixtures::SetReadOnly(out("Locked.u"), true);
         const std::set<std::string> freshNames = {"New.u", "New.u.uz2"};
         const TreeSnapshot before(files.Root(), freshNames);
 
         const std::string notReplaced = " gives: not replaced (--force replaces it)\n";
-        Ran ran = run({same, other, fresh, locked});
+        RunResult ran = run({same, other, fresh, locked});
         EXPECT_EQ(ran.status, 2);
         EXPECT_EQ(ran.err, "lintara-uz2: " + out("Same.u") + " already holds what " + same + " gives: left as it is\n" +
                                "lintara-uz2: " + out("Other.u") + " exists and differs from what " + other +
                                notReplaced + "lintara-uz2: " + out("Locked.u") + " exists and differs from what " +
                                locked + notReplaced);
-        EXPECT_EQ(FilesChanged(files, before, freshNames), "");
+        EXPECT_EQ(TreeSnapshot(files.Root(), freshNames).FileChanges(before), "");
         EXPECT_TRUE(fs::exists(out("New.u")));
 
         ran = run({"--force", same, other, locked});
         EXPECT_EQ(ran.status, 2);
         EXPECT_EQ(ran.err, "lintara-uz2: " + out("Same.u") + " already holds what " + same + " gives: left as it is\n" +
                                "lintara-uz2: " + out("Locked.u") + " is read-only: not replaced\n");
-        EXPECT_EQ(Bytes(out("Same.u")), sameBytes);
-        EXPECT_EQ(Bytes(out("Locked.u")), "locked");
+        EXPECT_EQ(fixtures::ReadFile(out("Same.u")), sameBytes);
+        EXPECT_EQ(fixtures::ReadFile(out("Locked.u")), "locked");
+        fixtures::SetReadOnly(out("Locked.u"), false);
         // Replaced by what a fresh run writes.
         files.AddFolder("fresh");
         ASSERT_EQ(run({"--to", (files / "fresh").string(), other}).status, 0);
-        EXPECT_EQ(Bytes(out("Other.u")), Bytes(files / "fresh" / fs::path(out("Other.u")).filename()));
-        MakeReadOnly(out("Locked.u"), false);
+        const std::optional<std::string> freshOther =
+            fixtures::ReadFile(files / "fresh" / fs::path(out("Other.u")).filename());
+        ASSERT_TRUE(freshOther.has_value()) << "no fresh output";
+        EXPECT_EQ(fixtures::ReadFile(out("Other.u")), freshOther);
     }
 }
 
@@ -227,13 +196,13 @@ TEST_F(Uz2ProgramTest, TwoInputsOfOneOutputAreDoneInTurn) {
     tree.AddFolder("out");
     std::vector<std::string> arguments = {"-d", "--to", Path("out"), first, same, other};
     for (int i = 0; i < 10; ++i) arguments.push_back(tree.AddFile("many/" + std::to_string(i) + ".u.uz2", "").string());
-    const Ran ran = Uz2(arguments);
+    const RunResult ran = Uz2(arguments);
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.err, "lintara-uz2: " + Path("out/Map.ut2") + " already holds what " + same + " gives: left as it is\n" +
                            "lintara-uz2: " + Path("out/MAP.UT2") +
                            ": not written, as the folder holds Map.ut2, the same name in other letter case (the same "
                            "file on Windows)\n");
-    EXPECT_EQ(Bytes(tree / "out/Map.ut2"), bytes);
+    EXPECT_EQ(fixtures::ReadFile(tree / "out/Map.ut2"), bytes);
     EXPECT_EQ(TreeSnapshot(tree / "out").Size(), 11u);
 }
 
@@ -243,10 +212,10 @@ TEST_F(Uz2ProgramTest, NothingIsWrittenThroughALink) {
     const std::string input = tree.AddFile("Map.ut2", PackageBytes(3000)).string();
     tree.AddFolder("real");
     tree.AddFile("elsewhere/secret.uz2", "secret");
-    if (!MakeLink(tree, "linked", tree / "real")) GTEST_SKIP() << "no symbolic links here";
+    if (!fixtures::MakeSymlink(tree / "linked", tree / "real")) GTEST_SKIP() << "no symbolic links here";
     tree.AddFolder("out");
-    MakeLink(tree, "out/Map.ut2.uz2", tree / "elsewhere/secret.uz2");
-    MakeLink(tree, "dangling/Map.ut2.uz2", tree / "elsewhere/absent.uz2");
+    ASSERT_TRUE(fixtures::MakeSymlink(tree / "out/Map.ut2.uz2", tree / "elsewhere/secret.uz2"));
+    ASSERT_TRUE(fixtures::MakeSymlink(tree / "dangling/Map.ut2.uz2", tree / "elsewhere/absent.uz2"));
     const TreeSnapshot before(tree.Root(), {"dangling"}); // a snapshot cannot follow a link to nothing
     struct Case {
         std::string folder;
@@ -259,11 +228,11 @@ TEST_F(Uz2ProgramTest, NothingIsWrittenThroughALink) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
-        const Ran ran = Uz2({"--force", "--to", c.folder, input});
+        const RunResult ran = Uz2({"--force", "--to", c.folder, input});
         EXPECT_EQ(ran.status, 2);
         EXPECT_EQ(ran.err, "lintara-uz2: " + c.error + "\n");
     }
-    EXPECT_EQ(FilesChanged(tree, before, {"dangling"}), "");
+    EXPECT_EQ(TreeSnapshot(tree.Root(), {"dangling"}).FileChanges(before), "");
     EXPECT_FALSE(fs::exists(tree / "elsewhere/absent.uz2"));
     EXPECT_TRUE(fs::is_symlink(tree / "dangling/Map.ut2.uz2"));
     EXPECT_EQ(std::distance(fs::directory_iterator(tree / "dangling"), fs::directory_iterator()), 1);
@@ -275,46 +244,48 @@ TEST_F(Uz2ProgramTest, ANameInOtherLetterCaseIsRefused) {
     const std::string input = tree.AddFile("Map.ut2", PackageBytes(3000)).string();
     tree.AddFile("out/MAP.UT2.UZ2", "the redirect's");
     const TreeSnapshot before(tree.Root());
-    const Ran ran = Uz2({"--force", "--to", Path("out"), input});
+    const RunResult ran = Uz2({"--force", "--to", Path("out"), input});
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.err,
               "lintara-uz2: " + Path("out/Map.ut2.uz2") +
                   ": not written, as the folder holds MAP.UT2.UZ2, the same name in other letter case (the same "
                   "file on Windows)\n");
-    EXPECT_EQ(FilesChanged(tree, before), "");
+    EXPECT_EQ(TreeSnapshot(tree.Root()).FileChanges(before), "");
 }
 
 // Output names that are no plain file names write nothing, in the folder or outside it.
 TEST_F(Uz2ProgramTest, NamesThatAreNoPlainFileNamesWriteNothing) {
     struct Case {
         std::string input; // decompressed, its name less ".uz2" is the output's
+        std::string shown; // the output's name as the line shows it
         std::string why;
     };
     std::vector<Case> cases = {
-        {".uz2", "it is empty"},
-        {"..uz2", "it names a folder, not a file"},
-        {"...uz2", "it names a folder, not a file"},
-        {"Map .uz2", "it ends in a dot or a space, which Windows drops"},
+        {".uz2", "", "it is empty"},
+        {"..uz2", ".", "it names a folder, not a file"},
+        {"...uz2", "..", "it names a folder, not a file"},
+        {"Map .uz2", "Map ", "it ends in a dot or a space, which Windows drops"},
     };
 #ifndef _WIN32
     // Names that a POSIX folder holds: on Windows a path, a device, or a name it would change.
-    cases.push_back({"sub\\..\\..\\Map.ut2.uz2", "it holds a separator"});
-    cases.push_back({"CON.uz2", "it is the name of a device on Windows"});
-    cases.push_back({"nul.txt.uz2", "it is the name of a device on Windows"});
-    cases.push_back({"C:Map.uz2", "it holds a colon, which names a drive or a stream on Windows"});
-    cases.push_back({"Tab\t.u.uz2", "it holds a control character"});
+    cases.push_back({"sub\\..\\..\\Map.ut2.uz2", "sub\\\\..\\\\..\\\\Map.ut2", "it holds a separator"});
+    cases.push_back({"CON.uz2", "CON", "it is the name of a device on Windows"});
+    cases.push_back({"nul.txt.uz2", "nul.txt", "it is the name of a device on Windows"});
+    cases.push_back({"C:Map.uz2", "C:Map", "it holds a colon, which names a drive or a stream on Windows"});
+    cases.push_back({"Tab\t.u.uz2", "Tab\\t.u", "it holds a control character"});
 #endif
     for (const Case& c : cases) tree.AddFile("in/" + c.input, fixtures::Compressed("bytes"));
     tree.AddFolder("out");
     const TreeSnapshot before(tree.Root());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        const Ran ran = Uz2({"-d", "--to", Path("out"), Path("in/" + c.input)});
+        const RunResult ran = Uz2({"-d", "--to", Path("out"), Path("in/" + c.input)});
         EXPECT_EQ(ran.status, 2);
-        EXPECT_NE(ran.err.find(": not written, as its name is no plain file name: " + c.why + "\n"), std::string::npos)
-            << ran.err;
+        EXPECT_EQ(ran.err,
+                  "lintara-uz2: " + Path("out/") + c.shown + ": not written, as its name is no plain file name: " + c.why +
+                      "\n");
     }
-    EXPECT_EQ(FilesChanged(tree, before), "");
+    EXPECT_EQ(TreeSnapshot(tree.Root()).FileChanges(before), "");
 }
 
 // A .uz2 that is not sound is named with what is wrong with it, and nothing is written.
@@ -350,25 +321,27 @@ TEST_F(Uz2ProgramTest, ABrokenUz2WritesNothing) {
         const std::string input = tree.AddFile("Broken.u.uz2", c.file).string();
         const TreeSnapshot before(tree.Root());
         for (const std::string& folder : {Path("out"), Path("")}) {
-            const Ran ran = Uz2({"-d", "--to", folder, input});
+            const RunResult ran = Uz2({"-d", "--to", folder, input});
             EXPECT_EQ(ran.status, 2);
             EXPECT_EQ(ran.err, "lintara-uz2: " + input + ": " + c.error + "\n");
         }
-        EXPECT_EQ(FilesChanged(tree, before), "");
+        EXPECT_EQ(TreeSnapshot(tree.Root()).FileChanges(before), "");
     }
 }
 
 // A write that fails at any step, compressing or decompressing, leaves neither the output nor its
-// temporary file, and says what failed. (Only a .uz2 is flushed to the disk before its rename.)
+// temporary file, and says what failed. Only a .uz2 is flushed to the disk before its rename: a
+// failing flush does not touch decompressing, which writes its file out as ever.
 TEST_F(Uz2ProgramTest, AWriteThatFailsAtAnyStepLeavesNothing) {
     const std::string plain = tree.AddFile("in/Map.ut2", PackageBytes(100000)).string();
-    const std::string packed = tree.AddFile("in/Tex.utx.uz2", fixtures::Compressed(PackageBytes(70000))).string();
+    const std::string inflated = PackageBytes(70000);
+    const std::string packed = tree.AddFile("in/Tex.utx.uz2", fixtures::Compressed(inflated)).string();
     tree.AddFolder("out");
     const TreeSnapshot before(tree.Root());
     struct Case {
         NewFile::Step step;
         const char* says;
-        bool decompressing = true; // a step that inflating takes too
+        bool decompressing = true; // a step that inflating takes too, so that it fails there as well
     };
     for (const Case& c :
          {Case{NewFile::Step::Create, "cannot create a temporary file: "}, Case{NewFile::Step::Write, "cannot write: "},
@@ -377,15 +350,22 @@ TEST_F(Uz2ProgramTest, AWriteThatFailsAtAnyStepLeavesNothing) {
         SCOPED_TRACE(c.says);
         NewFile::FailAt(c.step);
         for (const bool decompress : {false, true}) {
-            if (decompress && !c.decompressing) continue;
-            const Ran ran = decompress ? Uz2({"-d", "--to", Path("out"), packed}) : Uz2({"--to", Path("out"), plain});
-            EXPECT_EQ(ran.status, 2);
+            const RunResult ran =
+                decompress ? Uz2({"-d", "--to", Path("out"), packed}) : Uz2({"--to", Path("out"), plain});
             const std::string output = Path(decompress ? "out/Tex.utx" : "out/Map.ut2.uz2");
+            if (decompress && !c.decompressing) {
+                EXPECT_EQ(ran.status, 0) << ran.err;
+                EXPECT_EQ(ran.err, "");
+                EXPECT_EQ(fixtures::ReadFile(output), inflated);
+                fs::remove(output); // so that the tree is again as it was
+                continue;
+            }
+            EXPECT_EQ(ran.status, 2);
             EXPECT_TRUE(ran.err.starts_with("lintara-uz2: " + output + ": " + c.says)) << ran.err;
             EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1);
         }
         NewFile::FailAt(std::nullopt);
-        EXPECT_EQ(FilesChanged(tree, before), "");
+        EXPECT_EQ(TreeSnapshot(tree.Root()).FileChanges(before), "");
     }
 }
 
@@ -406,14 +386,14 @@ TEST_F(Uz2ProgramTest, WrongUsageIsOneLineAndAPointerToHelp) {
     };
     const TreeSnapshot before(tree.Root());
     for (const Case& c : cases) {
-        const Ran ran = Uz2(c.arguments);
+        const RunResult ran = Uz2(c.arguments);
         EXPECT_EQ(ran.status, 2);
         EXPECT_EQ(ran.out, "");
         EXPECT_EQ(ran.err, "lintara-uz2: " + c.error + "\nTry 'lintara-uz2 --help' for more information.\n");
     }
-    EXPECT_EQ(FilesChanged(tree, before), "");
+    EXPECT_EQ(TreeSnapshot(tree.Root()).FileChanges(before), "");
 
-    Ran ran = Uz2({"--bogus", "--help"});
+    RunResult ran = Uz2({"--bogus", "--help"});
     EXPECT_EQ(ran.status, 0);
     EXPECT_TRUE(ran.out.starts_with("Usage: lintara-uz2 [OPTION]... FILE...\n"));
     EXPECT_EQ(ran.out, cli::Uz2HelpText());
@@ -423,10 +403,10 @@ TEST_F(Uz2ProgramTest, WrongUsageIsOneLineAndAPointerToHelp) {
     // "--" ends the options: a file may begin with "-". A name without a folder is in the current
     // one, and so is its output.
     tree.AddFile("-odd.u", "odd");
-    const fs::path previous = fs::current_path();
-    fs::current_path(tree.Root());
-    ran = Uz2({"--", "-odd.u"});
-    fs::current_path(previous);
+    {
+        const fixtures::ScopedCurrentDirectory inTree(tree.Root());
+        ran = Uz2({"--", "-odd.u"});
+    }
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_TRUE(fs::exists(tree / "-odd.u.uz2"));
 }
@@ -437,7 +417,8 @@ TEST_F(Uz2ProgramTest, EachFileThatCannotBeDoneIsOneLine) {
     const std::string good = tree.AddFile("Good.u", PackageBytes(1000)).string();
     const std::string packed = tree.AddFile("Packed.u.uz2", fixtures::Compressed("x")).string();
     tree.AddFolder("Folder.u");
-    const Ran ran = Uz2({Path("Absent.u"), Path("Absent.u.uz2"), Path("No*Match.u"), packed, Path("Folder.u"), good});
+    const RunResult ran =
+        Uz2({Path("Absent.u"), Path("Absent.u.uz2"), Path("No*Match.u"), packed, Path("Folder.u"), good});
     EXPECT_EQ(ran.status, 2);
 #ifdef _WIN32
     const std::string noMatch = Path("No*Match.u") + ": no file matches";
@@ -450,7 +431,8 @@ TEST_F(Uz2ProgramTest, EachFileThatCannotBeDoneIsOneLine) {
                            "lintara-uz2: " + packed + ": its name ends in .uz2 already: not compressed\n" +
                            "lintara-uz2: " + Path("Folder.u") + ": cannot open: " + fixtures::IsAFolderText() + "\n");
     EXPECT_TRUE(fs::exists(good + ".uz2"));
-    const Ran back = Uz2({"-d", good, "--to", Path("absent"), packed});
+    const RunResult back = Uz2({"-d", good, "--to", Path("absent"), packed});
+    EXPECT_EQ(back.status, 2);
     EXPECT_EQ(back.err, "lintara-uz2: " + good + ": its name does not end in .uz2: not decompressed\n" +
                             "lintara-uz2: " + Path("absent") + ": cannot write there: " + fixtures::NoSuchFileText() +
                             "\n");
@@ -476,7 +458,7 @@ TEST_F(Uz2ProgramTest, AWildcardNamesEachFileItMatches) {
     tree.AddFile("maps/DM-A.ut2", "a");
     tree.AddFile("maps/DM-B.ut2", "b");
     tree.AddFile("maps/readme.txt", "r");
-    const Ran ran = Uz2({Path("maps") + "\\*.ut2", Path("maps") + "\\*.none"});
+    const RunResult ran = Uz2({Path("maps") + "\\*.ut2", Path("maps") + "\\*.none"});
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.err, "lintara-uz2: " + Path("maps") + "\\*.none: no file matches\n");
     EXPECT_TRUE(fs::exists(tree / "maps/DM-A.ut2.uz2"));
