@@ -36,8 +36,8 @@ std::string NoCopyText(const CacheEntry& entry, NoCopy why) {
 }
 
 // --to: copies each cached package out of its cache. Returns the exit status.
-int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries, const GameSearch& search,
-            const std::string& installDir, std::ostream& out, std::ostream& err) {
+ExitStatus CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries, const GameSearch& search,
+                   const std::string& installDir, std::ostream& out, std::ostream& err) {
     const std::optional<TargetFolder> target = kProgram.OutputFolder(*command.to, search, err);
     if (!target) return kExitCannotRun;
     bool failed = false;
@@ -78,12 +78,12 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
         }
     }
     if (!kProgram.Flushed(out, err)) return kExitCannotRun;
-    return failed ? kExitCannotRun : 0;
+    return failed ? kExitCannotRun : kExitOk;
 }
 
 } // namespace
 
-int RunCache(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+ExitStatus RunCache(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     CacheCommand command;
     CommandLine commandLine = CacheCommandLine(command);
     if (const auto status = kProgram.Start(commandLine, arguments, CacheHelpText, out, err)) return *status;
@@ -102,7 +102,7 @@ int RunCache(const std::vector<std::string>& arguments, std::ostream& out, std::
     } catch (const std::bad_alloc&) {
         return kProgram.Failed("out of memory while reading the caches", err);
     }
-    return kProgram.Flushed(out, err) ? 0 : kExitCannotRun;
+    return kProgram.Flushed(out, err) ? kExitOk : kExitCannotRun;
 }
 
 } // namespace lintara::cli

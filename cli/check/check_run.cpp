@@ -62,7 +62,7 @@ void ShowMessages(const std::string& path, const std::vector<std::string>& warni
 }
 
 // --info: each package's identity, from its header alone; no install directory is needed.
-int RunInfo(const std::vector<std::pair<std::string, bool>>& packages, const StockSet& stock, CheckReport& report,
+ExitStatus RunInfo(const std::vector<std::pair<std::string, bool>>& packages, const StockSet& stock, CheckReport& report,
             std::ostream& out, std::ostream& err) {
     bool failed = false;
     for (const auto& [path, named] : packages) {
@@ -169,7 +169,7 @@ bool Ship(const PackageReport& checked, const GameLookup& game, ShipTarget* targ
 
 } // namespace
 
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
+ExitStatus Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
     Options options;
     CommandLine commandLine = CheckCommandLine(options);
     if (const auto status = kProgram.Start(commandLine, arguments, HelpText, out, err)) return *status;

@@ -86,7 +86,7 @@ std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& u
     return found->dir;
 }
 
-int ShowInstallDir(const std::optional<std::string>& utDir, std::ostream& out, std::ostream& err) {
+ExitStatus ShowInstallDir(const std::optional<std::string>& utDir, std::ostream& out, std::ostream& err) {
     const auto found = FindInstallDir(utDir);
     if (!found) {
         err << "lintara-check: " << kNoInstallDir << "\n"

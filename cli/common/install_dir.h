@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/common/exit_status.h"
 #include "install/listing/listing_store.h"
 
 #include <optional>
@@ -24,7 +25,8 @@ std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& u
 
 // --show-ut-dir: prints the install directory that ResolveInstallDir gives and the source it came
 // from, or, on `err`, why there is none and, when no source gave one, how to set one. It never
-// saves. Returns the exit status: 0 when one was found that can be used, 2 otherwise.
-int ShowInstallDir(const std::optional<std::string>& utDir, std::ostream& out, std::ostream& err);
+// saves. Returns the exit status: kExitOk when one was found that can be used, kExitCannotRun
+// otherwise.
+ExitStatus ShowInstallDir(const std::optional<std::string>& utDir, std::ostream& out, std::ostream& err);
 
 } // namespace lintara::cli

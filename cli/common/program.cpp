@@ -5,27 +5,27 @@
 
 namespace lintara::cli {
 
-int Program::UsageError(const std::string& message, std::ostream& err) const {
+ExitStatus Program::UsageError(const std::string& message, std::ostream& err) const {
     err << name_ << ": " << EscapeForLine(message) << "\n"
         << "Try '" << name_ << " --help' for more information.\n";
     return kExitCannotRun;
 }
 
-int Program::Failed(const std::string& message, std::ostream& err) const {
+ExitStatus Program::Failed(const std::string& message, std::ostream& err) const {
     err << name_ << ": " << EscapeForLine(message) << "\n";
     return kExitCannotRun;
 }
 
-std::optional<int> Program::Start(CommandLine& commandLine, const std::vector<std::string>& arguments,
+std::optional<ExitStatus> Program::Start(CommandLine& commandLine, const std::vector<std::string>& arguments,
                                   const std::function<std::string()>& help, std::ostream& out, std::ostream& err) const {
     if (const std::string error = commandLine.Parse(arguments); !error.empty()) return UsageError(error, err);
     if (commandLine.Help()) {
         out << help() << std::flush;
-        return out ? 0 : kExitCannotRun;
+        return out ? kExitOk : kExitCannotRun;
     }
     if (commandLine.Version()) {
         out << name_ << " " << LINTARA_VERSION << "\n" << std::flush;
-        return out ? 0 : kExitCannotRun;
+        return out ? kExitOk : kExitCannotRun;
     }
     return std::nullopt;
 }

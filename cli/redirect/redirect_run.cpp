@@ -103,7 +103,7 @@ bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::st
 
 } // namespace
 
-int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     RedirectCommand command;
     CommandLine commandLine = RedirectCommandLine(command);
     if (const auto status = kProgram.Start(commandLine, arguments, RedirectHelpText, out, err)) return *status;
@@ -136,7 +136,7 @@ int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, st
     for (const std::string& file : plan.unneeded)
         out << EscapeForLine(ShownName(file)) << ": nothing that clients may download needs it; it stays\n";
     if (!kProgram.Flushed(out, err)) return kExitCannotRun;
-    return failed ? kExitCannotRun : 0;
+    return failed ? kExitCannotRun : kExitOk;
 }
 
 } // namespace lintara::cli
