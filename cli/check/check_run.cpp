@@ -41,10 +41,10 @@ std::vector<std::pair<std::string, bool>> PackagesNamed(const std::vector<std::s
 }
 
 // The report of a package that could not be checked.
-PackageReport UncheckedReport(const std::string& path, const std::string& why) {
+PackageReport UncheckedReport(const std::string& path, CheckIssue::Kind why) {
     PackageReport report;
     report.path = path;
-    report.errors.push_back(why);
+    report.errors.push_back({why, {}, {}, {}, {}});
     return report;
 }
 
@@ -100,11 +100,11 @@ bool LookupReady(PackageLookup& lookup, ListingStore& listings, std::ostream& er
 
 // Checks one package, however it fails.
 PackageReport Check(const std::pair<std::string, bool>& package, PackageLookup& lookup, const CheckOptions& check) {
-    if (!package.second) return UncheckedReport(package.first, "no file matches");
+    if (!package.second) return UncheckedReport(package.first, CheckIssue::Kind::NoFile);
     try {
         return CheckPackage(package.first, lookup, check);
     } catch (const std::bad_alloc&) {
-        return UncheckedReport(package.first, "out of memory while checking");
+        return UncheckedReport(package.first, CheckIssue::Kind::OutOfMemory);
     }
 }
 
@@ -209,10 +209,10 @@ ExitStatus Run(const std::vector<std::string>& arguments, std::ostream& out, std
         progress.Clear();
         failed = failed || !checked.errors.empty();
         // A modified stock package is said once a run, whichever package needs it.
-        std::vector<std::string> warnings = checked.warnings;
+        std::vector<std::string> warnings = WarningTexts(checked);
         for (const DependencyRow& row : checked.rows)
-            if (!row.warning.empty() && modified.insert(row.file).second) warnings.push_back(row.warning);
-        ShowMessages(checked.path, warnings, checked.errors, out, err);
+            if (row.modified && modified.insert(row.file).second) warnings.push_back(ModifiedStockText(row));
+        ShowMessages(checked.path, warnings, ErrorTexts(checked), out, err);
 
         if (options.ship) {
             // A package that cannot travel whole is one with something missing.

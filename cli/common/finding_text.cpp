@@ -1,8 +1,7 @@
 #include "cli/common/finding_text.h"
 
 #include "analysis/package_file.h"
-#include "install/package_lookup.h"
-#include "platform/code_page.h"
+#include "cli/common/load_problem_text.h"
 #include "platform/text.h"
 
 namespace lintara::cli {
@@ -12,6 +11,12 @@ namespace {
 // The files after the first, shown and joined by ", ".
 std::string Others(const std::vector<std::string>& shown) {
     return Joined(std::vector<std::string>(shown.begin() + 1, shown.end()), ", ");
+}
+
+// Why the game cannot load a file, as the unreadable finding says it.
+std::string CannotLoad(const LoadProblem& problem) {
+    return LoadProblemText(problem) +
+           (problem.kind == LoadProblem::Kind::LaterGeneration ? ", which the game cannot load" : "");
 }
 
 
@@ -64,7 +69,7 @@ std::string Redirect(const Finding& finding, const std::vector<std::string>& sho
     }
     const std::string there = ShownName(finding.files[1]);
     if (finding.reason == reason::kUnreadable)
-        return there + " cannot be read: " + finding.problem + "; clients cannot load it: lintara-redirect writes " +
+        return there + " cannot be read: " + LoadProblemText(finding.problem) + "; clients cannot load it: lintara-redirect writes " +
                client + ".uz2 again from " + shown[0];
     if (finding.reason == reason::kStale)
         return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " + finding.expectedGuid +
@@ -91,7 +96,7 @@ std::string Explanation(const Finding& finding, const std::string& installDir) {
                ": players with the stock file cannot join a server that has this one, nor the reverse; put the stock "
                "file back";
     case FindingKind::Unreadable:
-        return finding.problem + ": the game cannot load it; replace it with a good copy or remove it";
+        return CannotLoad(finding.problem) + ": the game cannot load it; replace it with a good copy or remove it";
     case FindingKind::MissingDependency: {
         const std::string name = ShownName(finding.neededBy);
         return name + " imports " + finding.package + ", which is in no search folder nor the cache: the game cannot load " +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install/listing/listing_store.h"
+#include "install/load_problem.h"
 #include "install/stock_set.h"
 
 #include <cstddef>
@@ -71,8 +72,8 @@ struct Finding {
     std::string neededBy;
     std::string neededByPackage;   // missing-dependency: the package that neededBy holds
     bool inServerPackages = false; // redirect (missing): a ServerPackages= line names it
-    // unreadable, redirect (unreadable): why the file cannot be read.
-    std::string problem;
+    // unreadable, redirect (unreadable): why the file cannot be loaded.
+    LoadProblem problem;
     // redirect: the file that clients ask for (without ".uz2"); cache (other-guid): the file that
     // the cache.ini line names.
     std::string fileName;

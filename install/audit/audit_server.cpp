@@ -96,7 +96,7 @@ std::optional<Finding> RedirectFinding(const InstallIndex& index, const Served& 
     const std::string there = FileNameToUtf8(one.there->name);
     if (!one.outcome.IsPackage()) {
         finding.reason = reason::kUnreadable;
-        finding.problem = Describe(one.outcome);
+        finding.problem = {LoadProblem::Kind::NotRead, Describe(one.outcome), 0};
     } else if (one.outcome.header.hasGuid && file.hasGuid && GuidText(one.outcome.header.guid) != file.Guid()) {
         finding.reason = reason::kStale;
         finding.guid = GuidText(one.outcome.header.guid);

@@ -201,7 +201,7 @@ FileId InstallIndex::AddCacheFile(const FoundEntry& found, const std::string& ca
 
 void InstallIndex::ReadFiles(const ReadOptions& options) {
     std::mutex unreadableMutex;
-    const auto unreadable = [&](std::size_t index, std::string problem) {
+    const auto unreadable = [&](std::size_t index, LoadProblem problem) {
         const std::lock_guard lock(unreadableMutex);
         unreadable_.emplace_back(static_cast<FileId>(index), std::move(problem));
     };
@@ -210,9 +210,9 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
         try {
             DependencySet dependencies;
             const ReadOutcome outcome = ReadDependencies(file.path, dependencies);
-            if (!outcome.IsPackage()) return unreadable(index, Describe(outcome));
-            if (const std::string later = LaterGeneration(outcome.header); !later.empty())
-                return unreadable(index, later + ", which the game cannot load");
+            if (!outcome.IsPackage()) return unreadable(index, {LoadProblem::Kind::NotRead, Describe(outcome), 0});
+            if (IsLaterGeneration(outcome.header))
+                return unreadable(index, {LoadProblem::Kind::LaterGeneration, {}, outcome.header.FileVersion()});
             file.hasGuid = outcome.header.hasGuid;
             std::copy(std::begin(outcome.header.guid), std::end(outcome.header.guid), std::begin(file.guid));
             file.imports = names_->Ids(dependencies);
@@ -220,11 +220,11 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
         } catch (const std::bad_alloc&) {
             file.read = false;
             file.imports.clear();
-            unreadable(index, "out of memory while reading");
+            unreadable(index, {LoadProblem::Kind::OutOfMemory, {}, 0});
         }
     };
     InParallel(files_.size(), std::max(1u, options.threads), read, options.progress);
-    std::sort(unreadable_.begin(), unreadable_.end());
+    std::sort(unreadable_.begin(), unreadable_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     found_.assign(names_->Count(), std::nullopt);
 }
 

@@ -2,6 +2,7 @@
 
 #include "install/game_lookup.h"
 #include "install/listing/listing_store.h"
+#include "install/load_problem.h"
 
 #include <cstdint>
 #include <deque>
@@ -81,8 +82,8 @@ public:
     const IndexedFile& File(FileId id) const { return files_[id]; }
     // The search folders' files ordered by their package's name, each name's in search order.
     std::span<const FileId> ByName() const { return byKey_; }
-    // The files that could not be read, with why (Describe's text), in the order of the files.
-    const std::vector<std::pair<FileId, std::string>>& Unreadable() const { return unreadable_; }
+    // The files that the game cannot load, with why, in the order of the files.
+    const std::vector<std::pair<FileId, LoadProblem>>& Unreadable() const { return unreadable_; }
     const std::vector<CacheLine>& CacheLines() const { return cacheLines_; }
     // The files of each cache that no line of its cache.ini names, by cache.
     const std::vector<std::vector<std::string>>& UnnamedCacheFiles() const { return unnamed_; }
@@ -123,7 +124,7 @@ private:
     std::vector<FileId> byKey_;
     std::vector<FileId> byPath_;
     std::vector<bool> loads_;
-    std::vector<std::pair<FileId, std::string>> unreadable_;
+    std::vector<std::pair<FileId, LoadProblem>> unreadable_;
     std::vector<CacheLine> cacheLines_;
     std::vector<std::vector<std::string>> unnamed_;
     std::unique_ptr<Names> names_;          // the imported names, each once

@@ -4,6 +4,7 @@
 #include "install/game_lookup.h"
 #include "install/package_locator.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/status_word.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,22 @@
 namespace lintara {
 
 void PrintTo(const DependencyRow& row, std::ostream* os) {
-    *os << "{" << ::testing::PrintToString(row.name) << ", " << row.status << ", "
+    *os << "{" << ::testing::PrintToString(row.name) << ", " << fixtures::StatusWord(row) << ", "
         << ::testing::PrintToString(row.neededBy) << "}";
 }
 bool operator==(const DependencyRow& a, const DependencyRow& b) {
-    return a.name == b.name && a.status == b.status && a.neededBy == b.neededBy;
+    return a.name == b.name && a.kind == b.kind && a.folder == b.folder && a.neededBy == b.neededBy;
+}
+
+void PrintTo(const CheckIssue& issue, std::ostream* os) {
+    *os << "{kind " << static_cast<int>(issue.kind) << ", problem " << static_cast<int>(issue.problem.kind) << " "
+        << ::testing::PrintToString(issue.problem.why) << " " << issue.problem.version << ", "
+        << ::testing::PrintToString(issue.dependency) << ", " << ::testing::PrintToString(issue.file) << ", "
+        << ::testing::PrintToString(issue.why) << "}";
+}
+bool operator==(const CheckIssue& a, const CheckIssue& b) {
+    return a.kind == b.kind && a.problem.kind == b.problem.kind && a.problem.why == b.problem.why &&
+           a.problem.version == b.problem.version && a.dependency == b.dependency && a.file == b.file && a.why == b.why;
 }
 
 namespace {
@@ -35,7 +47,7 @@ Rows RowsOf(std::initializer_list<std::array<const char*, 3>> rows) {
     for (const auto& [name, status, neededBy] : rows) {
         DependencyRow row;
         row.name = name;
-        row.status = status;
+        fixtures::SetStatus(row, status);
         row.neededBy = neededBy;
         made.push_back(std::move(row));
     }
@@ -155,9 +167,13 @@ TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollo
     EXPECT_TRUE(report.read);
     EXPECT_EQ(report.rows, RowsOf({{"broken", "System", ""}, {"faulty", "Textures", ""}, {"good", "System", ""},
                                  {"core", "Missing", "good"}}));
+    const auto notRead = [](std::string why) { return LoadProblem{LoadProblem::Kind::NotRead, std::move(why), 0}; };
     EXPECT_EQ(report.errors,
-              (std::vector<std::string>{"cannot follow broken: " + Below(ut, "/System/Broken.int") + ": not a package: shorter than the 36-byte header",
-                                        "cannot follow faulty: " + Below(ut, "/Textures/Faulty.utx") + ": seek failed: " + SeekRefusedText()}));
+              (std::vector<CheckIssue>{{CheckIssue::Kind::Dependency,
+                                        notRead("not a package: shorter than the 36-byte header"), "broken",
+                                        Below(ut, "/System/Broken.int"), {}},
+                                       {CheckIssue::Kind::Dependency, notRead("seek failed: " + SeekRefusedText()),
+                                        "faulty", Below(ut, "/Textures/Faulty.utx"), {}}}));
     // Only what was read has imports: not the files that failed, nor what is missing.
     for (const DependencyRow& row : report.rows) EXPECT_EQ(row.followed, row.name == "good") << row.name;
     EXPECT_EQ(report.rows[2].imports, std::vector<std::string>{"core"});
@@ -189,7 +205,8 @@ TEST_F(PackageCheckTest, InputsThatAreNoPackageOrCannotBeRead) {
             EXPECT_EQ(report.path, c.path);
             EXPECT_FALSE(report.read);
             EXPECT_TRUE(report.rows.empty());
-            EXPECT_EQ(report.errors, std::vector<std::string>{c.error});
+            EXPECT_EQ(report.errors, (std::vector<CheckIssue>{{CheckIssue::Kind::Package,
+                                                               {LoadProblem::Kind::NotRead, c.error, 0}, {}, {}, {}}}));
         }
     }
 }
