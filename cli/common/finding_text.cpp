@@ -43,38 +43,41 @@ std::string Shadowed(const Finding& finding, const std::vector<std::string>& sho
     return text + " another GUID than " + shown[0] + ": keep the one that servers and players use, remove the others";
 }
 
-std::string Cache(const Finding& finding, const std::vector<std::string>& shown, const std::string& installDir) {
-    if (finding.reason == reason::kLineWithoutFile)
+std::string Cache(const Finding& finding, const std::string& installDir) {
+    if (finding.reason == FindingReason::LineWithoutFile)
         return "the line " + finding.line +
                (finding.cacheFile.empty() ? " names no file that the cache folder can hold"
                                           : " names the cache file " + finding.cacheFile + ", which is not there") +
                ": the game fetches the package again when a server needs it; the line can go";
-    if (finding.reason == reason::kFileWithoutLine)
+    if (finding.reason == FindingReason::FileWithoutLine)
         return "no line of " + (finding.ini.empty() ? std::string("a cache.ini") : ShownFile(finding.ini, installDir)) +
                " names this cache file: the game never loads it; it can be deleted";
-    return "the cache holds " + finding.fileName + " with the GUID " + finding.guid + ", " + shown[1] + " has " +
+    return "the cache holds " + finding.fileName + " with the GUID " + finding.guid + ", " +
+           ShownFile(finding.SearchFile(), installDir) + " has " +
            finding.expectedGuid +
            ": the game loads the search folder's by name, so servers that use the cached one may fail with a version "
            "mismatch";
 }
 
-std::string Redirect(const Finding& finding, const std::vector<std::string>& shown) {
+std::string Redirect(const Finding& finding, const std::string& installDir) {
     const std::string& client = finding.fileName;
-    if (finding.reason == reason::kUnneeded)
-        return "nothing that clients may download needs " + ShownName(finding.files[0]) + ": it can go from the redirect";
-    if (finding.reason == reason::kMissing) {
+    if (finding.reason == FindingReason::Unneeded)
+        return "nothing that clients may download needs " + ShownName(finding.RedirectFile()) +
+               ": it can go from the redirect";
+    const std::string server = ShownFile(finding.ServerFile(), installDir);
+    if (finding.reason == FindingReason::Missing) {
         const std::string why = WhyClientsNeed(finding.neededBy, finding.inServerPackages);
-        return "clients need " + client + " (" + why + ") but the redirect holds neither " + client + ".uz2 nor " + client +
-               ": lintara-redirect writes " + client + ".uz2 there";
+        return "clients need " + client + " (" + why + ") but the redirect holds neither " + client + ".uz2 nor " +
+               client + ": lintara-redirect writes " + client + ".uz2 there";
     }
-    const std::string there = ShownName(finding.files[1]);
-    if (finding.reason == reason::kUnreadable)
-        return there + " cannot be read: " + LoadProblemText(finding.problem) + "; clients cannot load it: lintara-redirect writes " +
-               client + ".uz2 again from " + shown[0];
-    if (finding.reason == reason::kStale)
-        return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " + finding.expectedGuid +
-               ": clients that download it fail with a version mismatch; lintara-redirect writes " + client +
-               ".uz2 again from " + shown[0];
+    const std::string there = ShownName(finding.RedirectFile());
+    if (finding.reason == FindingReason::Unreadable)
+        return there + " cannot be read: " + LoadProblemText(finding.problem) +
+               "; clients cannot load it: lintara-redirect writes " + client + ".uz2 again from " + server;
+    if (finding.reason == FindingReason::Stale)
+        return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " +
+               finding.expectedGuid + ": clients that download it fail with a version mismatch; lintara-redirect writes " +
+               client + ".uz2 again from " + server;
     return "clients ask for " + client + (IsCompressedPackagePath(there) ? ".uz2" : "") + " but it is named " + there +
            " there: a web server that tells letter case apart does not find it; lintara-redirect writes " + client +
            ".uz2 beside it";
@@ -102,14 +105,14 @@ std::string Explanation(const Finding& finding, const std::string& installDir) {
         return name + " imports " + finding.package + ", which is in no search folder nor the cache: the game cannot load " +
                finding.neededByPackage + "; install " + finding.package + " or remove " + name;
     }
-    case FindingKind::Cache: return Cache(finding, shown, installDir);
+    case FindingKind::Cache: return Cache(finding, installDir);
     case FindingKind::ServerPackage:
-        if (finding.reason == reason::kRepeated)
+        if (finding.reason == FindingReason::Repeated)
             return "ServerPackages=" + finding.package + " is there more than once: clients are sent it once; remove the repeats";
         return "ServerPackages=" + finding.package +
                " names a package that is in no search folder nor the cache: the server cannot start a match with it; "
                "install it or remove the line";
-    case FindingKind::Redirect: return Redirect(finding, shown);
+    case FindingKind::Redirect: return Redirect(finding, installDir);
     case FindingKind::Unused:
         return "no map, no other package and no line of " +
                (finding.ini.empty() ? std::string("the game's ini") : ShownFile(finding.ini, installDir)) +

@@ -32,19 +32,22 @@ std::optional<ExitStatus> Program::Start(CommandLine& commandLine, const std::ve
 
 std::optional<std::string> Program::InstallDir(const std::optional<std::string>& utDir, ListingStore& listings, bool save,
                                                std::ostream& err) const {
-    std::string whyNot;
+    NoInstallDir whyNot;
     std::optional<std::string> dir = ResolveInstallDir(utDir, listings, &whyNot, save);
     if (dir) return dir;
     // The line is escaped already: it names the folder as text output shows paths.
-    if (whyNot == kNoInstallDir) UsageError(whyNot, err);
-    else err << name_ << ": " << whyNot << "\n";
+    if (whyNot.noSource) UsageError(whyNot.line, err);
+    else err << name_ << ": " << whyNot.line << "\n";
     return std::nullopt;
 }
 
 std::optional<StockSet> Program::StockFrom(const std::string& folder, ListingStore& listings, std::ostream& err) const {
-    std::string whyNot;
+    StockSet::NotClean whyNot;
     std::optional<StockSet> stock = StockSet::FromInstallation(listings, folder, &whyNot);
-    if (!stock) UsageError("the stock folder " + folder + " cannot be used: " + whyNot, err);
+    if (stock) return stock;
+    const std::string why =
+        whyNot.kind == StockSet::NotClean::Kind::NoGameFolder ? folder + " holds none of the game's folders" : whyNot.why;
+    UsageError("the stock folder " + folder + " cannot be used: " + why, err);
     return stock;
 }
 

@@ -87,18 +87,25 @@ InstallIndex::InstallIndex(ListingStore& store, const std::string& installDir, c
 
 InstallIndex::~InstallIndex() = default;
 
-bool InstallIndex::Read(const ReadOptions& options, std::string* whyNot) {
-    if (!lookup_.Revalidate(whyNot) || !FoldersReadable(whyNot)) return false;
+bool InstallIndex::ReadSearch(std::string* whyNot) { return lookup_.Revalidate(whyNot); }
+
+bool InstallIndex::Read(const ReadOptions& options, IndexFailure* whyNot) {
+    std::string why;
+    if (!ReadSearch(&why)) {
+        if (whyNot) *whyNot = {IndexFailure::Kind::Search, {}, std::move(why)};
+        return false;
+    }
+    if (!FoldersReadable(whyNot)) return false;
     ListSearchFolders();
     ListCaches();
     ReadFiles(options);
     return true;
 }
 
-bool InstallIndex::FoldersReadable(std::string* whyNot) {
+bool InstallIndex::FoldersReadable(IndexFailure* whyNot) {
     const auto unreadable = UnreadableFolders(lookup_, store_);
     if (unreadable.empty()) return true;
-    if (whyNot) *whyNot = "cannot read the folder " + FileNameToUtf8(unreadable.front().first) + ": " + unreadable.front().second;
+    if (whyNot) *whyNot = {IndexFailure::Kind::Folder, unreadable.front().first, unreadable.front().second};
     return false;
 }
 

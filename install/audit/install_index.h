@@ -51,6 +51,17 @@ struct CacheLine {
     std::optional<FileId> file; // the file it names, when the cache holds it
 };
 
+// Why an installation could not be indexed.
+struct IndexFailure {
+    enum class Kind {
+        Search, // the game's ini or a cache.ini cannot be read: `why` ("PATH: REASON")
+        Folder, // a search folder or a cache is there but cannot be read: `folder`, and the system's `why`
+    };
+    Kind kind = Kind::Search;
+    std::string folder;
+    std::string why;
+};
+
 // Where the game finds a package by name.
 struct Found {
     bool anywhere = false;      // whether it finds it at all
@@ -70,9 +81,12 @@ public:
         unsigned threads = 2; // reading threads; the lookups stay on the calling thread
         std::function<void(std::size_t done, std::size_t total)> progress;
     };
-    // Lists the folders and reads every file. False, with *whyNot, when the game's ini, a
-    // cache.ini or a search folder cannot be read.
-    bool Read(const ReadOptions& options, std::string* whyNot);
+    // Reads where the game looks for packages (its ini and the caches' cache.ini), which Search()
+    // then gives. False, with *whyNot, when one of them cannot be read.
+    bool ReadSearch(std::string* whyNot);
+    // Reads where the game looks, lists the folders and reads every file. False, with *whyNot,
+    // when the game's ini, a cache.ini or a search folder cannot be read.
+    bool Read(const ReadOptions& options, IndexFailure* whyNot);
 
     const GameSearch& Search() const { return lookup_.Search(); }
     ListingStore& Store() const { return store_; }
@@ -108,7 +122,7 @@ public:
 
 private:
     class Names;
-    bool FoldersReadable(std::string* whyNot);
+    bool FoldersReadable(IndexFailure* whyNot);
     void ListSearchFolders();
     void ListCaches();
     // Adds the cache's file that the line (value `cachedAs`) names, unless another line added it.

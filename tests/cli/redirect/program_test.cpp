@@ -71,8 +71,7 @@ protected:
         return fixtures::RunInProcess(cli::RunRedirect, arguments);
     }
     std::vector<Finding> RedirectFindings() const {
-        const AuditResult result = Audit(audittest::Options(&StockSet::Shipped(), www));
-        EXPECT_EQ(result.error, "");
+        const AuditResult result = Audit(&StockSet::Shipped(), www);
         return audittest::Of(result, FindingKind::Redirect);
     }
     std::string InWww(std::string_view name) const { return (tree / "www" / name).string(); }
@@ -98,7 +97,7 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
     // What the audit says lintara-redirect writes is what it writes.
     std::set<std::string> promised;
     for (const Finding& finding : RedirectFindings()) {
-        if (finding.reason == reason::kUnneeded) continue;
+        if (finding.reason == FindingReason::Unneeded) continue;
         const std::string explanation = audittest::Explained(finding);
         const std::size_t at = explanation.find("lintara-redirect writes ");
         ASSERT_NE(at, std::string::npos) << explanation;
@@ -120,7 +119,7 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
     // Only what nothing needs is left to say, and none of it was removed.
     std::set<std::string> unneeded;
     for (const Finding& finding : RedirectFindings()) {
-        EXPECT_EQ(finding.reason, reason::kUnneeded) << audittest::Shown(finding);
+        EXPECT_EQ(finding.reason, FindingReason::Unneeded) << audittest::Shown(finding);
         unneeded.insert(fs::path(finding.files.at(0)).filename().string());
     }
     EXPECT_EQ(unneeded, (std::set<std::string>{"Old.utx.uz2"}));
@@ -296,7 +295,6 @@ TEST_F(RedirectProgramTest, NamesFromCacheIniNeverLeadOutOfTheRedirect) {
     }
 }
 
-
 // A cache, or a folder in one, is never written, not even as the redirect folder.
 TEST_F(RedirectProgramTest, ACacheIsNeverTheRedirect) {
     tree.AddFolder("ut/Cache/www");
@@ -335,7 +333,7 @@ TEST_F(RedirectProgramTest, ANameInOtherLetterCase) {
         const RunResult r = Redirect();
         std::set<std::string> found;
         for (const Finding& finding : RedirectFindings())
-            found.insert(std::string(finding.reason) + " " + fs::path(finding.files.back()).filename().string());
+            found.insert(std::string(FindingReasonName(finding.reason)) + " " + fs::path(finding.files.back()).filename().string());
 #ifndef _WIN32
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
