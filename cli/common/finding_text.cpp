@@ -59,6 +59,14 @@ std::string Cache(const Finding& finding, const std::string& installDir) {
            "mismatch";
 }
 
+// What lintara-redirect does about a redirect finding: writes `writes`, unless the game cannot load
+// the server's file, which it then leaves.
+std::string RedirectMends(const Finding& finding, const std::string& server, const std::string& writes) {
+    if (!finding.serverProblem) return "lintara-redirect writes " + writes;
+    return "the game cannot load the server's " + server + " (" + LoadProblemText(*finding.serverProblem) +
+           "), which lintara-redirect therefore leaves: replace it with a good copy";
+}
+
 std::string Redirect(const Finding& finding, const std::string& installDir) {
     const std::string& client = finding.fileName;
     if (finding.reason == FindingReason::Unneeded)
@@ -68,19 +76,19 @@ std::string Redirect(const Finding& finding, const std::string& installDir) {
     if (finding.reason == FindingReason::Missing) {
         const std::string why = WhyClientsNeed(finding.neededBy, finding.inServerPackages);
         return "clients need " + client + " (" + why + ") but the redirect holds neither " + client + ".uz2 nor " +
-               client + ": lintara-redirect writes " + client + ".uz2 there";
+               client + ": " + RedirectMends(finding, server, client + ".uz2 there");
     }
     const std::string there = ShownName(finding.RedirectFile());
     if (finding.reason == FindingReason::Unreadable)
-        return there + " cannot be read: " + LoadProblemText(finding.problem) +
-               "; clients cannot load it: lintara-redirect writes " + client + ".uz2 again from " + server;
+        return there + " cannot be read: " + LoadProblemText(finding.problem) + "; clients cannot load it: " +
+               RedirectMends(finding, server, client + ".uz2 again from " + server);
     if (finding.reason == FindingReason::Stale)
         return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " +
                finding.expectedGuid + ": clients that download it fail with a version mismatch; lintara-redirect writes " +
                client + ".uz2 again from " + server;
     return "clients ask for " + client + (IsCompressedPackagePath(there) ? ".uz2" : "") + " but it is named " + there +
-           " there: a web server that tells letter case apart does not find it; lintara-redirect writes " + client +
-           ".uz2 beside it";
+           " there: a web server that tells letter case apart does not find it; " +
+           RedirectMends(finding, server, client + ".uz2 beside it");
 }
 
 } // namespace

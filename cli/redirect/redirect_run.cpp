@@ -4,6 +4,7 @@
 #include "cli/common/file_result_text.h"
 #include "cli/common/finding_text.h"
 #include "cli/common/installation.h"
+#include "cli/common/load_problem_text.h"
 #include "cli/common/program.h"
 #include "cli/redirect/redirect_options.h"
 
@@ -43,6 +44,12 @@ std::string Why(const RedirectWrite& write) {
 std::string PlanLine(const RedirectWrite& write, const std::string& installDir) {
     return EscapeForLine(FileNameToUtf8(write.name)) + " from " + EscapeForLine(ShownFile(write.source, installDir)) + ": " +
            EscapeForLine(Why(write));
+}
+
+// The line that names a file of the plan that the game cannot load from the server, which is left.
+std::string UnloadableLine(const RedirectWrite& write, const std::string& installDir) {
+    return FileNameToUtf8(write.name) + ": not written, as the game cannot load the server's " +
+           ShownFile(write.source, installDir) + ": " + LoadProblemText(*write.sourceProblem);
 }
 
 // Writes one file of the plan; false, after the line that says why on `err`, when it failed.
@@ -100,9 +107,12 @@ ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& 
     // Opened for a dry run too, which writes nothing there but is refused as the run would be.
     const std::optional<TargetFolder> folder = TargetFolder::Open(redirect, &whyNot);
     if (!folder) return kProgram.Failed(redirect + ": cannot write there: " + whyNot, err);
-    bool failed = false;
+    bool failed = false, left = false;
     for (const RedirectWrite& write : plan.writes) {
-        if (command.dryRun) {
+        if (write.sourceProblem) {
+            kProgram.Failed(UnloadableLine(write, installDir), err);
+            left = true;
+        } else if (command.dryRun) {
             out << PlanLine(write, installDir) << '\n';
         } else if (!Write(write, *folder, installDir, out, err)) {
             failed = true;
@@ -110,8 +120,8 @@ ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& 
     }
     for (const std::string& file : plan.unneeded)
         out << EscapeForLine(ShownName(file)) << ": nothing that clients may download needs it; it stays\n";
-    if (!kProgram.Flushed(out, err)) return kExitCannotRun;
-    return failed ? kExitCannotRun : kExitOk;
+    if (!kProgram.Flushed(out, err) || failed) return kExitCannotRun;
+    return left ? kExitFound : kExitOk;
 }
 
 } // namespace lintara::cli

@@ -86,6 +86,9 @@ struct Finding {
     bool inServerPackages = false; // redirect (missing): a ServerPackages= line names it
     // unreadable, redirect (unreadable): why the file cannot be loaded.
     LoadProblem problem;
+    // redirect: why the game cannot load the server's file, which is then never written to the
+    // redirect; none when it can.
+    std::optional<LoadProblem> serverProblem;
     // redirect: the file that clients ask for (without ".uz2"); cache (other-guid): the file that
     // the cache.ini line names.
     std::string fileName;

@@ -13,6 +13,7 @@ std::optional<Finding> RedirectFinding(const RedirectEntry& entry) {
     using State = RedirectEntry::State;
     Finding finding = NewFinding(FindingKind::Redirect, Severity::Error, FindingReason::None, entry.package, {entry.source});
     finding.fileName = entry.clientName;
+    finding.serverProblem = entry.sourceProblem;
     if (entry.state != State::Missing) finding.files.push_back(entry.there);
     switch (entry.state) {
     case State::Missing:

@@ -235,6 +235,12 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
     found_.assign(names_->Count(), std::nullopt);
 }
 
+const LoadProblem* InstallIndex::ProblemOf(FileId id) const {
+    const auto at = std::lower_bound(unreadable_.begin(), unreadable_.end(), id,
+                                     [](const auto& unreadable, FileId file) { return unreadable.first < file; });
+    return at != unreadable_.end() && at->first == id ? &at->second : nullptr;
+}
+
 const std::string& InstallIndex::ImportedName(NameId name) const { return names_->Text(name); }
 
 std::optional<FileId> InstallIndex::FileAt(const std::string& path) const {

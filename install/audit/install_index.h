@@ -98,6 +98,8 @@ public:
     std::span<const FileId> ByName() const { return byKey_; }
     // The files that the game cannot load, with why, in the order of the files.
     const std::vector<std::pair<FileId, LoadProblem>>& Unreadable() const { return unreadable_; }
+    // Why the game cannot load the file; null when it can.
+    const LoadProblem* ProblemOf(FileId id) const;
     const std::vector<CacheLine>& CacheLines() const { return cacheLines_; }
     // The files of each cache that no line of its cache.ini names, by cache.
     const std::vector<std::vector<std::string>>& UnnamedCacheFiles() const { return unnamed_; }

@@ -112,6 +112,7 @@ RedirectEntry EntryOf(const InstallIndex& index, const Served& one) {
     entry.clientName = one.clientName;
     if (one.needed.neededBy) entry.neededBy = index.File(*one.needed.neededBy).path;
     entry.inServerPackages = one.needed.serverPackage;
+    if (const LoadProblem* problem = index.ProblemOf(one.needed.file)) entry.sourceProblem = *problem;
     const Held& there = one.There();
     if (!there.entry) return entry; // missing
     entry.there = there.entry->path;

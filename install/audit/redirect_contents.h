@@ -2,9 +2,11 @@
 
 #include "install/audit/install_index.h"
 #include "install/listing/listing_store.h"
+#include "install/load_problem.h"
 #include "install/stock_set.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct RedirectEntry {
     // that a ServerPackages= line names (then inServerPackages).
     std::string neededBy;
     bool inServerPackages = false;
+    // Why the game cannot load the server's file, which then never goes to the redirect.
+    std::optional<LoadProblem> sourceProblem;
 
     State state = State::Missing;
     // The redirect's file: NAME.EXT.uz2, else NAME.EXT, each the one spelled so, else the first in

@@ -39,6 +39,7 @@ RedirectPlan PlanRedirect(const RedirectContents& contents) {
         write.why = entry.state;
         write.neededBy = entry.neededBy;
         write.inServerPackages = entry.inServerPackages;
+        write.sourceProblem = entry.sourceProblem;
         if (!entry.there.empty()) {
             // The redirect's file that is there: replaced when it has the very name, else named.
             if (entry.state != RedirectEntry::State::OtherCase && NameOf(entry.there) == write.name) write.replaces = true;

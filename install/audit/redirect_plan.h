@@ -1,7 +1,9 @@
 #pragma once
 
 #include "install/audit/redirect_contents.h"
+#include "install/load_problem.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +23,12 @@ struct RedirectWrite {
     std::string other;
     std::string neededBy;          // the package file that first needs it; empty for a root
     bool inServerPackages = false; // a root that a ServerPackages= line names (else a map)
+    // Why the game cannot load the server's file: then nothing is written, and the file is named.
+    std::optional<LoadProblem> sourceProblem;
 };
 
-// What a run of lintara-redirect does: the files it writes and those it names.
+// What a run of lintara-redirect does: the files it writes (or names, when the game cannot load the
+// server's file) and those it names.
 struct RedirectPlan {
     std::vector<RedirectWrite> writes;
     std::vector<std::string> unneeded; // the redirect's files that nothing needs: named, never removed

@@ -7,6 +7,7 @@
 #include "platform/new_file.h"
 #include "tests/support/audit_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/package_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/tree_snapshot.h"
@@ -293,6 +294,42 @@ TEST_F(RedirectProgramTest, NamesFromCacheIniNeverLeadOutOfTheRedirect) {
         EXPECT_TRUE(line.starts_with("lintara-redirect: " + InWww(""))) << line;
         EXPECT_NE(line.find(".uz2: not written, as its name is no plain file name: "), std::string::npos) << line;
     }
+}
+
+// A package that the game cannot load (no package, or of a later engine generation) is never
+// written to the redirect, not even over a broken file there: it is named, the others are
+// written, and the exit status is 1. The audit says so too.
+TEST_F(RedirectProgramTest, APackageThatTheGameCannotLoadIsNamedAndNeverWritten) {
+    tree.AddFile("ut/Maps/DM-Broken.ut2", "no package");
+    std::string later = Package({}, 30);
+    later.replace(4, 4, fixtures::EncodeUInt32(868));
+    tree.AddFile("ut/Maps/DM-Later.ut2", later);
+    tree.AddFile("www/DM-Broken.ut2.uz2", "cut short");
+    const std::multiset<std::string> named = {
+        "lintara-redirect: DM-Broken.ut2.uz2: not written, as the game cannot load the server's Maps/DM-Broken.ut2: "
+        "not a package: shorter than the 36-byte header",
+        "lintara-redirect: DM-Later.ut2.uz2: not written, as the game cannot load the server's Maps/DM-Later.ut2: "
+        "version 868 is of a later engine generation"};
+    std::multiset<std::string> lines = kWritten;
+    lines.insert(kNamed.begin(), kNamed.end());
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "a dry run" : "a run");
+        const RunResult r = Redirect(dryRun ? std::vector<std::string>{"--dry-run"} : std::vector<std::string>{});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(Lines(r.err), named);
+        EXPECT_EQ(Lines(r.out), lines);
+    }
+    EXPECT_FALSE(fs::exists(InWww("DM-Later.ut2.uz2")));
+    EXPECT_EQ(fixtures::ReadFile(InWww("DM-Broken.ut2.uz2")), "cut short");
+
+    std::set<std::string> left;
+    for (const Finding& finding : RedirectFindings()) {
+        if (!finding.serverProblem) continue;
+        left.insert(finding.package);
+        EXPECT_NE(audittest::Explained(finding).find("which lintara-redirect therefore leaves"), std::string::npos)
+            << audittest::Shown(finding);
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"DM-Broken", "DM-Later"}));
 }
 
 // A cache, or a folder in one, is never written, not even as the redirect folder.
