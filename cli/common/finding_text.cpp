@@ -82,6 +82,11 @@ std::string Redirect(const Finding& finding, const std::string& installDir) {
     if (finding.reason == FindingReason::Unreadable)
         return there + " cannot be read: " + LoadProblemText(finding.problem) + "; clients cannot load it: " +
                RedirectMends(finding, server, client + ".uz2 again from " + server);
+    if (finding.reason == FindingReason::Stale && !finding.GoodUz2Beside().empty())
+        return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " +
+               finding.expectedGuid + ", while " + ShownName(finding.GoodUz2Beside()) +
+               " beside it holds the server's: clients that download " + there +
+               " fail with a version mismatch; remove it";
     if (finding.reason == FindingReason::Stale)
         return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " +
                finding.expectedGuid + ": clients that download it fail with a version mismatch; lintara-redirect writes " +

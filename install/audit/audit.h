@@ -101,9 +101,11 @@ struct Finding {
     // cache (other-guid): after the cache file, the search folder's file of the package.
     const std::string& SearchFile() const { return files.at(1); }
     // redirect: the server's file that clients need; the redirect's file that the finding is
-    // about (the one there, or for unneeded the one that nothing needs), empty when there is none.
+    // about (the one there, or for unneeded the one that nothing needs), empty when there is none;
+    // for a stale NAME.EXT beside a good NAME.EXT.uz2, that NAME.EXT.uz2, else empty.
     const std::string& ServerFile() const { return files.at(0); }
     std::string RedirectFile() const;
+    std::string GoodUz2Beside() const { return files.size() > 2 ? files[2] : std::string(); }
 };
 
 struct AuditOptions {

@@ -33,7 +33,14 @@ std::optional<Finding> RedirectFinding(const RedirectEntry& entry) {
     case State::OtherCase: finding.reason = FindingReason::Case; return finding;
     case State::Good: break;
     }
-    return std::nullopt;
+    if (entry.stalePlain.empty()) return std::nullopt;
+    // Served well as NAME.EXT.uz2, but a client that asks for NAME.EXT gets another build.
+    finding.severity = Severity::Warning;
+    finding.reason = FindingReason::Stale;
+    finding.files = {entry.source, entry.stalePlain, entry.there};
+    finding.guid = entry.stalePlainGuid;
+    finding.expectedGuid = entry.sourceGuid;
+    return finding;
 }
 
 } // namespace

@@ -71,12 +71,12 @@ std::optional<FoundEntry> ServedAs(ListingStore& store, const ListingStore::Fold
     return found;
 }
 
-// The redirect's files to read: each file served as.
+// The redirect's files to read: each file served as, and a NAME beside the NAME.uz2 served as.
 std::vector<Held*> ToRead(std::vector<Served>& served) {
     std::vector<Held*> read;
     for (Served& one : served) {
         if (one.uz2.entry) read.push_back(&one.uz2);
-        else if (one.plain.entry) read.push_back(&one.plain);
+        if (one.plain.entry) read.push_back(&one.plain);
     }
     return read;
 }
@@ -128,6 +128,11 @@ RedirectEntry EntryOf(const InstallIndex& index, const Served& one) {
         entry.state = RedirectEntry::State::OtherCase;
     } else {
         entry.state = RedirectEntry::State::Good;
+        if (one.uz2.entry && one.plain.entry && OtherGuid(one.plain.outcome, file)) {
+            entry.stalePlain = one.plain.entry->path;
+            entry.stalePlainGuid = GuidText(one.plain.outcome.header.guid);
+            entry.sourceGuid = file.Guid();
+        }
     }
     return entry;
 }

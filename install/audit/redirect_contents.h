@@ -40,6 +40,10 @@ struct RedirectEntry {
     std::string guid;       // Stale: the redirect's file's GUID
     std::string sourceGuid; // Stale: the server's
     std::string problem;    // Unreadable: why, as the reader says it
+    // Good, served as NAME.EXT.uz2, while a NAME.EXT beside it has another GUID: that file and its
+    // GUID; empty when there is none.
+    std::string stalePlain;
+    std::string stalePlainGuid;
 };
 
 // What the redirect folder holds of what clients may download.

@@ -453,6 +453,35 @@ TEST_F(RedirectTest, ANeededPackageHeldCompressedAndPlainIsNeitherUnneeded) {
     EXPECT_TRUE(Of(result, FindingKind::Redirect).empty()) << Shown(result.findings);
 }
 
+// A plain NAME.EXT of another GUID beside a good NAME.EXT.uz2 is a warning: a client that asks for
+// it gets another build. Beside a .uz2 that is stale itself, the .uz2 is the error.
+TEST_F(RedirectTest, AStalePlainFileBesideAGoodUz2IsAWarning) {
+    tree.AddFile("www/MyMutator.u.uz2", fixtures::Compressed(Package({"Engine", "MutSounds"}, 10)));
+    tree.AddFile("www/MyMutator.u", Package({}, 98));
+    tree.AddFile("www/MutSounds.uax.uz2", fixtures::Compressed(Package({}, 11)));
+    tree.AddFile("www/MutSounds.uax", Package({}, 11)); // the server's build: no finding
+    tree.AddFile("www/DM-Custom.ut2.uz2", fixtures::Compressed(Package({}, 97)));
+    tree.AddFile("www/DM-Custom.ut2", Package({}, 96));
+    const AuditResult result = AuditRedirect();
+    std::vector<Finding> stale;
+    for (const Finding& finding : Of(result, FindingKind::Redirect))
+        if (finding.reason == FindingReason::Stale) stale.push_back(finding);
+    ASSERT_EQ(stale.size(), 2u) << Shown(result.findings);
+    std::string www = redirect;
+    std::replace(www.begin(), www.end(), '\\', '/'); // as the files are shown
+    EXPECT_EQ(stale[0].severity, Severity::Error);
+    EXPECT_EQ(stale[0].RedirectFile(), www + "/DM-Custom.ut2.uz2");
+    EXPECT_EQ(stale[0].guid, GuidText(97));
+    EXPECT_EQ(stale[1].severity, Severity::Warning);
+    EXPECT_EQ(stale[1].files,
+              (std::vector<std::string>{"System/MyMutator.u", www + "/MyMutator.u", www + "/MyMutator.u.uz2"}));
+    EXPECT_EQ(stale[1].guid, GuidText(98));
+    EXPECT_EQ(stale[1].expectedGuid, GuidText(10));
+    EXPECT_NE(Explained(stale[1]).find("the redirect's MyMutator.u has the GUID " + GuidText(98)), std::string::npos)
+        << Shown(stale[1]);
+    EXPECT_TRUE(Explained(stale[1]).ends_with("; remove it")) << Shown(stale[1]);
+}
+
 TEST_F(RedirectTest, WithoutARedirectFolderThereIsNoRedirectFinding) {
     const AuditResult result = Audit();
     EXPECT_TRUE(Of(result, FindingKind::Redirect).empty()) << Shown(result.findings);
