@@ -11,7 +11,11 @@ namespace {
 // The finding of one package that clients need, if the redirect does not serve it as it should.
 std::optional<Finding> RedirectFinding(const RedirectEntry& entry) {
     using State = RedirectEntry::State;
-    Finding finding = NewFinding(FindingKind::Redirect, Severity::Error, FindingReason::None, entry.package, {entry.source});
+    // A server's file that the game cannot load is the unreadable kind's error: the redirect cannot
+    // be mended with it, and the files of the redirect's errors are those to compress and upload.
+    const Severity severity = entry.sourceProblem ? Severity::Warning : Severity::Error;
+    Finding finding =
+        NewFinding(FindingKind::Redirect, severity, FindingReason::None, entry.package, {entry.source});
     finding.fileName = entry.clientName;
     finding.serverProblem = entry.sourceProblem;
     if (entry.state != State::Missing) finding.files.push_back(entry.there);

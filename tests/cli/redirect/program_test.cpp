@@ -298,7 +298,7 @@ TEST_F(RedirectProgramTest, NamesFromCacheIniNeverLeadOutOfTheRedirect) {
 
 // A package that the game cannot load (no package, or of a later engine generation) is never
 // written to the redirect, not even over a broken file there: it is named, the others are
-// written, and the exit status is 1. The audit says so too.
+// written, and the exit status is 1. The audit's redirect findings say so too.
 TEST_F(RedirectProgramTest, APackageThatTheGameCannotLoadIsNamedAndNeverWritten) {
     tree.AddFile("ut/Maps/DM-Broken.ut2", "no package");
     std::string later = Package({}, 30);
@@ -322,10 +322,13 @@ TEST_F(RedirectProgramTest, APackageThatTheGameCannotLoadIsNamedAndNeverWritten)
     EXPECT_FALSE(fs::exists(InWww("DM-Later.ut2.uz2")));
     EXPECT_EQ(fixtures::ReadFile(InWww("DM-Broken.ut2.uz2")), "cut short");
 
+    // Warnings: the unreadable kind has the error, and the files of the redirect's errors are those
+    // to compress and upload.
     std::set<std::string> left;
     for (const Finding& finding : RedirectFindings()) {
         if (!finding.serverProblem) continue;
         left.insert(finding.package);
+        EXPECT_EQ(finding.severity, Severity::Warning);
         EXPECT_NE(audittest::Explained(finding).find("which lintara-redirect therefore leaves"), std::string::npos)
             << audittest::Shown(finding);
     }
