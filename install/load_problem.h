@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace lintara {
 
@@ -25,6 +26,23 @@ struct LoadProblem {
     Kind kind = Kind::NotRead;
     std::string why;
     std::uint32_t version = 0; // its version, low 16 bits
+
+    static LoadProblem NotRead(std::string why) {
+        LoadProblem problem;
+        problem.why = std::move(why);
+        return problem;
+    }
+    static LoadProblem LaterGeneration(std::uint32_t version) {
+        LoadProblem problem;
+        problem.kind = Kind::LaterGeneration;
+        problem.version = version;
+        return problem;
+    }
+    static LoadProblem OutOfMemory() {
+        LoadProblem problem;
+        problem.kind = Kind::OutOfMemory;
+        return problem;
+    }
 };
 
 } // namespace lintara

@@ -31,7 +31,7 @@ ReadResult Read(const std::string& path, DependencySet& dependencies, const Chec
     result.path = path;
     const ReadOutcome outcome = ReadDependencies(path, dependencies);
     if (!outcome.IsPackage()) {
-        result.error = LoadProblem{LoadProblem::Kind::NotRead, Describe(outcome), 0};
+        result.error = LoadProblem::NotRead(Describe(outcome));
         return result;
     }
     result.read = true;
@@ -39,7 +39,7 @@ ReadResult Read(const std::string& path, DependencySet& dependencies, const Chec
     if (IsLaterGeneration(outcome.header)) {
         result.read = !options.laterGenerationIsError;
         (options.laterGenerationIsError ? result.error : result.warning) =
-            LoadProblem{LoadProblem::Kind::LaterGeneration, {}, outcome.header.FileVersion()};
+            LoadProblem::LaterGeneration(outcome.header.FileVersion());
         if (!result.read) dependencies.clear();
     }
     return result;
@@ -107,15 +107,15 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
 
     DependencySet dependencies;
     const ReadResult own = Read(path, dependencies, options);
-    if (own.warning) report.warnings.push_back({CheckIssue::Kind::Package, *own.warning, {}, {}, {}});
+    if (own.warning) report.warnings.push_back(CheckIssue::OfPackage(*own.warning));
     if (!own.read) {
-        report.errors.push_back({CheckIssue::Kind::Package, *own.error, {}, {}, {}});
+        report.errors.push_back(CheckIssue::OfPackage(*own.error));
         return report;
     }
     report.guid = own.guid;
     std::string whyNot;
     if (!lookup.Revalidate(&whyNot)) {
-        report.errors.push_back({CheckIssue::Kind::Lookup, {}, {}, {}, whyNot});
+        report.errors.push_back(CheckIssue::OfLookup(whyNot));
         return report;
     }
     report.read = true;
@@ -137,9 +137,9 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         if (options.recursive && !location.IsMissing()) {
             followed = ReadFound(name, location, lookup, dependencies, options);
             if (followed->warning)
-                report.warnings.push_back({CheckIssue::Kind::Dependency, *followed->warning, name, location.path, {}});
+                report.warnings.push_back(CheckIssue::OfDependency(*followed->warning, name, location.path));
             if (!followed->read) {
-                report.errors.push_back({CheckIssue::Kind::Dependency, *followed->error, name, location.path, {}});
+                report.errors.push_back(CheckIssue::OfDependency(*followed->error, name, location.path));
             } else {
                 report.rows[i].followed = true;
                 report.rows[i].imports.assign(dependencies.begin(), dependencies.end());

@@ -62,6 +62,29 @@ struct CheckIssue {
     std::string dependency; // lower-cased, in the ANSI code page
     std::string file;
     std::string why;
+
+    static CheckIssue OfPackage(LoadProblem problem) {
+        CheckIssue issue;
+        issue.problem = std::move(problem);
+        return issue;
+    }
+    static CheckIssue OfDependency(LoadProblem problem, std::string dependency, std::string file) {
+        CheckIssue issue = OfPackage(std::move(problem));
+        issue.kind = Kind::Dependency;
+        issue.dependency = std::move(dependency);
+        issue.file = std::move(file);
+        return issue;
+    }
+    static CheckIssue OfLookup(std::string why) {
+        CheckIssue issue = Of(Kind::Lookup);
+        issue.why = std::move(why);
+        return issue;
+    }
+    static CheckIssue Of(Kind kind) {
+        CheckIssue issue;
+        issue.kind = kind;
+        return issue;
+    }
 };
 
 // The result of checking one package.

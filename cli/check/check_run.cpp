@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, bool>> PackagesNamed(const std::vector<std::s
 PackageReport UncheckedReport(const std::string& path, CheckIssue::Kind why) {
     PackageReport report;
     report.path = path;
-    report.errors.push_back({why, {}, {}, {}, {}});
+    report.errors.push_back(CheckIssue::Of(why));
     return report;
 }
 

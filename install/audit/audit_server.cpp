@@ -27,7 +27,7 @@ std::optional<Finding> RedirectFinding(const RedirectEntry& entry) {
         return finding;
     case State::Unreadable:
         finding.reason = FindingReason::Unreadable;
-        finding.problem = {LoadProblem::Kind::NotRead, entry.problem, 0};
+        finding.problem = LoadProblem::NotRead(entry.problem);
         return finding;
     case State::Stale:
         finding.reason = FindingReason::Stale;

@@ -217,9 +217,9 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
         try {
             DependencySet dependencies;
             const ReadOutcome outcome = ReadDependencies(file.path, dependencies);
-            if (!outcome.IsPackage()) return unreadable(index, {LoadProblem::Kind::NotRead, Describe(outcome), 0});
+            if (!outcome.IsPackage()) return unreadable(index, LoadProblem::NotRead(Describe(outcome)));
             if (IsLaterGeneration(outcome.header))
-                return unreadable(index, {LoadProblem::Kind::LaterGeneration, {}, outcome.header.FileVersion()});
+                return unreadable(index, LoadProblem::LaterGeneration(outcome.header.FileVersion()));
             file.hasGuid = outcome.header.hasGuid;
             std::copy(std::begin(outcome.header.guid), std::end(outcome.header.guid), std::begin(file.guid));
             file.imports = names_->Ids(dependencies);
@@ -227,7 +227,7 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
         } catch (const std::bad_alloc&) {
             file.read = false;
             file.imports.clear();
-            unreadable(index, {LoadProblem::Kind::OutOfMemory, {}, 0});
+            unreadable(index, LoadProblem::OutOfMemory());
         }
     };
     InParallel(files_.size(), std::max(1u, options.threads), read, options.progress);

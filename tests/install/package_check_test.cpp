@@ -167,13 +167,12 @@ TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollo
     EXPECT_TRUE(report.read);
     EXPECT_EQ(report.rows, RowsOf({{"broken", "System", ""}, {"faulty", "Textures", ""}, {"good", "System", ""},
                                  {"core", "Missing", "good"}}));
-    const auto notRead = [](std::string why) { return LoadProblem{LoadProblem::Kind::NotRead, std::move(why), 0}; };
     EXPECT_EQ(report.errors,
-              (std::vector<CheckIssue>{{CheckIssue::Kind::Dependency,
-                                        notRead("not a package: shorter than the 36-byte header"), "broken",
-                                        Below(ut, "/System/Broken.int"), {}},
-                                       {CheckIssue::Kind::Dependency, notRead("seek failed: " + SeekRefusedText()),
-                                        "faulty", Below(ut, "/Textures/Faulty.utx"), {}}}));
+              (std::vector<CheckIssue>{
+                  CheckIssue::OfDependency(LoadProblem::NotRead("not a package: shorter than the 36-byte header"),
+                                           "broken", Below(ut, "/System/Broken.int")),
+                  CheckIssue::OfDependency(LoadProblem::NotRead("seek failed: " + SeekRefusedText()), "faulty",
+                                           Below(ut, "/Textures/Faulty.utx"))}));
     // Only what was read has imports: not the files that failed, nor what is missing.
     for (const DependencyRow& row : report.rows) EXPECT_EQ(row.followed, row.name == "good") << row.name;
     EXPECT_EQ(report.rows[2].imports, std::vector<std::string>{"core"});
@@ -205,8 +204,7 @@ TEST_F(PackageCheckTest, InputsThatAreNoPackageOrCannotBeRead) {
             EXPECT_EQ(report.path, c.path);
             EXPECT_FALSE(report.read);
             EXPECT_TRUE(report.rows.empty());
-            EXPECT_EQ(report.errors, (std::vector<CheckIssue>{{CheckIssue::Kind::Package,
-                                                               {LoadProblem::Kind::NotRead, c.error, 0}, {}, {}, {}}}));
+            EXPECT_EQ(report.errors, std::vector<CheckIssue>{CheckIssue::OfPackage(LoadProblem::NotRead(c.error))});
         }
     }
 }

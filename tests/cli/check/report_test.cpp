@@ -22,7 +22,7 @@ DependencyRow Row(std::string name, std::string status, std::string neededBy) {
 
 // The error of a package that is none.
 CheckIssue NotAPackage() {
-    return {CheckIssue::Kind::Package, {LoadProblem::Kind::NotRead, "not a package: wrong tag", 0}, {}, {}, {}};
+    return CheckIssue::OfPackage(LoadProblem::NotRead("not a package: wrong tag"));
 }
 
 PackageReport Direct() {
@@ -212,9 +212,9 @@ TEST(JsonReport, ErrorsAndWarningsAreJoined) {
     EXPECT_EQ(JsonOf(report, {}), unread);
 
     PackageReport partly = Closure();
-    partly.errors = {{CheckIssue::Kind::Dependency, {LoadProblem::Kind::NotRead, "seek failed: Invalid argument", 0},
-                      "core", "/ut/System/Core.u", {}},
-                     {CheckIssue::Kind::Dependency, NotAPackage().problem, "xgame", "/ut/System/XGame.u", {}}};
+    partly.errors = {
+        CheckIssue::OfDependency(LoadProblem::NotRead("seek failed: Invalid argument"), "core", "/ut/System/Core.u"),
+        CheckIssue::OfDependency(NotAPackage().problem, "xgame", "/ut/System/XGame.u")};
     ReportStyle style;
     style.recursive = true;
     const fixtures::JsonValue followed = {
@@ -230,9 +230,8 @@ TEST(JsonReport, ErrorsAndWarningsAreJoined) {
     PackageReport later;
     later.path = "later.u";
     later.read = true;
-    later.warnings = {{CheckIssue::Kind::Package, {LoadProblem::Kind::LaterGeneration, {}, 868}, {}, {}, {}},
-                      {CheckIssue::Kind::Dependency, {LoadProblem::Kind::LaterGeneration, {}, 900}, "core",
-                       "/ut/System/Core.u", {}}};
+    later.warnings = {CheckIssue::OfPackage(LoadProblem::LaterGeneration(868)),
+                      CheckIssue::OfDependency(LoadProblem::LaterGeneration(900), "core", "/ut/System/Core.u")};
     EXPECT_EQ(JsonOf(later, {}).at("warning"), "version 868 is of a later engine generation; "
                                                "core (/ut/System/Core.u): version 900 is of a later engine generation");
 }
