@@ -26,7 +26,7 @@ struct ReadResult {
     std::string guid;                   // its GUID, when its header has one
 };
 
-ReadResult Read(const std::string& path, DependencySet& dependencies, const CheckOptions& options) {
+ReadResult Read(const std::string& path, SpelledDependencies& dependencies, const CheckOptions& options) {
     ReadResult result;
     result.path = path;
     const ReadOutcome outcome = ReadDependencies(path, dependencies);
@@ -48,7 +48,7 @@ ReadResult Read(const std::string& path, DependencySet& dependencies, const Chec
 // Reads the dependencies of a package that the lookup found: the files it gives, in turn, until
 // one is a package. When none is, the error is why the first could not be read.
 ReadResult ReadFound(const std::string& name, const PackageLocation& location, PackageLookup& lookup,
-                     DependencySet& dependencies, const CheckOptions& options) {
+                     SpelledDependencies& dependencies, const CheckOptions& options) {
     ReadResult first;
     bool tried = false;
     for (const std::string& path : lookup.FilesFor(name, location)) {
@@ -92,9 +92,10 @@ void Identify(DependencyRow& row, const PackageLocation& location, const std::op
     }
 }
 
-DependencyRow RowOf(const std::string& name, const std::string& neededBy) {
+DependencyRow RowOf(const std::string& name, const std::string& spelled, const std::string& neededBy) {
     DependencyRow row;
     row.name = name;
+    row.spelled = spelled;
     row.neededBy = neededBy;
     return row;
 }
@@ -105,7 +106,7 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
     PackageReport report;
     report.path = path;
 
-    DependencySet dependencies;
+    SpelledDependencies dependencies;
     const ReadResult own = Read(path, dependencies, options);
     if (own.warning) report.warnings.push_back(CheckIssue::OfPackage(*own.warning));
     if (!own.read) {
@@ -121,13 +122,14 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
     report.read = true;
 
     std::set<std::string> seen;
-    for (const std::string& name : dependencies) {
+    for (const auto& [name, spelled] : dependencies) {
         seen.insert(name);
-        report.rows.push_back(RowOf(name, {}));
+        report.rows.push_back(RowOf(name, spelled, {}));
     }
     // The rows grow while they are walked: each followed package appends the names it brings in.
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
         const std::string name = report.rows[i].name;
+        const std::string spelled = report.rows[i].spelled;
         const PackageLocation location = lookup.Locate(name);
         report.rows[i].kind = location.kind;
         if (location.kind == PackageLocation::Kind::SearchFolder)
@@ -137,14 +139,16 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         if (options.recursive && !location.IsMissing()) {
             followed = ReadFound(name, location, lookup, dependencies, options);
             if (followed->warning)
-                report.warnings.push_back(CheckIssue::OfDependency(*followed->warning, name, location.path));
+                report.warnings.push_back(CheckIssue::OfDependency(*followed->warning, spelled, location.path));
             if (!followed->read) {
-                report.errors.push_back(CheckIssue::OfDependency(*followed->error, name, location.path));
+                report.errors.push_back(CheckIssue::OfDependency(*followed->error, spelled, location.path));
             } else {
                 report.rows[i].followed = true;
-                report.rows[i].imports.assign(dependencies.begin(), dependencies.end());
-                for (const std::string& needed : dependencies)
-                    if (seen.insert(needed).second) report.rows.push_back(RowOf(needed, name));
+                report.rows[i].imports.clear();
+                for (const auto& [needed, neededSpelled] : dependencies) {
+                    report.rows[i].imports.push_back(needed);
+                    if (seen.insert(needed).second) report.rows.push_back(RowOf(needed, neededSpelled, spelled));
+                }
             }
         }
         if (options.identify && !location.IsMissing()) Identify(report.rows[i], location, followed, options);

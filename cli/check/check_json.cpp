@@ -12,7 +12,7 @@ namespace {
 Json JoinedOrNull(const std::vector<std::string>& texts) { return JsonTextOrNull(Joined(texts, "; ")); }
 
 Json Row(const DependencyRow& row, const ReportStyle& style) {
-    Json json{{"name", AnsiToUtf8(row.name)}, {"status", JsonText(StatusText(row))}};
+    Json json{{"name", AnsiToUtf8(row.spelled)}, {"status", JsonText(StatusText(row))}};
     if (style.recursive) json["needed_by"] = row.neededBy.empty() ? Json(nullptr) : Json(AnsiToUtf8(row.neededBy));
     json["stock"] = row.stock;
     if (!style.identified) return json;

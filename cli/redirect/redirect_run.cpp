@@ -23,8 +23,8 @@ namespace {
 
 const Program kProgram("lintara-redirect");
 
-// Why the file is written, as the line that names it says.
-std::string Why(const RedirectWrite& write) {
+// Why the file is written, as the line that names it says (in a dry run, what would be replaced).
+std::string Why(const RedirectWrite& write, bool dryRun) {
     std::string why;
     switch (write.why) {
     case RedirectEntry::State::Missing:
@@ -35,15 +35,16 @@ std::string Why(const RedirectWrite& write) {
     case RedirectEntry::State::OtherCase: why = "the redirect held it only in other letter case"; break;
     case RedirectEntry::State::Good: break; // never written
     }
-    if (write.replaces) why += ": replaced";
+    if (write.replaces) why += dryRun ? ": it would be replaced" : ": replaced";
     if (!write.other.empty()) why += "; " + ShownName(write.other) + " stays";
     return why;
 }
 
-// The line that names a file of the plan: "NAME.EXT.uz2 from SERVER_FILE: WHY".
-std::string PlanLine(const RedirectWrite& write, const std::string& installDir) {
-    return EscapeForLine(FileNameToUtf8(write.name)) + " from " + EscapeForLine(ShownFile(write.source, installDir)) + ": " +
-           EscapeForLine(Why(write));
+// The line that names a file of the plan: "NAME.EXT.uz2 from SERVER_FILE: WHY", or in a dry run
+// "would write NAME.EXT.uz2 from SERVER_FILE: WHY", so that it cannot be taken for a run's.
+std::string PlanLine(const RedirectWrite& write, const std::string& installDir, bool dryRun) {
+    return (dryRun ? "would write " : "") + EscapeForLine(FileNameToUtf8(write.name)) + " from " +
+           EscapeForLine(ShownFile(write.source, installDir)) + ": " + EscapeForLine(Why(write, dryRun));
 }
 
 // The line that names a file of the plan that the game cannot load from the server, which is left.
@@ -76,7 +77,8 @@ bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::st
         return true;
     }
     if (result.Succeeded()) {
-        out << (result.kind == FileResult::Kind::Unchanged ? EscapeForLine(line) : PlanLine(write, installDir)) << '\n';
+        out << (result.kind == FileResult::Kind::Unchanged ? EscapeForLine(line) : PlanLine(write, installDir, false))
+            << '\n';
         return true;
     }
     kProgram.Failed(line, err);
@@ -113,7 +115,7 @@ ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& 
             kProgram.Failed(UnloadableLine(write, installDir), err);
             left = true;
         } else if (command.dryRun) {
-            out << PlanLine(write, installDir) << '\n';
+            out << PlanLine(write, installDir, true) << '\n';
         } else if (!Write(write, *folder, installDir, out, err)) {
             failed = true;
         }
