@@ -21,7 +21,8 @@ const Program kProgram("lintara-audit");
 
 } // namespace
 
-ExitStatus RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
+ExitStatus RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    bool showProgress) {
     AuditCommand command;
     CommandLine commandLine = AuditCommandLine(command);
     if (const auto status = kProgram.Start(commandLine, arguments, AuditHelpText, out, err)) return *status;

@@ -62,8 +62,8 @@ void ShowMessages(const std::string& path, const std::vector<std::string>& warni
 }
 
 // --info: each package's identity, from its header alone; no install directory is needed.
-ExitStatus RunInfo(const std::vector<std::pair<std::string, bool>>& packages, const StockSet& stock, CheckReport& report,
-            std::ostream& out, std::ostream& err) {
+ExitStatus RunInfo(const std::vector<std::pair<std::string, bool>>& packages, const StockSet& stock,
+                   CheckReport& report, std::ostream& out, std::ostream& err) {
     bool failed = false;
     for (const auto& [path, named] : packages) {
         const PackageInfo info = named ? InfoOf(path, stock) : PackageInfo{};

@@ -89,8 +89,9 @@ std::string Redirect(const Finding& finding, const std::string& installDir) {
                " fail with a version mismatch; remove it";
     if (finding.reason == FindingReason::Stale)
         return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " +
-               finding.expectedGuid + ": clients that download it fail with a version mismatch; lintara-redirect writes " +
-               client + ".uz2 again from " + server;
+               finding.expectedGuid +
+               ": clients that download it fail with a version mismatch; lintara-redirect writes " + client +
+               ".uz2 again from " + server;
     return "clients ask for " + client + (IsCompressedPackagePath(there) ? ".uz2" : "") + " but it is named " + there +
            " there: a web server that tells letter case apart does not find it; " +
            RedirectMends(finding, server, client + ".uz2 beside it");

@@ -47,8 +47,9 @@ std::optional<StockSet> Program::StockFrom(const std::string& folder, ListingSto
     StockSet::NotClean whyNot;
     std::optional<StockSet> stock = StockSet::FromInstallation(listings, folder, &whyNot);
     if (stock) return stock;
-    const std::string why =
-        whyNot.kind == StockSet::NotClean::Kind::NoGameFolder ? folder + " holds none of the game's folders" : whyNot.why;
+    const std::string why = whyNot.kind == StockSet::NotClean::Kind::NoGameFolder
+                                ? folder + " holds none of the game's folders"
+                                : whyNot.why;
     UsageError("the stock folder " + folder + " cannot be used: " + why, err);
     return stock;
 }

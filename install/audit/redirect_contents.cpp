@@ -85,7 +85,8 @@ std::vector<Held*> ToRead(std::vector<Served>& served) {
 void ReadHeaders(const std::vector<Held*>& files, unsigned threads) {
     std::atomic<std::size_t> next = 0;
     const auto run = [&] {
-        for (std::size_t i = next++; i < files.size(); i = next++) files[i]->outcome = ReadHeaderOf(files[i]->entry->path);
+        for (std::size_t i = next++; i < files.size(); i = next++)
+            files[i]->outcome = ReadHeaderOf(files[i]->entry->path);
     };
     std::vector<std::thread> helpers;
     for (unsigned t = 1; t < threads && t < files.size(); ++t) {
@@ -101,7 +102,8 @@ void ReadHeaders(const std::vector<Held*>& files, unsigned threads) {
 
 // Whether a header read has a GUID, and it differs from the server file's.
 bool OtherGuid(const ReadOutcome& outcome, const IndexedFile& file) {
-    return outcome.IsPackage() && outcome.header.hasGuid && file.hasGuid && GuidText(outcome.header.guid) != file.Guid();
+    return outcome.IsPackage() && outcome.header.hasGuid && file.hasGuid &&
+           GuidText(outcome.header.guid) != file.Guid();
 }
 
 RedirectEntry EntryOf(const InstallIndex& index, const Served& one) {

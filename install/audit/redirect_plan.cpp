@@ -42,8 +42,10 @@ RedirectPlan PlanRedirect(const RedirectContents& contents) {
         write.sourceProblem = entry.sourceProblem;
         if (!entry.there.empty()) {
             // The redirect's file that is there: replaced when it has the very name, else named.
-            if (entry.state != RedirectEntry::State::OtherCase && NameOf(entry.there) == write.name) write.replaces = true;
-            else write.other = entry.there;
+            if (entry.state != RedirectEntry::State::OtherCase && NameOf(entry.there) == write.name)
+                write.replaces = true;
+            else
+                write.other = entry.there;
         }
         plan.writes.push_back(std::move(write));
     }

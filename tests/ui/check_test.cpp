@@ -170,7 +170,8 @@ void CheckTest::goListsEveryOneOfManyDependencies() {
     QStringList expected;
     lintara::ListingStore store;
     lintara::PackageLocator locator(store, install_.string());
-    for (const std::string& name : set) expected << QString::fromStdString(name + "|" + lintara::fixtures::StatusWord(locator.Locate(name), locator));
+    for (const std::string& name : set)
+        expected << QString::fromStdString(name + "|" + lintara::fixtures::StatusWord(locator.Locate(name), locator));
 
     auto dialog = OpenDialog();
     RunCheck(*dialog, uitest::DisplayPath(package));

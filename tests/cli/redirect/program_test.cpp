@@ -387,7 +387,8 @@ TEST_F(RedirectProgramTest, ANameInOtherLetterCase) {
         const RunResult r = Redirect();
         std::set<std::string> found;
         for (const Finding& finding : RedirectFindings())
-            found.insert(std::string(FindingReasonName(finding.reason)) + " " + fs::path(finding.files.back()).filename().string());
+            found.insert(std::string(FindingReasonName(finding.reason)) + " " +
+                         fs::path(finding.files.back()).filename().string());
 #ifndef _WIN32
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");

@@ -345,7 +345,8 @@ TEST_F(FindingsTest, ServerPackagesThatTheGameCannotFindOrThatComeTwice) {
     for (const Finding& finding : Of(result, FindingKind::ServerPackage)) {
         found.emplace_back(finding.package, finding.severity);
         EXPECT_EQ(finding.files, std::vector<std::string>{"System/UT2004.ini"});
-        EXPECT_EQ(finding.reason, finding.severity == Severity::Error ? FindingReason::Missing : FindingReason::Repeated);
+        EXPECT_EQ(finding.reason,
+                  finding.severity == Severity::Error ? FindingReason::Missing : FindingReason::Repeated);
     }
     EXPECT_EQ(found, (std::vector<std::pair<std::string, Severity>>{
                          {"..\\Textures\\Rocks", Severity::Error}, // climbs out of its folder: never looked at
