@@ -66,11 +66,11 @@ struct Install {
         lintara::ListingStore store;
         lintara::PackageLocator locator(store, dir);
         for (const auto& name : names) {
-            const std::string status = locator.Locate(name).status;
+            const lintara::PackageLocation location = locator.Locate(name);
             std::vector<std::string> searched;
-            for (const char* folder : kContentFolders) {
-                searched.push_back(dir + "/" + folder);
-                if (status == folder) break;
+            for (std::size_t folder = 0; folder < std::size(kContentFolders); ++folder) {
+                searched.push_back(dir + "/" + kContentFolders[folder]);
+                if (!location.IsMissing() && location.folder == folder) break;
             }
             visits.push_back(searched);
         }

@@ -101,12 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const lintara::PackageLocation found = lookup.Locate(name);
         if (found.IsMissing()) continue;
         std::string folder;
-        if (found.status == lintara::kCache) {
+        if (found.kind == lintara::PackageLocation::Kind::Cache) {
             for (const auto& cache : search->caches)
                 if (Below(found.path, cache.path)) folder = cache.path;
-        } else {
-            for (const auto& searched : search->folders)
-                if (searched.status == found.status && Below(found.path, searched.path)) folder = searched.path;
+        } else if (Below(found.path, search->folders.at(found.folder).path)) {
+            folder = search->folders[found.folder].path;
         }
         if (folder.empty()) Fail("a package was found outside the folders the ini names");
         if (InTree(folder + "/x", root) && !InTree(found.path, root)) Fail("a package was found outside the made-up tree");

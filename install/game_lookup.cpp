@@ -160,9 +160,11 @@ bool GameLookup::Revalidate(std::string* whyNot) {
 
 std::string GameLookup::FolderFor(std::string_view extension) const {
     for (const GameSearch::Folder& folder : search_.folders)
-        if (SameIgnoringAsciiCase(folder.extension, extension)) return folder.status;
+        if (SameIgnoringAsciiCase(folder.extension, extension)) return folder.name;
     return {};
 }
+
+std::string GameLookup::FolderName(std::size_t folder) const { return search_.folders.at(folder).name; }
 
 std::vector<std::string> GameLookup::SearchedFolders() const {
     std::vector<std::string> folders;
@@ -172,16 +174,18 @@ std::vector<std::string> GameLookup::SearchedFolders() const {
 }
 
 PackageLocation GameLookup::Locate(const std::string& packageName) {
-    if (!StaysInsideContentFolder(packageName) || HasWildcards(packageName)) return {kMissing, {}, {}, {}};
+    if (!StaysInsideContentFolder(packageName) || HasWildcards(packageName)) return {};
     const std::string name = AnsiToUtf8(packageName);
     const std::size_t separator = name.find_last_of("\\/");
     const std::string below = separator == std::string::npos ? std::string() : name.substr(0, separator);
     const std::string base = separator == std::string::npos ? name : name.substr(separator + 1);
-    for (const GameSearch::Folder& folder : search_.folders) {
+    for (std::size_t i = 0; i < search_.folders.size(); ++i) {
+        const GameSearch::Folder& folder = search_.folders[i];
         const ListingStore::Folder* opened = store_.Open(folder.path);
         if (opened && !below.empty()) opened = store_.OpenBelow(*opened, below);
         if (auto found = FindFile(store_, opened, base + FileNameToUtf8(folder.extension)))
-            return {folder.status, found->path, RelativeToInstallDir(installDir_, found->path), {}};
+            return {PackageLocation::Kind::SearchFolder, i, found->path, RelativeToInstallDir(installDir_, found->path),
+                    {}};
     }
     for (const GameSearch::Cache& cache : search_.caches) {
         const auto named = cache.byPackage.find(packageName);
@@ -191,10 +195,11 @@ PackageLocation GameLookup::Locate(const std::string& packageName) {
             const std::string cacheFile = entry.key + search_.cacheExt;
             if (!IsPlainFileName(cacheFile)) continue;
             if (auto found = FindFile(store_, store_.Open(cache.path), AnsiToUtf8(cacheFile)))
-                return {kCache, found->path, RelativeToInstallDir(installDir_, found->path), entry.value};
+                return {PackageLocation::Kind::Cache, 0, found->path, RelativeToInstallDir(installDir_, found->path),
+                        entry.value};
         }
     }
-    return {kMissing, {}, {}, {}};
+    return {};
 }
 
 std::vector<std::string> GameLookup::FilesFor(const std::string&, const PackageLocation& location) {

@@ -12,15 +12,12 @@
 
 namespace lintara {
 
-// The status of a package that only the game's cache holds.
-inline constexpr const char* kCache = "Cache";
-
 // Where the game looks for a package by name: the folders of its search paths in their order,
 // then its cache folders.
 struct GameSearch {
     struct Folder {
         std::string path;      // on disk, below the install directory unless the ini climbs out of it
-        std::string status;    // as the ini names it, relative to the install directory, with "/"
+        std::string name;      // as the ini names it, relative to the install directory, with "/"
         std::string extension; // the pattern's, with its dot: a package is the file name + extension
     };
     struct Cache {
@@ -75,7 +72,7 @@ bool IsInACache(const std::string& folder, const GameSearch& search);
 // Finds packages as the game finds them by name: the first search path whose folder holds the
 // file named as the package with the path's extension (names and folders without regard to letter
 // case), else a cache folder whose cache.ini names a file of the package's name (up to its first
-// dot, without regard to case) under a GUID whose file GUID + CacheExt it holds, else "Missing".
+// dot, without regard to case) under a GUID whose file GUID + CacheExt it holds, else missing.
 // A name that would climb out of a folder, or that holds "*" or "?", is missing; so is a cache
 // entry whose GUID and CacheExt do not make a plain file name.
 //
@@ -94,6 +91,8 @@ public:
     // The file the game would load, alone.
     std::vector<std::string> FilesFor(const std::string& packageName, const PackageLocation& location) override;
     std::vector<std::string> SearchedFolders() const override;
+    // The search path's folder as the ini names it (GameSearch::Folder::name).
+    std::string FolderName(std::size_t folder) const override;
     // Where a package of this extension (with its dot) lies: the folder of the first search path
     // of that extension, as the ini names it ("Textures" for ".utx"); empty when none has it.
     std::string FolderFor(std::string_view extension) const;

@@ -15,7 +15,7 @@ bool HoldsAGameFolder(ListingStore& store, const std::string& installDir, const 
     // Only the folders that the ini puts inside the install directory: not those beside it, nor
     // the user's own cache.
     for (const GameSearch::Folder& folder : search->folders)
-        if (!folder.status.starts_with("..") && store.Open(folder.path)) return true;
+        if (!folder.name.starts_with("..") && store.Open(folder.path)) return true;
     for (const GameSearch::Cache& cache : search->caches)
         if (cache.path.starts_with(installDir) && cache.path.find("/..") == std::string::npos && store.Open(cache.path)) return true;
     return false;

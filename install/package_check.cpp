@@ -2,7 +2,6 @@
 
 #include "analysis/package_file.h"
 #include "install/listing/listing_store.h"
-#include "platform/code_page.h"
 #include "platform/file_system.h"
 
 #include <optional>
@@ -16,20 +15,15 @@ bool PackageReport::HasMissing() const {
     return false;
 }
 
-std::string LaterGeneration(const PackageHeader& header) {
-    if (header.FileVersion() < kFirstLaterGenerationVersion) return {};
-    return "version " + std::to_string(header.FileVersion()) + " is of a later engine generation";
-}
-
 namespace {
 
 // What reading one package file gave besides its dependencies.
 struct ReadResult {
-    bool read = false;   // it is a package (with or without imports): its dependencies are in the set
-    std::string error;   // why not, when not
-    std::string warning; // e.g. of a later engine generation, when read
-    std::string path;    // the file read
-    std::string guid;    // its GUID, when its header has one
+    bool read = false; // it is a package (with or without imports): its dependencies are in the set
+    std::optional<LoadProblem> error;   // why not, when not
+    std::optional<LoadProblem> warning; // of a later engine generation, when read
+    std::string path;                   // the file read
+    std::string guid;                   // its GUID, when its header has one
 };
 
 ReadResult Read(const std::string& path, SpelledDependencies& dependencies, const CheckOptions& options) {
@@ -37,21 +31,22 @@ ReadResult Read(const std::string& path, SpelledDependencies& dependencies, cons
     result.path = path;
     const ReadOutcome outcome = ReadDependencies(path, dependencies);
     if (!outcome.IsPackage()) {
-        result.error = Describe(outcome);
+        result.error = LoadProblem::NotRead(Describe(outcome));
         return result;
     }
     result.read = true;
     result.guid = GuidTextOf(outcome.header);
-    if (std::string text = LaterGeneration(outcome.header); !text.empty()) {
+    if (IsLaterGeneration(outcome.header)) {
         result.read = !options.laterGenerationIsError;
-        (options.laterGenerationIsError ? result.error : result.warning) = text;
+        (options.laterGenerationIsError ? result.error : result.warning) =
+            LoadProblem::LaterGeneration(outcome.header.FileVersion());
         if (!result.read) dependencies.clear();
     }
     return result;
 }
 
 // Reads the dependencies of a package that the lookup found: the files it gives, in turn, until
-// one is a package. When none is, the error names the file found and why it could not be read.
+// one is a package. When none is, the error is why the first could not be read.
 ReadResult ReadFound(const std::string& name, const PackageLocation& location, PackageLookup& lookup,
                      SpelledDependencies& dependencies, const CheckOptions& options) {
     ReadResult first;
@@ -63,13 +58,12 @@ ReadResult ReadFound(const std::string& name, const PackageLocation& location, P
         tried = true;
     }
     if (!tried) first = Read(location.path, dependencies, options);
-    first.error = location.path + ": " + first.error;
     return first;
 }
 
 // Gives the row the file found, its size and its GUID: from the reading that followed it when
 // that read the file found, else from its header. A stock package whose GUID the stock set knows
-// otherwise gets a warning.
+// otherwise is modified.
 void Identify(DependencyRow& row, const PackageLocation& location, const std::optional<ReadResult>& followed,
               const CheckOptions& options) {
     row.file = location.relative;
@@ -86,15 +80,15 @@ void Identify(DependencyRow& row, const PackageLocation& location, const std::op
             row.guidError = Describe(header);
         }
     }
-    if (row.guid.empty() && row.guidError.empty()) row.guidError = "its version has no GUID";
+    row.noGuid = row.guid.empty() && row.guidError.empty();
     if (!options.stock || row.guid.empty()) return;
     // The file it stands for: the found one, or for a cached package the one cache.ini names.
-    const std::string fileName = location.cachedAs.empty() ? location.path.substr(location.path.find_last_of("/\\") + 1)
-                                                           : location.cachedAs;
+    const std::string fileName = location.kind == PackageLocation::Kind::Cache
+                                     ? location.cachedAs
+                                     : location.path.substr(location.path.find_last_of("/\\") + 1);
     if (const std::optional<std::string> stockGuid = options.stock->ModifiedFrom(fileName, row.guid)) {
         row.modified = true;
-        row.warning = "modified stock package: " + location.relative + " has the GUID " + row.guid + ", not the stock " +
-                      *stockGuid + "; players who have it cannot join servers that have the stock one";
+        row.stockGuid = *stockGuid;
     }
 }
 
@@ -114,15 +108,15 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
 
     SpelledDependencies dependencies;
     const ReadResult own = Read(path, dependencies, options);
-    if (!own.warning.empty()) report.warnings.push_back(own.warning);
+    if (own.warning) report.warnings.push_back(CheckIssue::OfPackage(*own.warning));
     if (!own.read) {
-        report.errors.push_back(own.error);
+        report.errors.push_back(CheckIssue::OfPackage(*own.error));
         return report;
     }
     report.guid = own.guid;
     std::string whyNot;
     if (!lookup.Revalidate(&whyNot)) {
-        report.errors.push_back(whyNot);
+        report.errors.push_back(CheckIssue::OfLookup(whyNot));
         return report;
     }
     report.read = true;
@@ -137,15 +131,17 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         const std::string name = report.rows[i].name;
         const std::string spelled = report.rows[i].spelled;
         const PackageLocation location = lookup.Locate(name);
-        report.rows[i].status = location.status;
+        report.rows[i].kind = location.kind;
+        if (location.kind == PackageLocation::Kind::SearchFolder)
+            report.rows[i].folder = lookup.FolderName(location.folder);
         if (options.stock) report.rows[i].stock = options.stock->IsStock(name);
         std::optional<ReadResult> followed;
         if (options.recursive && !location.IsMissing()) {
             followed = ReadFound(name, location, lookup, dependencies, options);
-            if (!followed->warning.empty())
-                report.warnings.push_back(AnsiToUtf8(spelled) + " (" + location.path + "): " + followed->warning);
+            if (followed->warning)
+                report.warnings.push_back(CheckIssue::OfDependency(*followed->warning, spelled, location.path));
             if (!followed->read) {
-                report.errors.push_back("cannot follow " + AnsiToUtf8(spelled) + ": " + followed->error);
+                report.errors.push_back(CheckIssue::OfDependency(*followed->error, spelled, location.path));
             } else {
                 report.rows[i].followed = true;
                 report.rows[i].imports.clear();

@@ -30,6 +30,8 @@ std::vector<std::string> PackageLocator::SearchedFolders() const {
     return paths;
 }
 
+std::string PackageLocator::FolderName(std::size_t folder) const { return kContentFolders.at(folder); }
+
 const ListingStore::Folder* PackageLocator::FolderFor(std::size_t index, std::string_view below) {
     if (openedInRound_ != store_.Round()) {
         const std::vector<std::string> paths = SearchedFolders();
@@ -42,12 +44,12 @@ const ListingStore::Folder* PackageLocator::FolderFor(std::size_t index, std::st
 }
 
 PackageLocation PackageLocator::Locate(const std::string& packageName) {
-    if (!StaysInsideContentFolder(packageName)) return {kMissing, {}, {}, {}};
+    if (!StaysInsideContentFolder(packageName)) return {};
     const SplitName name = SplitPackageName(packageName);
     for (std::size_t i = 0; i < std::size(kContentFolders); ++i) {
         const ListingStore::Folder* folder = FolderFor(i, name.below);
         if (!folder) continue;
-        PackageLocation location{kContentFolders[i], {}, {}, {}};
+        PackageLocation location{PackageLocation::Kind::SearchFolder, i, {}, {}, {}};
         const auto take = [&](const FoundEntry& entry) {
             if (entry.isDirectory) return false;
             location.path = entry.path;
@@ -56,21 +58,20 @@ PackageLocation PackageLocator::Locate(const std::string& packageName) {
         };
         if (store_.Search(*folder, name.pattern, take)) return location;
     }
-    return {kMissing, {}, {}, {}};
+    return {};
 }
 
 std::vector<std::string> PackageLocator::FilesFor(const std::string& packageName, const PackageLocation& location) {
     std::vector<std::string> files;
-    if (location.IsMissing() || !StaysInsideContentFolder(packageName)) return files;
+    if (location.kind != PackageLocation::Kind::SearchFolder || location.folder >= std::size(kContentFolders) ||
+        !StaysInsideContentFolder(packageName))
+        return files;
     const SplitName name = SplitPackageName(packageName);
-    for (std::size_t i = 0; i < std::size(kContentFolders); ++i) {
-        if (location.status != kContentFolders[i]) continue;
-        if (const ListingStore::Folder* folder = FolderFor(i, name.below)) {
-            store_.Search(*folder, name.pattern, [&](const FoundEntry& entry) {
-                if (!entry.isDirectory) files.push_back(entry.path);
-                return false;
-            });
-        }
+    if (const ListingStore::Folder* folder = FolderFor(location.folder, name.below)) {
+        store_.Search(*folder, name.pattern, [&](const FoundEntry& entry) {
+            if (!entry.isDirectory) files.push_back(entry.path);
+            return false;
+        });
     }
     return files;
 }

@@ -28,6 +28,7 @@ public:
     // listing order: the found file first.
     std::vector<std::string> FilesFor(const std::string& packageName, const PackageLocation& location) override;
     std::vector<std::string> SearchedFolders() const override;
+    std::string FolderName(std::size_t folder) const override;
 
 private:
     // The content folder of this round at the index, and below it the folder of the name's

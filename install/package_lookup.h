@@ -1,15 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lintara {
 
-// Where a package lies: the status word (the folder that holds it, or "Missing") and, unless
-// missing, the file that was found.
+// Where a package lies: in one of the lookup's search folders, in the game's cache, or nowhere;
+// unless missing, the file that was found.
 struct PackageLocation {
-    std::string status;
+    enum class Kind {
+        Missing,
+        SearchFolder, // the folder at `folder` among the lookup's search folders
+        Cache,        // only the game's cache holds it
+    };
+    Kind kind = Kind::Missing;
+    std::size_t folder = 0; // for SearchFolder: its index, in the lookup's order (PackageLookup::FolderName)
     std::string path;
     // The file found, relative to the install directory with "/" between its folders; as found,
     // when it lies elsewhere (a folder that the game's ini puts beside the installation).
@@ -18,13 +25,11 @@ struct PackageLocation {
     // ("Rocks.utx"), which is the file it stands for.
     std::string cachedAs;
 
-    bool IsMissing() const { return path.empty(); }
+    bool IsMissing() const { return kind == Kind::Missing; }
 };
 
 // The path relative to the install directory, as PackageLocation::relative gives it.
 std::string RelativeToInstallDir(const std::string& installDir, const std::string& path);
-
-inline constexpr const char* kMissing = "Missing";
 
 // Finds packages by name in a game installation. The dialog's lookup searches the seven content
 // folders for a file of the name with any extension (PackageLocator); the game's own searches
@@ -43,6 +48,9 @@ public:
     virtual std::vector<std::string> FilesFor(const std::string& packageName, const PackageLocation& location) = 0;
     // The folders it searches, in its order, for messages.
     virtual std::vector<std::string> SearchedFolders() const = 0;
+    // The search folder at this index (PackageLocation::folder) as the reports name it, relative
+    // to the install directory with "/": "Textures", "Addons/Textures".
+    virtual std::string FolderName(std::size_t folder) const = 0;
 };
 
 // Whether a package name stays below the folder it is looked up in: none of its components

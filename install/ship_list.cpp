@@ -42,7 +42,7 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
         const std::string name = AnsiToUtf8(row.spelled);
         if (row.IsMissing()) {
             list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}});
-        } else if (!row.cachedAs.empty()) {
+        } else if (row.kind == PackageLocation::Kind::Cache) {
             ShipFile cached;
             cached.folder = folderFor(ExtensionOf(row.cachedAs));
             cached.name = AnsiToFileName(row.cachedAs);

@@ -42,13 +42,18 @@ StockSet StockSet::FromTable(std::string_view text) {
     return set;
 }
 
-std::optional<StockSet> StockSet::FromInstallation(ListingStore& store, const std::string& installDir, std::string* whyNot) {
+std::optional<StockSet> StockSet::FromInstallation(ListingStore& store, const std::string& installDir,
+                                                   NotClean* whyNot) {
     if (CheckInstallDir(store, installDir, "").kind != InstallDirState::Kind::Game) {
-        if (whyNot) *whyNot = installDir + " holds none of the game's folders";
+        if (whyNot) *whyNot = {NotClean::Kind::NoGameFolder, {}};
         return std::nullopt;
     }
-    const std::optional<GameSearch> search = LoadGameSearch(store, installDir, "", whyNot);
-    if (!search) return std::nullopt;
+    std::string why;
+    const std::optional<GameSearch> search = LoadGameSearch(store, installDir, "", &why);
+    if (!search) {
+        if (whyNot) *whyNot = {NotClean::Kind::IniUnreadable, std::move(why)};
+        return std::nullopt;
+    }
     StockSet set;
     for (const GameSearch::Folder& folder : search->folders) {
         const ListingStore::Folder* opened = store.Open(folder.path);

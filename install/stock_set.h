@@ -27,10 +27,21 @@ public:
     static const StockSet& Shipped();
     // The table's text: a header line, then folder<TAB>file<TAB>guid<TAB>... lines.
     static StockSet FromTable(std::string_view text);
+
+    // Why a clean installation gives no stock set.
+    struct NotClean {
+        enum class Kind {
+            NoGameFolder,  // the folder holds none of the game's folders
+            IniUnreadable, // its ini or a cache.ini cannot be read: `why` ("PATH: REASON")
+        };
+        Kind kind = Kind::NoGameFolder;
+        std::string why;
+    };
     // Every package file of the search folders of a clean installation (as the game's ini there
     // names them), with the GUID its header gives (empty for a file that cannot be read). Empty,
     // with *whyNot, when the folder holds none of the game's folders or its ini cannot be read.
-    static std::optional<StockSet> FromInstallation(ListingStore& store, const std::string& installDir, std::string* whyNot);
+    static std::optional<StockSet> FromInstallation(ListingStore& store, const std::string& installDir,
+                                                    NotClean* whyNot);
 
     // Whether a package of this name (lower-cased, in the ANSI code page) is stock.
     bool IsStock(std::string_view packageName) const;

@@ -20,6 +20,16 @@ void PassOnFailure(const ReadOutcome& outcome) {
     }
 }
 
+// The word the list shows for where a package lies.
+std::string StatusWord(const PackageLocation& location, const PackageLookup& lookup) {
+    switch (location.kind) {
+    case PackageLocation::Kind::SearchFolder: return lookup.FolderName(location.folder);
+    case PackageLocation::Kind::Cache: return "Cache";
+    case PackageLocation::Kind::Missing: return "Missing";
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<CheckRow> CheckRows(const std::string& fileName, PackageLookup& lookup, bool missingOnly) {
@@ -31,8 +41,8 @@ std::vector<CheckRow> CheckRows(const std::string& fileName, PackageLookup& look
     std::vector<CheckRow> rows;
     int position = 0;
     for (const std::string& name : dependencies) {
-        std::string status = lookup.Locate(name).status;
-        if (!missingOnly || status == kMissing) rows.push_back({name, std::move(status), position});
+        const PackageLocation location = lookup.Locate(name);
+        if (!missingOnly || location.IsMissing()) rows.push_back({name, StatusWord(location, lookup), position});
         ++position;
     }
     return rows;

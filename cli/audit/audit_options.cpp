@@ -112,6 +112,8 @@ Kinds, each finding an error, a warning or an info:
                       what they import) that is not there as NAME.EXT.uz2 or
                       NAME.EXT, whose GUID is not the server's, that cannot be
                       read, or whose name differs in letter case (error); a
+                      stale NAME.EXT beside a good NAME.EXT.uz2, or a package
+                      whose server's file the game cannot load (warning); a
                       file there that nothing needs (info)
   unused              a custom package that no map, no other package and no
                       line of the game's ini names (info): never removed

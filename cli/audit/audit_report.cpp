@@ -78,7 +78,7 @@ void WriteJson(const std::vector<Finding>& findings, const std::string& installD
                    {"package", JsonText(finding.package)},
                    {"files", std::move(files)},
                    {"explanation", JsonText(Explanation(finding, installDir))},
-                   {"reason", JsonTextOrNull(finding.reason)},
+                   {"reason", JsonTextOrNull(FindingReasonName(finding.reason))},
                    {"guid", JsonTextOrNull(finding.guid)},
                    {"expected_guid", JsonTextOrNull(finding.expectedGuid)},
                    {"needed_by", finding.neededBy.empty() ? Json(nullptr) : Json(JsonText(ShownFile(finding.neededBy, installDir)))}});

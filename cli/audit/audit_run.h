@@ -12,6 +12,7 @@ namespace lintara::cli {
 // installation, writes the report to `out` and the messages to `err`, and returns the exit
 // status. With `showProgress` (for an `err` that is a terminal) a line there counts the files
 // read.
-int RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress = false);
+ExitStatus RunAudit(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                    bool showProgress = false);
 
 } // namespace lintara::cli

@@ -17,8 +17,8 @@ std::string Shown(const std::string& path, const std::string& installDir) {
 // What the search folders hold of the package, in words.
 std::string HeldText(const CacheEntry& entry, const std::string& installDir) {
     const std::string held = Shown(entry.heldFile, installDir);
-    if (entry.file.empty()) return "the cache file is not there";
-    if (entry.standsFor.empty()) return "no line of cache.ini names it";
+    if (entry.kind == CacheEntry::Kind::LineWithoutFile) return "the cache file is not there";
+    if (entry.kind == CacheEntry::Kind::FileWithoutLine) return "no line of cache.ini names it";
     switch (entry.held) {
     case CacheEntry::Held::NotHeld: return "no";
     case CacheEntry::Held::SameGuid: return "yes, with this GUID: " + held;
@@ -28,7 +28,9 @@ std::string HeldText(const CacheEntry& entry, const std::string& installDir) {
     return {};
 }
 
-std::string SizeText(const CacheEntry& entry) { return entry.file.empty() ? "-" : std::to_string(entry.size); }
+bool HasFile(const CacheEntry& entry) { return entry.kind != CacheEntry::Kind::LineWithoutFile; }
+
+std::string SizeText(const CacheEntry& entry) { return HasFile(entry) ? std::to_string(entry.size) : "-"; }
 
 void WriteText(const std::vector<CacheEntry>& entries, const std::string& installDir, std::ostream& out) {
     for (std::size_t i = 0; i < entries.size();) {
@@ -47,7 +49,7 @@ void WriteText(const std::vector<CacheEntry>& entries, const std::string& instal
 void WriteTsv(const std::vector<CacheEntry>& entries, const std::string& installDir, std::ostream& out) {
     for (const CacheEntry& entry : entries)
         out << Shown(entry.cache, installDir) << '\t' << EscapeForLine(AnsiToUtf8(entry.guid)) << '\t'
-            << EscapeForLine(AnsiToUtf8(entry.standsFor)) << '\t' << (entry.file.empty() ? "" : std::to_string(entry.size))
+            << EscapeForLine(AnsiToUtf8(entry.standsFor)) << '\t' << (HasFile(entry) ? std::to_string(entry.size) : "")
             << '\t' << CacheStateName(entry) << '\t' << Shown(entry.heldFile, installDir) << '\t'
             << Shown(entry.file, installDir) << '\n';
 }
@@ -59,7 +61,7 @@ void WriteJson(const std::vector<CacheEntry>& entries, const std::string& instal
         array.Add({{"cache", path(entry.cache)},
                    {"guid", JsonText(AnsiToUtf8(entry.guid))},
                    {"file", entry.standsFor.empty() ? Json(nullptr) : Json(JsonText(AnsiToUtf8(entry.standsFor)))},
-                   {"size", entry.file.empty() ? Json(nullptr) : Json(entry.size)},
+                   {"size", HasFile(entry) ? Json(entry.size) : Json(nullptr)},
                    {"file_guid", JsonTextOrNull(entry.fileGuid)},
                    {"state", CacheStateName(entry)},
                    {"search_file", path(entry.heldFile)},
@@ -70,8 +72,8 @@ void WriteJson(const std::vector<CacheEntry>& entries, const std::string& instal
 } // namespace
 
 std::string_view CacheStateName(const CacheEntry& entry) {
-    if (entry.file.empty()) return "no-file";
-    if (entry.standsFor.empty()) return "no-line";
+    if (entry.kind == CacheEntry::Kind::LineWithoutFile) return "no-file";
+    if (entry.kind == CacheEntry::Kind::FileWithoutLine) return "no-line";
     switch (entry.held) {
     case CacheEntry::Held::NotHeld: return "not-held";
     case CacheEntry::Held::SameGuid: return "same-guid";

@@ -4,14 +4,11 @@
 #include "cli/cache/cache_report.h"
 #include "cli/common/display_text.h"
 #include "cli/common/file_result_text.h"
-#include "cli/common/finding_text.h"
+#include "cli/common/installation.h"
 #include "cli/common/program.h"
 #include "install/audit/cache_contents.h"
-#include "install/audit/install_index.h"
 #include "analysis/file_output.h"
 #include "platform/code_page.h"
-#include "platform/file_system.h"
-#include "platform/game_places.h"
 
 #include <map>
 #include <new>
@@ -22,13 +19,10 @@ namespace {
 
 const Program kProgram("lintara-cache");
 
-// Why an entry is not copied, as a line; empty for one that a listing names anyway (a line without
-// a file, a file without a line).
+// Why a cached file is not copied, as a line.
 std::string NoCopyText(const CacheEntry& entry, NoCopy why) {
     const std::string name = AnsiToUtf8(entry.standsFor);
     switch (why) {
-    case NoCopy::NoFile:
-    case NoCopy::NoLine: return {};
     case NoCopy::UnsafeName: return name + ": not copied, as cache.ini names no plain file name";
     case NoCopy::NoFolder: return name + ": not copied, as no default path of the game holds its extension";
     }
@@ -36,8 +30,8 @@ std::string NoCopyText(const CacheEntry& entry, NoCopy why) {
 }
 
 // --to: copies each cached package out of its cache. Returns the exit status.
-int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries, const GameSearch& search,
-            const std::string& installDir, std::ostream& out, std::ostream& err) {
+ExitStatus CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries, const GameSearch& search,
+                   const std::string& installDir, std::ostream& out, std::ostream& err) {
     const std::optional<TargetFolder> target = kProgram.OutputFolder(*command.to, search, err);
     if (!target) return kExitCannotRun;
     bool failed = false;
@@ -45,12 +39,12 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
     // of one package file the game loads the first, and only that one is copied.
     std::map<std::string, std::string> copied;
     for (const CacheEntry& entry : entries) {
+        // A line without its file and a file without its line are passed over: the listing names them.
+        if (entry.kind != CacheEntry::Kind::Cached) continue;
         const std::variant<CacheCopy, NoCopy> copy = CopyOf(entry);
         if (const NoCopy* why = std::get_if<NoCopy>(&copy)) {
-            if (const std::string line = NoCopyText(entry, *why); !line.empty()) {
-                kProgram.Failed(line, err);
-                failed = true;
-            }
+            kProgram.Failed(NoCopyText(entry, *why), err);
+            failed = true;
             continue;
         }
         const CacheCopy& to = std::get<CacheCopy>(copy);
@@ -78,31 +72,29 @@ int CopyOut(const CacheCommand& command, const std::vector<CacheEntry>& entries,
         }
     }
     if (!kProgram.Flushed(out, err)) return kExitCannotRun;
-    return failed ? kExitCannotRun : 0;
+    return failed ? kExitCannotRun : kExitOk;
 }
 
 } // namespace
 
-int RunCache(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+ExitStatus RunCache(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     CacheCommand command;
     CommandLine commandLine = CacheCommandLine(command);
     if (const auto status = kProgram.Start(commandLine, arguments, CacheHelpText, out, err)) return *status;
 
-    // The install directory as the checker finds it, never saved: listing writes nothing.
-    ListingStore listings;
-    const std::optional<std::string> installDir = kProgram.InstallDir(command.utDir, listings, false, err);
-    if (!installDir) return kExitCannotRun;
     try {
-        InstallIndex index(listings, *installDir, GameUserFolder());
-        std::string whyNot;
-        if (!index.Read({}, &whyNot)) return kProgram.Failed(whyNot, err);
-        const std::vector<CacheEntry> entries = CacheContents(index);
-        if (command.to) return CopyOut(command, entries, index.Search(), *installDir, out, err);
-        WriteCacheReport(command.format, entries, *installDir, out);
+        InstallationRequest request;
+        request.utDir = command.utDir;
+        const std::unique_ptr<Installation> installation = OpenInstallation(kProgram, request, err);
+        if (!installation) return kExitCannotRun;
+        const std::vector<CacheEntry> entries = CacheContents(*installation->index);
+        if (command.to)
+            return CopyOut(command, entries, installation->index->Search(), installation->installDir, out, err);
+        WriteCacheReport(command.format, entries, installation->installDir, out);
     } catch (const std::bad_alloc&) {
         return kProgram.Failed("out of memory while reading the caches", err);
     }
-    return kProgram.Flushed(out, err) ? 0 : kExitCannotRun;
+    return kProgram.Flushed(out, err) ? kExitOk : kExitCannotRun;
 }
 
 } // namespace lintara::cli

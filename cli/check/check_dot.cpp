@@ -3,7 +3,6 @@
 #include "cli/check/check_report.h"
 
 #include "cli/common/display_text.h"
-#include "install/game_lookup.h"
 #include "platform/code_page.h"
 #include "platform/text.h"
 
@@ -80,11 +79,11 @@ struct Node {
 
 // The styles of a dependency's node.
 unsigned RowStyles(const DependencyRow& row, bool recursive) {
-    unsigned styles = row.IsMissing()            ? kMissing
-                      : row.modified             ? kModified
-                      : row.stock                ? kStock
-                      : row.status == kCache     ? kCached
-                                                 : kCustom;
+    unsigned styles = row.IsMissing()                            ? kMissing
+                      : row.modified                             ? kModified
+                      : row.stock                                ? kStock
+                      : row.kind == PackageLocation::Kind::Cache ? kCached
+                                                                 : kCustom;
     // When following, a package that the installation holds and that was not followed could not be read.
     if (recursive && !row.IsMissing() && !row.followed) styles |= kUnread;
     return styles;
@@ -136,7 +135,7 @@ private:
         if (added) {
             Node node;
             node.label = DotString(report.path);
-            node.tooltip = DotString(report.read ? "a package given" : Joined(report.errors, "; "));
+            node.tooltip = DotString(report.read ? "a package given" : Joined(ErrorTexts(report), "; "));
             node.styles = kGiven | (report.read ? 0u : kUnread);
             node.shown = true;
             nodes_.push_back(std::move(node));
@@ -149,7 +148,7 @@ private:
         if (added) {
             Node node;
             node.label = DotString(AnsiToUtf8(row.spelled));
-            node.tooltip = DotString(row.status);
+            node.tooltip = DotString(StatusText(row));
             node.styles = RowStyles(row, style_.recursive);
             node.stock = row.stock;
             nodes_.push_back(std::move(node));

@@ -9,17 +9,17 @@ namespace lintara::cli {
 
 namespace {
 
-Json Errors(const std::vector<std::string>& errors) { return JsonTextOrNull(Joined(errors, "; ")); }
+Json JoinedOrNull(const std::vector<std::string>& texts) { return JsonTextOrNull(Joined(texts, "; ")); }
 
 Json Row(const DependencyRow& row, const ReportStyle& style) {
-    Json json{{"name", AnsiToUtf8(row.spelled)}, {"status", JsonText(row.status)}};
+    Json json{{"name", AnsiToUtf8(row.spelled)}, {"status", JsonText(StatusText(row))}};
     if (style.recursive) json["needed_by"] = row.neededBy.empty() ? Json(nullptr) : Json(AnsiToUtf8(row.neededBy));
     json["stock"] = row.stock;
     if (!style.identified) return json;
     json["file"] = JsonTextOrNull(row.file);
     json["guid"] = JsonTextOrNull(row.guid);
-    if (!row.guidError.empty()) json["guid_error"] = JsonText(row.guidError);
-    json["warning"] = JsonTextOrNull(row.warning);
+    if (const std::string guidError = GuidErrorText(row); !guidError.empty()) json["guid_error"] = JsonText(guidError);
+    json["warning"] = row.modified ? Json(JsonText(ModifiedStockText(row))) : Json(nullptr);
     return json;
 }
 
@@ -63,8 +63,8 @@ public:
         for (const DependencyRow* row : ShownRows(report, style_)) rows.push_back(Row(*row, style_));
         array_.AddOverLines({{"package", JsonText(report.path)},
                              {"dependencies", std::move(rows)},
-                             {"error", Errors(report.errors)},
-                             {"warning", Errors(report.warnings)}});
+                             {"error", JoinedOrNull(ErrorTexts(report))},
+                             {"warning", JoinedOrNull(WarningTexts(report))}});
     }
 
     void AddInfo(const std::string& path, const PackageInfo& info, const std::string& error) override {
@@ -83,7 +83,7 @@ public:
         array_.AddOverLines({{"package", JsonText(report.path)},
                              {"files", std::move(files)},
                              {"problems", std::move(problems)},
-                             {"error", Errors(report.errors)}});
+                             {"error", JoinedOrNull(ErrorTexts(report))}});
     }
 
     void End() override { array_.End(); }

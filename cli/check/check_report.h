@@ -14,7 +14,7 @@ namespace lintara::cli {
 
 // How the reports are shown.
 struct ReportStyle {
-    bool missingOnly = false; // only the rows whose status is exactly "Missing"
+    bool missingOnly = false; // only the rows of missing packages
     bool customOnly = false;  // only the rows of packages that are not stock
     bool recursive = false;   // with the column of the package that first needed each one
     bool identified = false;  // json rows with the file found, its GUID and a warning (--as-game)
@@ -59,6 +59,24 @@ std::unique_ptr<CheckReport> MakeTextReport(const ReportStyle& style, std::ostre
 std::unique_ptr<CheckReport> MakeTsvReport(const ReportStyle& style, std::ostream& out);
 std::unique_ptr<CheckReport> MakeJsonReport(const ReportStyle& style, std::ostream& out);
 std::unique_ptr<CheckReport> MakeDotReport(const ReportStyle& style, std::ostream& out);
+
+// A dependency's status as every format shows it: the search folder that holds it, as the lookup
+// names it ("Textures", "Addons/Textures"), "Cache" or "Missing".
+std::string StatusText(const DependencyRow& row);
+
+// An error or a warning of a check as the reports say it, after the package's path: "not a
+// package: wrong tag", "cannot follow core: /ut/System/Core.u: ...", "core (/ut/System/Core.u):
+// version 900 is of a later engine generation".
+std::string ErrorText(const CheckIssue& issue);
+std::string WarningText(const CheckIssue& issue);
+std::vector<std::string> ErrorTexts(const PackageReport& report);
+std::vector<std::string> WarningTexts(const PackageReport& report);
+
+// What a modified stock package (DependencyRow::modified) means, as its warning says it.
+std::string ModifiedStockText(const DependencyRow& row);
+// Why a row identified has no GUID: the reader's text, or that its version has none; empty when
+// it has one.
+std::string GuidErrorText(const DependencyRow& row);
 
 // The words that the reports share: how an identity stands against the stock set.
 //   StockWord       no, yes, modified, unknown

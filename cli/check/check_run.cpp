@@ -41,10 +41,10 @@ std::vector<std::pair<std::string, bool>> PackagesNamed(const std::vector<std::s
 }
 
 // The report of a package that could not be checked.
-PackageReport UncheckedReport(const std::string& path, const std::string& why) {
+PackageReport UncheckedReport(const std::string& path, CheckIssue::Kind why) {
     PackageReport report;
     report.path = path;
-    report.errors.push_back(why);
+    report.errors.push_back(CheckIssue::Of(why));
     return report;
 }
 
@@ -62,8 +62,8 @@ void ShowMessages(const std::string& path, const std::vector<std::string>& warni
 }
 
 // --info: each package's identity, from its header alone; no install directory is needed.
-int RunInfo(const std::vector<std::pair<std::string, bool>>& packages, const StockSet& stock, CheckReport& report,
-            std::ostream& out, std::ostream& err) {
+ExitStatus RunInfo(const std::vector<std::pair<std::string, bool>>& packages, const StockSet& stock,
+                   CheckReport& report, std::ostream& out, std::ostream& err) {
     bool failed = false;
     for (const auto& [path, named] : packages) {
         const PackageInfo info = named ? InfoOf(path, stock) : PackageInfo{};
@@ -100,11 +100,11 @@ bool LookupReady(PackageLookup& lookup, ListingStore& listings, std::ostream& er
 
 // Checks one package, however it fails.
 PackageReport Check(const std::pair<std::string, bool>& package, PackageLookup& lookup, const CheckOptions& check) {
-    if (!package.second) return UncheckedReport(package.first, "no file matches");
+    if (!package.second) return UncheckedReport(package.first, CheckIssue::Kind::NoFile);
     try {
         return CheckPackage(package.first, lookup, check);
     } catch (const std::bad_alloc&) {
-        return UncheckedReport(package.first, "out of memory while checking");
+        return UncheckedReport(package.first, CheckIssue::Kind::OutOfMemory);
     }
 }
 
@@ -169,7 +169,7 @@ bool Ship(const PackageReport& checked, const GameLookup& game, ShipTarget* targ
 
 } // namespace
 
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
+ExitStatus Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress) {
     Options options;
     CommandLine commandLine = CheckCommandLine(options);
     if (const auto status = kProgram.Start(commandLine, arguments, HelpText, out, err)) return *status;
@@ -209,10 +209,10 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         progress.Clear();
         failed = failed || !checked.errors.empty();
         // A modified stock package is said once a run, whichever package needs it.
-        std::vector<std::string> warnings = checked.warnings;
+        std::vector<std::string> warnings = WarningTexts(checked);
         for (const DependencyRow& row : checked.rows)
-            if (!row.warning.empty() && modified.insert(row.file).second) warnings.push_back(row.warning);
-        ShowMessages(checked.path, warnings, checked.errors, out, err);
+            if (row.modified && modified.insert(row.file).second) warnings.push_back(ModifiedStockText(row));
+        ShowMessages(checked.path, warnings, ErrorTexts(checked), out, err);
 
         if (options.ship) {
             // A package that cannot travel whole is one with something missing.

@@ -12,6 +12,7 @@ namespace lintara::cli {
 // writes the report to `out` and the messages to `err`, and returns the exit status. With
 // `showProgress` (for an `err` that is a terminal), a run of several packages keeps a line there
 // that counts the packages checked.
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err, bool showProgress = false);
+ExitStatus Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+               bool showProgress = false);
 
 } // namespace lintara::cli

@@ -23,7 +23,8 @@ bool Written(const std::string& path, const std::string& text, std::string* whyN
 
 } // namespace
 
-int WriteDocuments(std::string_view program, const CommandLine& line, const std::vector<std::string>& arguments) {
+ExitStatus WriteDocuments(std::string_view program, const CommandLine& line,
+                          const std::vector<std::string>& arguments) {
     std::string whyNot;
     bool done = false;
     if (arguments.size() == 2 && arguments[0] == "completion") {
@@ -37,7 +38,7 @@ int WriteDocuments(std::string_view program, const CommandLine& line, const std:
         whyNot = "usage: completion FILE | manual-page SOURCE FILE";
     }
     if (!done) std::cerr << program << " documents: " << whyNot << "\n";
-    return done ? 0 : 1;
+    return done ? kExitOk : kExitCannotRun;
 }
 
 } // namespace lintara::cli

@@ -1,8 +1,7 @@
 #include "cli/common/finding_text.h"
 
 #include "analysis/package_file.h"
-#include "install/package_lookup.h"
-#include "platform/code_page.h"
+#include "cli/common/load_problem_text.h"
 #include "platform/text.h"
 
 namespace lintara::cli {
@@ -12,6 +11,12 @@ namespace {
 // The files after the first, shown and joined by ", ".
 std::string Others(const std::vector<std::string>& shown) {
     return Joined(std::vector<std::string>(shown.begin() + 1, shown.end()), ", ");
+}
+
+// Why the game cannot load a file, as the unreadable finding says it.
+std::string CannotLoad(const LoadProblem& problem) {
+    return LoadProblemText(problem) +
+           (problem.kind == LoadProblem::Kind::LaterGeneration ? ", which the game cannot load" : "");
 }
 
 
@@ -38,41 +43,58 @@ std::string Shadowed(const Finding& finding, const std::vector<std::string>& sho
     return text + " another GUID than " + shown[0] + ": keep the one that servers and players use, remove the others";
 }
 
-std::string Cache(const Finding& finding, const std::vector<std::string>& shown, const std::string& installDir) {
-    if (finding.reason == reason::kLineWithoutFile)
+std::string Cache(const Finding& finding, const std::string& installDir) {
+    if (finding.reason == FindingReason::LineWithoutFile)
         return "the line " + finding.line +
                (finding.cacheFile.empty() ? " names no file that the cache folder can hold"
                                           : " names the cache file " + finding.cacheFile + ", which is not there") +
                ": the game fetches the package again when a server needs it; the line can go";
-    if (finding.reason == reason::kFileWithoutLine)
+    if (finding.reason == FindingReason::FileWithoutLine)
         return "no line of " + (finding.ini.empty() ? std::string("a cache.ini") : ShownFile(finding.ini, installDir)) +
                " names this cache file: the game never loads it; it can be deleted";
-    return "the cache holds " + finding.fileName + " with the GUID " + finding.guid + ", " + shown[1] + " has " +
+    return "the cache holds " + finding.fileName + " with the GUID " + finding.guid + ", " +
+           ShownFile(finding.SearchFile(), installDir) + " has " +
            finding.expectedGuid +
            ": the game loads the search folder's by name, so servers that use the cached one may fail with a version "
            "mismatch";
 }
 
-std::string Redirect(const Finding& finding, const std::vector<std::string>& shown) {
+// What lintara-redirect does about a redirect finding: writes `writes`, unless the game cannot load
+// the server's file, which it then leaves.
+std::string RedirectMends(const Finding& finding, const std::string& server, const std::string& writes) {
+    if (!finding.serverProblem) return "lintara-redirect writes " + writes;
+    return "the game cannot load the server's " + server + " (" + LoadProblemText(*finding.serverProblem) +
+           "), which lintara-redirect therefore leaves: replace it with a good copy";
+}
+
+std::string Redirect(const Finding& finding, const std::string& installDir) {
     const std::string& client = finding.fileName;
-    if (finding.reason == reason::kUnneeded)
-        return "nothing that clients may download needs " + ShownName(finding.files[0]) + ": it can go from the redirect";
-    if (finding.reason == reason::kMissing) {
+    if (finding.reason == FindingReason::Unneeded)
+        return "nothing that clients may download needs " + ShownName(finding.RedirectFile()) +
+               ": it can go from the redirect";
+    const std::string server = ShownFile(finding.ServerFile(), installDir);
+    if (finding.reason == FindingReason::Missing) {
         const std::string why = WhyClientsNeed(finding.neededBy, finding.inServerPackages);
-        return "clients need " + client + " (" + why + ") but the redirect holds neither " + client + ".uz2 nor " + client +
-               ": lintara-redirect writes " + client + ".uz2 there";
+        return "clients need " + client + " (" + why + ") but the redirect holds neither " + client + ".uz2 nor " +
+               client + ": " + RedirectMends(finding, server, client + ".uz2 there");
     }
-    const std::string there = ShownName(finding.files[1]);
-    if (finding.reason == reason::kUnreadable)
-        return there + " cannot be read: " + finding.problem + "; clients cannot load it: lintara-redirect writes " +
-               client + ".uz2 again from " + shown[0];
-    if (finding.reason == reason::kStale)
-        return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " + finding.expectedGuid +
+    const std::string there = ShownName(finding.RedirectFile());
+    if (finding.reason == FindingReason::Unreadable)
+        return there + " cannot be read: " + LoadProblemText(finding.problem) + "; clients cannot load it: " +
+               RedirectMends(finding, server, client + ".uz2 again from " + server);
+    if (finding.reason == FindingReason::Stale && !finding.GoodUz2Beside().empty())
+        return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " +
+               finding.expectedGuid + ", while " + ShownName(finding.GoodUz2Beside()) +
+               " beside it holds the server's: clients that download " + there +
+               " fail with a version mismatch; remove it";
+    if (finding.reason == FindingReason::Stale)
+        return "stale: the redirect's " + there + " has the GUID " + finding.guid + ", the server's " +
+               finding.expectedGuid +
                ": clients that download it fail with a version mismatch; lintara-redirect writes " + client +
-               ".uz2 again from " + shown[0];
+               ".uz2 again from " + server;
     return "clients ask for " + client + (IsCompressedPackagePath(there) ? ".uz2" : "") + " but it is named " + there +
-           " there: a web server that tells letter case apart does not find it; lintara-redirect writes " + client +
-           ".uz2 beside it";
+           " there: a web server that tells letter case apart does not find it; " +
+           RedirectMends(finding, server, client + ".uz2 beside it");
 }
 
 } // namespace
@@ -91,20 +113,20 @@ std::string Explanation(const Finding& finding, const std::string& installDir) {
                ": players with the stock file cannot join a server that has this one, nor the reverse; put the stock "
                "file back";
     case FindingKind::Unreadable:
-        return finding.problem + ": the game cannot load it; replace it with a good copy or remove it";
+        return CannotLoad(finding.problem) + ": the game cannot load it; replace it with a good copy or remove it";
     case FindingKind::MissingDependency: {
         const std::string name = ShownName(finding.neededBy);
         return name + " imports " + finding.package + ", which is in no search folder nor the cache: the game cannot load " +
                finding.neededByPackage + "; install " + finding.package + " or remove " + name;
     }
-    case FindingKind::Cache: return Cache(finding, shown, installDir);
+    case FindingKind::Cache: return Cache(finding, installDir);
     case FindingKind::ServerPackage:
-        if (finding.reason == reason::kRepeated)
+        if (finding.reason == FindingReason::Repeated)
             return "ServerPackages=" + finding.package + " is there more than once: clients are sent it once; remove the repeats";
         return "ServerPackages=" + finding.package +
                " names a package that is in no search folder nor the cache: the server cannot start a match with it; "
                "install it or remove the line";
-    case FindingKind::Redirect: return Redirect(finding, shown);
+    case FindingKind::Redirect: return Redirect(finding, installDir);
     case FindingKind::Unused:
         return "no map, no other package and no line of " +
                (finding.ini.empty() ? std::string("the game's ini") : ShownFile(finding.ini, installDir)) +

@@ -69,14 +69,14 @@ std::string Problem(const FoundInstallDir& found, ListingStore& listings) {
 } // namespace
 
 std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& utDir, ListingStore& listings,
-                                             std::string* whyNot, bool save) {
+                                             NoInstallDir* whyNot, bool save) {
     const auto found = FindInstallDir(utDir);
     if (!found) {
-        if (whyNot) *whyNot = kNoInstallDir;
+        if (whyNot) *whyNot = {true, kNoInstallDir};
         return std::nullopt;
     }
     if (std::string problem = Problem(*found, listings); !problem.empty()) {
-        if (whyNot) *whyNot = std::move(problem);
+        if (whyNot) *whyNot = {false, std::move(problem)};
         return std::nullopt;
     }
     if (save && (found->source == InstallDirSource::GameKey || found->source == InstallDirSource::DefaultLocation)) {
@@ -86,7 +86,7 @@ std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& u
     return found->dir;
 }
 
-int ShowInstallDir(const std::optional<std::string>& utDir, std::ostream& out, std::ostream& err) {
+ExitStatus ShowInstallDir(const std::optional<std::string>& utDir, std::ostream& out, std::ostream& err) {
     const auto found = FindInstallDir(utDir);
     if (!found) {
         err << "lintara-check: " << kNoInstallDir << "\n"

@@ -7,46 +7,50 @@
 
 namespace lintara::cli {
 
-int Program::UsageError(const std::string& message, std::ostream& err) const {
+ExitStatus Program::UsageError(const std::string& message, std::ostream& err) const {
     err << name_ << ": " << EscapeForLine(message) << "\n"
         << "Try '" << name_ << " --help' for more information.\n";
     return kExitCannotRun;
 }
 
-int Program::Failed(const std::string& message, std::ostream& err) const {
+ExitStatus Program::Failed(const std::string& message, std::ostream& err) const {
     err << name_ << ": " << EscapeForLine(message) << "\n";
     return kExitCannotRun;
 }
 
-std::optional<int> Program::Start(CommandLine& commandLine, const std::vector<std::string>& arguments,
+std::optional<ExitStatus> Program::Start(CommandLine& commandLine, const std::vector<std::string>& arguments,
                                   const std::function<std::string()>& help, std::ostream& out, std::ostream& err) const {
     if (const std::string error = commandLine.Parse(arguments); !error.empty()) return UsageError(error, err);
     if (commandLine.Help()) {
         out << help() << std::flush;
-        return out ? 0 : kExitCannotRun;
+        return out ? kExitOk : kExitCannotRun;
     }
     if (commandLine.Version()) {
         out << name_ << " " << LINTARA_VERSION << "\n" << std::flush;
-        return out ? 0 : kExitCannotRun;
+        return out ? kExitOk : kExitCannotRun;
     }
     return std::nullopt;
 }
 
 std::optional<std::string> Program::InstallDir(const std::optional<std::string>& utDir, ListingStore& listings, bool save,
                                                std::ostream& err) const {
-    std::string whyNot;
+    NoInstallDir whyNot;
     std::optional<std::string> dir = ResolveInstallDir(utDir, listings, &whyNot, save);
     if (dir) return dir;
     // The line is escaped already: it names the folder as text output shows paths.
-    if (whyNot == kNoInstallDir) UsageError(whyNot, err);
-    else err << name_ << ": " << whyNot << "\n";
+    if (whyNot.noSource) UsageError(whyNot.line, err);
+    else err << name_ << ": " << whyNot.line << "\n";
     return std::nullopt;
 }
 
 std::optional<StockSet> Program::StockFrom(const std::string& folder, ListingStore& listings, std::ostream& err) const {
-    std::string whyNot;
+    StockSet::NotClean whyNot;
     std::optional<StockSet> stock = StockSet::FromInstallation(listings, folder, &whyNot);
-    if (!stock) UsageError("the stock folder " + folder + " cannot be used: " + whyNot, err);
+    if (stock) return stock;
+    const std::string why = whyNot.kind == StockSet::NotClean::Kind::NoGameFolder
+                                ? folder + " holds none of the game's folders"
+                                : whyNot.why;
+    UsageError("the stock folder " + folder + " cannot be used: " + why, err);
     return stock;
 }
 

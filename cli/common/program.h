@@ -22,15 +22,16 @@ public:
     explicit Program(std::string_view name) : name_(name) {}
     std::string_view Name() const { return name_; }
 
-    // "PROGRAM: MESSAGE" and "Try 'PROGRAM --help' for more information." on `err`; returns 2.
-    int UsageError(const std::string& message, std::ostream& err) const;
-    // "PROGRAM: MESSAGE" on `err`, one line; returns 2.
-    int Failed(const std::string& message, std::ostream& err) const;
+    // "PROGRAM: MESSAGE" and "Try 'PROGRAM --help' for more information." on `err`; returns
+    // kExitCannotRun.
+    ExitStatus UsageError(const std::string& message, std::ostream& err) const;
+    // "PROGRAM: MESSAGE" on `err`, one line; returns kExitCannotRun.
+    ExitStatus Failed(const std::string& message, std::ostream& err) const;
 
     // Parses the arguments with the program's command line and does what ends a run before any
     // work: a usage error, --help (the text `help` gives) or --version. The exit status when the
     // run ends here; none when the program goes on.
-    std::optional<int> Start(CommandLine& commandLine, const std::vector<std::string>& arguments,
+    std::optional<ExitStatus> Start(CommandLine& commandLine, const std::vector<std::string>& arguments,
                              const std::function<std::string()>& help, std::ostream& out, std::ostream& err) const;
 
     // The install directory that --ut-dir gives, or else the one found as the dialog finds it

@@ -57,10 +57,15 @@ With --dry-run each file that a run would write is one line
 file is written under a temporary name in the folder, checked against the
 server's file, and renamed when whole; a link is never written through. A
 file that cannot be written is one line on standard error, and the others
-are still written.
+are still written. A server's file that the game cannot load (no package, or
+of a later engine generation) is never written; a line on standard error
+names it instead:
+  NAME.EXT.uz2: not written, as the game cannot load the server's FILE: WHY
 
 Exit status:
   0  the folder holds what clients may need (or, with --dry-run, would)
+  1  a package that clients may need was not written, as the game cannot load
+     the server's file
   2  wrong usage, no install directory or one that cannot be used, a folder or
      an ini that cannot be read, or a file that could not be written
 )";

@@ -3,15 +3,15 @@
 #include "cli/common/display_text.h"
 #include "cli/common/file_result_text.h"
 #include "cli/common/finding_text.h"
+#include "cli/common/installation.h"
+#include "cli/common/load_problem_text.h"
 #include "cli/common/program.h"
 #include "cli/redirect/redirect_options.h"
 
 #include "analysis/file_output.h"
-#include "install/audit/audit.h"
-#include "install/game_lookup.h"
+#include "install/audit/redirect_contents.h"
 #include "install/audit/redirect_plan.h"
 #include "platform/code_page.h"
-#include "platform/game_places.h"
 
 #include <algorithm>
 #include <new>
@@ -26,14 +26,14 @@ const Program kProgram("lintara-redirect");
 // Why the file is written, as the line that names it says (in a dry run, what would be replaced).
 std::string Why(const RedirectWrite& write, bool dryRun) {
     std::string why;
-    if (write.reason == reason::kMissing) {
+    switch (write.why) {
+    case RedirectEntry::State::Missing:
         why = "the redirect lacked it (" + WhyClientsNeed(write.neededBy, write.inServerPackages) + ")";
-    } else if (write.reason == reason::kStale) {
-        why = "the redirect's was stale, of another GUID than the server's";
-    } else if (write.reason == reason::kUnreadable) {
-        why = "the redirect's could not be read";
-    } else {
-        why = "the redirect held it only in other letter case";
+        break;
+    case RedirectEntry::State::Stale: why = "the redirect's was stale, of another GUID than the server's"; break;
+    case RedirectEntry::State::Unreadable: why = "the redirect's could not be read"; break;
+    case RedirectEntry::State::OtherCase: why = "the redirect held it only in other letter case"; break;
+    case RedirectEntry::State::Good: break; // never written
     }
     if (write.replaces) why += dryRun ? ": it would be replaced" : ": replaced";
     if (!write.other.empty()) why += "; " + ShownName(write.other) + " stays";
@@ -47,28 +47,10 @@ std::string PlanLine(const RedirectWrite& write, const std::string& installDir, 
            EscapeForLine(ShownFile(write.source, installDir)) + ": " + EscapeForLine(Why(write, dryRun));
 }
 
-// The audit's findings of the redirect folder, or none after the line that says why.
-std::optional<std::vector<Finding>> RedirectFindings(const RedirectCommand& command, const std::string& installDir,
-                                                     ListingStore& listings, std::ostream& err) {
-    std::optional<StockSet> stock;
-    if (command.stockFrom && !(stock = kProgram.StockFrom(*command.stockFrom, listings, err))) return std::nullopt;
-    AuditOptions options;
-    if (stock) options.stock = &*stock;
-    options.redirect = command.folders.front();
-    options.threads = std::clamp(std::thread::hardware_concurrency(), 1u, 2u);
-    AuditResult result = AuditInstallation(listings, installDir, GameUserFolder(), options);
-    if (!result.error.empty()) {
-        kProgram.Failed(result.error, err);
-        return std::nullopt;
-    }
-    return std::move(result.findings);
-}
-
-// Whether the redirect folder is one of the game's caches, or lies in one: they are never written.
-// (A game's ini that cannot be read is the audit's to tell.)
-bool RedirectInACache(const std::string& folder, const std::string& installDir, ListingStore& listings) {
-    GameLookup game(listings, installDir, GameUserFolder());
-    return game.Revalidate() && IsInACache(folder, game.Search());
+// The line that names a file of the plan that the game cannot load from the server, which is left.
+std::string UnloadableLine(const RedirectWrite& write, const std::string& installDir) {
+    return FileNameToUtf8(write.name) + ": not written, as the game cannot load the server's " +
+           ShownFile(write.source, installDir) + ": " + LoadProblemText(*write.sourceProblem);
 }
 
 // Writes one file of the plan; false, after the line that says why on `err`, when it failed.
@@ -105,40 +87,43 @@ bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::st
 
 } // namespace
 
-int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     RedirectCommand command;
     CommandLine commandLine = RedirectCommandLine(command);
     if (const auto status = kProgram.Start(commandLine, arguments, RedirectHelpText, out, err)) return *status;
-    ListingStore listings;
-    const std::optional<std::string> installDir = kProgram.InstallDir(command.utDir, listings, false, err);
-    if (!installDir) return kExitCannotRun;
-    if (RedirectInACache(command.folders.front(), *installDir, listings))
-        return kProgram.UsageError(command.folders.front() + " is a cache: caches are never written", err);
+    const std::string& redirect = command.folders.front();
+    std::unique_ptr<Installation> installation;
     RedirectPlan plan;
     try {
-        const std::optional<std::vector<Finding>> findings = RedirectFindings(command, *installDir, listings, err);
-        if (!findings) return kExitCannotRun;
-        plan = PlanRedirect(*findings);
+        const InstallationRequest request{command.utDir, command.stockFrom, redirect, true,
+                                          std::clamp(std::thread::hardware_concurrency(), 1u, 2u), {}};
+        if (!(installation = OpenInstallation(kProgram, request, err))) return kExitCannotRun;
+        plan = PlanRedirect(
+            ReadRedirect(*installation->index, installation->Stock(), *installation->redirect, request.threads));
     } catch (const std::bad_alloc&) {
         return kProgram.Failed("out of memory while auditing", err);
     }
+    const std::string& installDir = installation->installDir;
 
     std::string whyNot;
     // Opened for a dry run too, which writes nothing there but is refused as the run would be.
-    const std::optional<TargetFolder> folder = TargetFolder::Open(command.folders.front(), &whyNot);
-    if (!folder) return kProgram.Failed(command.folders.front() + ": cannot write there: " + whyNot, err);
-    bool failed = false;
+    const std::optional<TargetFolder> folder = TargetFolder::Open(redirect, &whyNot);
+    if (!folder) return kProgram.Failed(redirect + ": cannot write there: " + whyNot, err);
+    bool failed = false, left = false;
     for (const RedirectWrite& write : plan.writes) {
-        if (command.dryRun) {
-            out << PlanLine(write, *installDir, true) << '\n';
-        } else if (!Write(write, *folder, *installDir, out, err)) {
+        if (write.sourceProblem) {
+            kProgram.Failed(UnloadableLine(write, installDir), err);
+            left = true;
+        } else if (command.dryRun) {
+            out << PlanLine(write, installDir, true) << '\n';
+        } else if (!Write(write, *folder, installDir, out, err)) {
             failed = true;
         }
     }
     for (const std::string& file : plan.unneeded)
         out << EscapeForLine(ShownName(file)) << ": nothing that clients may download needs it; it stays\n";
-    if (!kProgram.Flushed(out, err)) return kExitCannotRun;
-    return failed ? kExitCannotRun : 0;
+    if (!kProgram.Flushed(out, err) || failed) return kExitCannotRun;
+    return left ? kExitFound : kExitOk;
 }
 
 } // namespace lintara::cli

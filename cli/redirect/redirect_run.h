@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/common/exit_status.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +11,6 @@ namespace lintara::cli {
 // The whole of lintara-redirect: parses the arguments, audits the installation's redirect,
 // writes what the folder lacks (unless a dry run), says so on `out` and what failed on `err`, and
 // returns the exit status.
-int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
 } // namespace lintara::cli

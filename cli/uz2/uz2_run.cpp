@@ -18,16 +18,16 @@ const Program kProgram("lintara-uz2");
 
 } // namespace
 
-int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+ExitStatus RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     Uz2Command command;
     CommandLine commandLine = Uz2CommandLine(command);
     if (const auto status = kProgram.Start(commandLine, arguments, Uz2HelpText, out, err)) return *status;
-    int status = kUz2AllDone;
+    ExitStatus status = kExitOk;
     for (const std::string& argument : command.files) {
         const std::vector<std::string> files = FilesNamedBy(argument);
         if (files.empty()) {
             kProgram.Failed(argument + ": no file matches", err);
-            status = kUz2SomethingFailed;
+            status = kExitCannotRun;
         }
         for (const std::string& file : files) {
             uz2::FileRequest request;
@@ -36,7 +36,7 @@ int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::os
             request.direction = command.decompress ? uz2::Direction::Decompress : uz2::Direction::Compress;
             request.force = command.force;
             const FileResult result = uz2::ProcessFile(request);
-            if (!result.Succeeded()) status = kUz2SomethingFailed;
+            if (!result.Succeeded()) status = kExitCannotRun;
             if (const std::string line = FileResultText(result, "--force replaces it"); !line.empty()) kProgram.Failed(line, err);
         }
     }

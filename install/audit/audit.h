@@ -1,16 +1,18 @@
 #pragma once
 
 #include "install/listing/listing_store.h"
+#include "install/load_problem.h"
 #include "install/stock_set.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lintara {
+
+class InstallIndex;
 
 // What an audit of a whole installation finds, in the order the reports list them.
 enum class FindingKind {
@@ -31,31 +33,42 @@ inline constexpr std::size_t kFindingKinds = 10;
 std::string_view FindingKindName(FindingKind kind);
 std::optional<FindingKind> FindingKindNamed(std::string_view name);
 
+// Whether package `a` comes before `b` in the order of the reports: without regard to ASCII case,
+// in byte order.
+bool PackageBefore(std::string_view a, std::string_view b);
+
 enum class Severity { Error, Warning, Info };
 std::string_view SeverityName(Severity severity);
 
-// The sub-cases of the kinds that have them, as the programs name them.
-namespace reason {
-inline constexpr std::string_view kSameGuid = "same-guid";   // shadowed: the copies are one build
-inline constexpr std::string_view kOtherGuid = "other-guid"; // shadowed, cache: another build
-inline constexpr std::string_view kLineWithoutFile = "line-without-file"; // cache
-inline constexpr std::string_view kFileWithoutLine = "file-without-line"; // cache
-inline constexpr std::string_view kMissing = "missing";       // server-package, redirect
-inline constexpr std::string_view kRepeated = "repeated";     // server-package
-inline constexpr std::string_view kStale = "stale";           // redirect: another GUID than the server's
-inline constexpr std::string_view kUnreadable = "unreadable"; // redirect
-inline constexpr std::string_view kCase = "case";             // redirect: its name in other letter case
-inline constexpr std::string_view kUnneeded = "unneeded";     // redirect
-} // namespace reason
+// The cases of the kinds that have several.
+enum class FindingReason {
+    None,            // a kind without cases
+    SameGuid,        // shadowed: the copies are one build
+    OtherGuid,       // shadowed, cache: another build
+    LineWithoutFile, // cache
+    FileWithoutLine, // cache
+    Missing,         // server-package, redirect
+    Repeated,        // server-package
+    Stale,           // redirect: another GUID than the server's
+    Unreadable,      // redirect
+    Case,            // redirect: its name in other letter case
+    Unneeded,        // redirect
+};
+
+// "same-guid", "other-guid", ..., as the programs name them; empty for None.
+std::string_view FindingReasonName(FindingReason reason);
 
 // One finding, as facts: what a report says of it is the report's affair. Files are paths as the
 // platform's file functions take them; every other text is UTF-8.
 struct Finding {
     FindingKind kind = FindingKind::Shadowed;
     Severity severity = Severity::Warning;
-    std::string_view reason;        // the sub-case, one of reason::; empty for a kind without
-    std::string package;            // the package it is about, as its file or the line names it
-    std::vector<std::string> files; // the file the game takes first, where the kind has one
+    FindingReason reason = FindingReason::None;
+    std::string package; // the package it is about, as its file or the line names it
+    // The files it is about: for shadowed, case-duplicate and extension-clash the one that the game
+    // takes first, then those it never loads; for the others, the file the finding is about first,
+    // and the places that mean more have the accessors below.
+    std::vector<std::string> files;
 
     // Where two GUIDs are compared (a modified stock package, shadowed copies, a cached package
     // held with another GUID, a stale redirect file): the one found, and the one it should be.
@@ -71,8 +84,11 @@ struct Finding {
     std::string neededBy;
     std::string neededByPackage;   // missing-dependency: the package that neededBy holds
     bool inServerPackages = false; // redirect (missing): a ServerPackages= line names it
-    // unreadable, redirect (unreadable): why the file cannot be read.
-    std::string problem;
+    // unreadable, redirect (unreadable): why the file cannot be loaded.
+    LoadProblem problem;
+    // redirect: why the game cannot load the server's file, which is then never written to the
+    // redirect; none when it can.
+    std::optional<LoadProblem> serverProblem;
     // redirect: the file that clients ask for (without ".uz2"); cache (other-guid): the file that
     // the cache.ini line names.
     std::string fileName;
@@ -81,35 +97,37 @@ struct Finding {
     std::string cacheFile;
     // cache (file-without-line), unused: the ini whose lines were searched; empty for none.
     std::string ini;
+
+    // cache (other-guid): after the cache file, the search folder's file of the package.
+    const std::string& SearchFile() const { return files.at(1); }
+    // redirect: the server's file that clients need; the redirect's file that the finding is
+    // about (the one there, or for unneeded the one that nothing needs), empty when there is none;
+    // for a stale NAME.EXT beside a good NAME.EXT.uz2, that NAME.EXT.uz2, else empty.
+    const std::string& ServerFile() const { return files.at(0); }
+    std::string RedirectFile() const;
+    std::string GoodUz2Beside() const { return files.size() > 2 ? files[2] : std::string(); }
 };
 
 struct AuditOptions {
     // The stock packages; every other package is custom. None: every package is custom.
     const StockSet* stock = &StockSet::Shipped();
-    // The folder that the server's HTTP redirect serves, when it is to be checked.
-    std::optional<std::string> redirect;
-    // How many threads read the package files: the lookups stay on the calling thread.
+    // The folder that the server's HTTP redirect serves, listed by the index's store, when it is
+    // to be checked.
+    const ListingStore::Folder* redirect = nullptr;
+    // How many threads read the redirect's files.
     unsigned threads = 2;
-    // Told, on the calling thread, how many of the files to read have been read.
-    std::function<void(std::size_t done, std::size_t total)> progress;
 };
 
 struct AuditResult {
-    // Why nothing could be audited: the game's ini, a cache.ini, a search folder or the redirect
-    // folder that cannot be read. Empty when the audit ran.
-    std::string error;
     std::vector<Finding> findings; // by kind, then by package and files
     std::size_t filesRead = 0;     // the package files read, each once
 };
 
-// Audits the packages of the game under the install directory as the game finds them (its ini's
-// search paths and caches, GameLookup), with the user's own game folder beside it (empty for
-// none): every package file of the search folders and every file that a cache.ini line names is
-// read once, its header and tables, into an index, and each kind of finding is answered from it.
-// Nothing is written. A file that cannot be read is a finding, never a stop. Names from the ini,
-// a cache.ini or a package are only ever looked up inside the folders that the ini names
-// (GameLookup's rules), and the redirect's files only inside the redirect folder.
-AuditResult AuditInstallation(ListingStore& store, const std::string& installDir, const std::string& userFolder,
-                              const AuditOptions& options);
+// Audits the packages of the game as the index read them (InstallIndex: its ini's search paths
+// and caches, every package file read once): each kind of finding is answered from it. Nothing is
+// written. A file that cannot be read is a finding, never a stop. Names from the ini, a cache.ini
+// or a package are only ever looked up inside the folders that the ini names (GameLookup's
+// rules), and the redirect's files only inside the redirect folder.
+AuditResult AuditInstallation(InstallIndex& index, const AuditOptions& options);
 
 } // namespace lintara

@@ -4,6 +4,7 @@
 // findings, in any order: the audit sorts them.
 #include "install/audit/audit.h"
 #include "install/audit/install_index.h"
+#include "install/audit/redirect_contents.h"
 
 #include <span>
 #include <vector>
@@ -14,7 +15,7 @@ using Findings = std::vector<Finding>;
 
 // A finding with its kind, severity, sub-case, package and files; the facts of its kind are set
 // after.
-inline Finding NewFinding(FindingKind kind, Severity severity, std::string_view why, std::string package,
+inline Finding NewFinding(FindingKind kind, Severity severity, FindingReason why, std::string package,
                           std::vector<std::string> files) {
     Finding finding;
     finding.kind = kind;
@@ -51,12 +52,10 @@ void ModifiedStock(const InstallIndex& index, const StockSet& stock, Findings& f
 // cache: its lines and files.
 void CacheFindings(InstallIndex& index, Findings& findings);
 
-// server-package, and the files that the ServerPackages= lines name.
-std::vector<FileId> ServerPackages(InstallIndex& index, Findings& findings);
-// redirect: what clients may download from the redirect folder, of the packages that
-// `serverPackages` and the maps need. Returns how many of the redirect's files it read.
-std::size_t Redirect(InstallIndex& index, const StockSet& stock, const ListingStore::Folder& redirect,
-              const std::vector<FileId>& serverPackages, unsigned threads, Findings& findings);
+// server-package: the ServerPackages= lines.
+void ServerPackages(InstallIndex& index, Findings& findings);
+// redirect: what the redirect folder lacks, holds stale or broken, or holds that nothing needs.
+void Redirect(const RedirectContents& redirect, Findings& findings);
 // unused: a custom package that nothing names.
 void Unused(InstallIndex& index, const StockSet& stock, Findings& findings);
 

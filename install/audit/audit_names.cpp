@@ -32,7 +32,8 @@ std::u32string FoldedExtension(const InstallIndex& index, FileId id) {
 void CaseDuplicates(const InstallIndex& index, Findings& findings) {
     ForEachNameShared(index, [&](std::span<const FileId> run) {
         for (const FileId first : FirstOfEachFolder(index, run)) {
-            Finding finding = NewFinding(FindingKind::CaseDuplicate, Severity::Warning, {}, index.Package(index.File(first)), {});
+            Finding finding = NewFinding(FindingKind::CaseDuplicate, Severity::Warning, FindingReason::None,
+                                         index.Package(index.File(first)), {});
             for (const FileId id : run)
                 if (index.File(id).folder == index.File(first).folder) finding.files.push_back(index.File(id).path);
             if (finding.files.size() > 1) findings.push_back(std::move(finding));
@@ -48,7 +49,8 @@ void Shadowed(const InstallIndex& index, Findings& findings) {
         for (std::size_t i = 0; i < firsts.size(); ++i) {
             if (grouped[i]) continue;
             const IndexedFile& taken = index.File(firsts[i]);
-            Finding finding = NewFinding(FindingKind::Shadowed, Severity::Warning, reason::kSameGuid, index.Package(taken), {});
+            Finding finding = NewFinding(FindingKind::Shadowed, Severity::Warning, FindingReason::SameGuid,
+                                         index.Package(taken), {});
             for (std::size_t j = i; j < firsts.size(); ++j) {
                 if (j > i && (grouped[j] || FoldedExtension(index, firsts[j]) != FoldedExtension(index, firsts[i]))) continue;
                 grouped[j] = true;
@@ -58,7 +60,7 @@ void Shadowed(const InstallIndex& index, Findings& findings) {
                 if (j == i || !copy.GuidDiffers(taken)) continue;
                 if (finding.guid.empty()) finding.guid = copy.Guid();
                 finding.severity = Severity::Error;
-                finding.reason = reason::kOtherGuid;
+                finding.reason = FindingReason::OtherGuid;
             }
             if (finding.files.size() < 2) continue;
             finding.expectedGuid = taken.Guid();
@@ -72,7 +74,8 @@ void Shadowed(const InstallIndex& index, Findings& findings) {
 void ExtensionClashes(const InstallIndex& index, Findings& findings) {
     ForEachNameShared(index, [&](std::span<const FileId> run) {
         const std::vector<FileId> firsts = FirstOfEachFolder(index, run);
-        Finding finding = NewFinding(FindingKind::ExtensionClash, Severity::Warning, {}, index.Package(index.File(firsts[0])), {});
+        Finding finding = NewFinding(FindingKind::ExtensionClash, Severity::Warning, FindingReason::None,
+                                     index.Package(index.File(firsts[0])), {});
         std::vector<std::u32string> extensions;
         for (const FileId id : firsts) {
             std::u32string extension = FoldedExtension(index, id);

@@ -64,7 +64,8 @@ bool IsStock(const InstallIndex& index, const IndexedFile& file, const StockSet&
 
 void UnreadableFiles(const InstallIndex& index, Findings& findings) {
     for (const auto& [id, problem] : index.Unreadable()) {
-        Finding finding = NewFinding(FindingKind::Unreadable, Severity::Error, {}, index.Package(index.File(id)), {index.File(id).path});
+        Finding finding = NewFinding(FindingKind::Unreadable, Severity::Error, FindingReason::None,
+                                     index.Package(index.File(id)), {index.File(id).path});
         finding.problem = problem;
         findings.push_back(std::move(finding));
     }
@@ -76,7 +77,8 @@ void MissingDependencies(InstallIndex& index, Findings& findings) {
         for (const NameId name : index.File(id).imports) {
             if (index.Find(name).anywhere) continue;
             const IndexedFile& file = index.File(id);
-            Finding finding = NewFinding(FindingKind::MissingDependency, Severity::Error, {}, AnsiToUtf8(index.ImportedName(name)), {file.path});
+            Finding finding = NewFinding(FindingKind::MissingDependency, Severity::Error, FindingReason::None,
+                                         AnsiToUtf8(index.ImportedName(name)), {file.path});
             finding.neededBy = file.path;
             finding.neededByPackage = index.Package(file);
             findings.push_back(std::move(finding));
@@ -90,7 +92,8 @@ void ModifiedStock(const InstallIndex& index, const StockSet& stock, Findings& f
         if (!file.folder || !LoadedAndRead(index, id)) continue;
         const std::optional<std::string> stockGuid = stock.ModifiedFrom(index.FileName(file), file.Guid());
         if (!stockGuid) continue;
-        Finding finding = NewFinding(FindingKind::ModifiedStock, Severity::Error, {}, index.Package(file), {file.path});
+        Finding finding = NewFinding(FindingKind::ModifiedStock, Severity::Error, FindingReason::None,
+                                     index.Package(file), {file.path});
         finding.guid = file.Guid();
         finding.expectedGuid = *stockGuid;
         findings.push_back(std::move(finding));
@@ -102,8 +105,8 @@ void CacheFindings(InstallIndex& index, Findings& findings) {
     for (const CacheLine& line : index.CacheLines()) {
         if (line.file) continue;
         const std::string iniPath = search.caches[line.cache].iniPath;
-        Finding finding = NewFinding(FindingKind::Cache, Severity::Warning, reason::kLineWithoutFile,
-                        AnsiToUtf8(PackageNameOf(line.value)), {iniPath});
+        Finding finding = NewFinding(FindingKind::Cache, Severity::Warning, FindingReason::LineWithoutFile,
+                                     AnsiToUtf8(PackageNameOf(line.value)), {iniPath});
         finding.line = AnsiToUtf8(line.key) + "=" + AnsiToUtf8(line.value);
         const std::string cacheFile = AnsiToUtf8(line.key) + FileNameToUtf8(search.cacheExt);
         if (IsPlainFileName(cacheFile)) finding.cacheFile = cacheFile;
@@ -112,7 +115,8 @@ void CacheFindings(InstallIndex& index, Findings& findings) {
     for (std::size_t c = 0; c < search.caches.size(); ++c) {
         for (const std::string& path : index.UnnamedCacheFiles()[c]) {
             const std::string name = FileNameToUtf8(path.substr(path.find_last_of("/\\") + 1));
-            Finding finding = NewFinding(FindingKind::Cache, Severity::Info, reason::kFileWithoutLine, std::string(PackageNameOf(name)), {path});
+            Finding finding = NewFinding(FindingKind::Cache, Severity::Info, FindingReason::FileWithoutLine,
+                                         std::string(PackageNameOf(name)), {path});
             finding.ini = search.caches[c].iniPath;
             findings.push_back(std::move(finding));
         }
@@ -123,8 +127,8 @@ void CacheFindings(InstallIndex& index, Findings& findings) {
         if (!file.cacheLine || !file.read) continue;
         const std::optional<FileId> held = index.Find(CachedPackageName(index.CachedAs(file))).file;
         if (!held || !index.File(*held).folder || !file.GuidDiffers(index.File(*held))) continue;
-        Finding finding = NewFinding(FindingKind::Cache, Severity::Warning, reason::kOtherGuid, index.Package(file),
-                        {file.path, index.File(*held).path});
+        Finding finding = NewFinding(FindingKind::Cache, Severity::Warning, FindingReason::OtherGuid,
+                                     index.Package(file), {file.path, index.File(*held).path});
         finding.fileName = AnsiToUtf8(index.CachedAs(file));
         finding.guid = file.Guid();
         finding.expectedGuid = index.File(*held).Guid();
@@ -140,7 +144,8 @@ void Unused(InstallIndex& index, const StockSet& stock, Findings& findings) {
         if (!file.folder || !LoadedAndRead(index, id) || imported[id] || IsStock(index, file, stock) || index.IsMap(file) ||
             iniWords.contains(file.key))
             continue;
-        Finding finding = NewFinding(FindingKind::Unused, Severity::Info, {}, index.Package(file), {file.path});
+        Finding finding = NewFinding(FindingKind::Unused, Severity::Info, FindingReason::None, index.Package(file),
+                                     {file.path});
         finding.ini = index.Search().iniPath;
         findings.push_back(std::move(finding));
     }

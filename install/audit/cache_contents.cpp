@@ -36,6 +36,10 @@ std::vector<CacheEntry> CacheContents(InstallIndex& index) {
         for (const CacheLine& line : index.CacheLines()) {
             if (line.cache != c) continue;
             CacheEntry entry;
+            // A line that names no package file ("GUID=") tells nothing of what its file stands for.
+            entry.kind = !line.file           ? CacheEntry::Kind::LineWithoutFile
+                         : line.value.empty() ? CacheEntry::Kind::FileWithoutLine
+                                              : CacheEntry::Kind::Cached;
             entry.cache = search.caches[c].path;
             entry.guid = line.key;
             entry.standsFor = line.value;
@@ -51,6 +55,7 @@ std::vector<CacheEntry> CacheContents(InstallIndex& index) {
         for (const std::string& path : index.UnnamedCacheFiles()[c]) {
             const std::string name = path.substr(path.find_last_of("/\\") + 1);
             CacheEntry entry;
+            entry.kind = CacheEntry::Kind::FileWithoutLine;
             entry.cache = search.caches[c].path;
             entry.file = path;
             entry.guid = PackageNameOf(name);
@@ -64,8 +69,6 @@ std::vector<CacheEntry> CacheContents(InstallIndex& index) {
 }
 
 std::variant<CacheCopy, NoCopy> CopyOf(const CacheEntry& entry) {
-    if (entry.file.empty()) return NoCopy::NoFile;
-    if (entry.standsFor.empty()) return NoCopy::NoLine;
     CacheCopy copy{entry.file, DefaultFolderFor(entry.standsFor), AnsiToFileName(entry.standsFor)};
     if (!IsSafeFileName(copy.name)) return NoCopy::UnsafeName;
     if (copy.folder.empty()) return NoCopy::NoFolder;

@@ -100,18 +100,25 @@ InstallIndex::InstallIndex(ListingStore& store, const std::string& installDir, c
 
 InstallIndex::~InstallIndex() = default;
 
-bool InstallIndex::Read(const ReadOptions& options, std::string* whyNot) {
-    if (!lookup_.Revalidate(whyNot) || !FoldersReadable(whyNot)) return false;
+bool InstallIndex::ReadSearch(std::string* whyNot) { return lookup_.Revalidate(whyNot); }
+
+bool InstallIndex::Read(const ReadOptions& options, IndexFailure* whyNot) {
+    std::string why;
+    if (!ReadSearch(&why)) {
+        if (whyNot) *whyNot = {IndexFailure::Kind::Search, {}, std::move(why)};
+        return false;
+    }
+    if (!FoldersReadable(whyNot)) return false;
     ListSearchFolders();
     ListCaches();
     ReadFiles(options);
     return true;
 }
 
-bool InstallIndex::FoldersReadable(std::string* whyNot) {
+bool InstallIndex::FoldersReadable(IndexFailure* whyNot) {
     const auto unreadable = UnreadableFolders(lookup_, store_);
     if (unreadable.empty()) return true;
-    if (whyNot) *whyNot = "cannot read the folder " + FileNameToUtf8(unreadable.front().first) + ": " + unreadable.front().second;
+    if (whyNot) *whyNot = {IndexFailure::Kind::Folder, unreadable.front().first, unreadable.front().second};
     return false;
 }
 
@@ -214,7 +221,7 @@ FileId InstallIndex::AddCacheFile(const FoundEntry& found, const std::string& ca
 
 void InstallIndex::ReadFiles(const ReadOptions& options) {
     std::mutex unreadableMutex;
-    const auto unreadable = [&](std::size_t index, std::string problem) {
+    const auto unreadable = [&](std::size_t index, LoadProblem problem) {
         const std::lock_guard lock(unreadableMutex);
         unreadable_.emplace_back(static_cast<FileId>(index), std::move(problem));
     };
@@ -223,9 +230,9 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
         try {
             SpelledDependencies dependencies;
             const ReadOutcome outcome = ReadDependencies(file.path, dependencies);
-            if (!outcome.IsPackage()) return unreadable(index, Describe(outcome));
-            if (const std::string later = LaterGeneration(outcome.header); !later.empty())
-                return unreadable(index, later + ", which the game cannot load");
+            if (!outcome.IsPackage()) return unreadable(index, LoadProblem::NotRead(Describe(outcome)));
+            if (IsLaterGeneration(outcome.header))
+                return unreadable(index, LoadProblem::LaterGeneration(outcome.header.FileVersion()));
             file.hasGuid = outcome.header.hasGuid;
             std::copy(std::begin(outcome.header.guid), std::end(outcome.header.guid), std::begin(file.guid));
             file.imports = names_->Ids(dependencies);
@@ -233,11 +240,11 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
         } catch (const std::bad_alloc&) {
             file.read = false;
             file.imports.clear();
-            unreadable(index, "out of memory while reading");
+            unreadable(index, LoadProblem::OutOfMemory());
         }
     };
     InParallel(files_.size(), std::max(1u, options.threads), read, options.progress);
-    std::sort(unreadable_.begin(), unreadable_.end());
+    std::sort(unreadable_.begin(), unreadable_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     found_.assign(names_->Keys(), std::nullopt);
     ChooseSpellings();
 }
@@ -254,6 +261,12 @@ void InstallIndex::ChooseSpellings() {
             for (const NameId name : file.imports)
                 if (NameId& shown = shown_[names_->Key(name)]; shown == kNone) shown = name;
         }
+}
+
+const LoadProblem* InstallIndex::ProblemOf(FileId id) const {
+    const auto at = std::lower_bound(unreadable_.begin(), unreadable_.end(), id,
+                                     [](const auto& unreadable, FileId file) { return unreadable.first < file; });
+    return at != unreadable_.end() && at->first == id ? &at->second : nullptr;
 }
 
 const std::string& InstallIndex::ImportedName(NameId name) const { return names_->Spelled(shown_[names_->Key(name)]); }

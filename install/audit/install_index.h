@@ -2,6 +2,7 @@
 
 #include "install/game_lookup.h"
 #include "install/listing/listing_store.h"
+#include "install/load_problem.h"
 
 #include <cstdint>
 #include <deque>
@@ -50,6 +51,17 @@ struct CacheLine {
     std::optional<FileId> file; // the file it names, when the cache holds it
 };
 
+// Why an installation could not be indexed.
+struct IndexFailure {
+    enum class Kind {
+        Search, // the game's ini or a cache.ini cannot be read: `why` ("PATH: REASON")
+        Folder, // a search folder or a cache is there but cannot be read: `folder`, and the system's `why`
+    };
+    Kind kind = Kind::Search;
+    std::string folder;
+    std::string why;
+};
+
 // Where the game finds a package by name.
 struct Found {
     bool anywhere = false;      // whether it finds it at all
@@ -69,9 +81,12 @@ public:
         unsigned threads = 2; // reading threads; the lookups stay on the calling thread
         std::function<void(std::size_t done, std::size_t total)> progress;
     };
-    // Lists the folders and reads every file. False, with *whyNot, when the game's ini, a
-    // cache.ini or a search folder cannot be read.
-    bool Read(const ReadOptions& options, std::string* whyNot);
+    // Reads where the game looks for packages (its ini and the caches' cache.ini), which Search()
+    // then gives. False, with *whyNot, when one of them cannot be read.
+    bool ReadSearch(std::string* whyNot);
+    // Reads where the game looks, lists the folders and reads every file. False, with *whyNot,
+    // when the game's ini, a cache.ini or a search folder cannot be read.
+    bool Read(const ReadOptions& options, IndexFailure* whyNot);
 
     const GameSearch& Search() const { return lookup_.Search(); }
     ListingStore& Store() const { return store_; }
@@ -81,8 +96,10 @@ public:
     const IndexedFile& File(FileId id) const { return files_[id]; }
     // The search folders' files ordered by their package's name, each name's in search order.
     std::span<const FileId> ByName() const { return byKey_; }
-    // The files that could not be read, with why (Describe's text), in the order of the files.
-    const std::vector<std::pair<FileId, std::string>>& Unreadable() const { return unreadable_; }
+    // The files that the game cannot load, with why, in the order of the files.
+    const std::vector<std::pair<FileId, LoadProblem>>& Unreadable() const { return unreadable_; }
+    // Why the game cannot load the file; null when it can.
+    const LoadProblem* ProblemOf(FileId id) const;
     const std::vector<CacheLine>& CacheLines() const { return cacheLines_; }
     // The files of each cache that no line of its cache.ini names, by cache.
     const std::vector<std::vector<std::string>>& UnnamedCacheFiles() const { return unnamed_; }
@@ -110,7 +127,7 @@ public:
 
 private:
     class Names;
-    bool FoldersReadable(std::string* whyNot);
+    bool FoldersReadable(IndexFailure* whyNot);
     void ListSearchFolders();
     void ListCaches();
     // Adds the cache's file that the line (value `cachedAs`) names, unless another line added it.
@@ -127,7 +144,7 @@ private:
     std::vector<FileId> byKey_;
     std::vector<FileId> byPath_;
     std::vector<bool> loads_;
-    std::vector<std::pair<FileId, std::string>> unreadable_;
+    std::vector<std::pair<FileId, LoadProblem>> unreadable_;
     std::vector<CacheLine> cacheLines_;
     std::vector<std::vector<std::string>> unnamed_;
     std::unique_ptr<Names> names_;          // the imported names, each spelling once

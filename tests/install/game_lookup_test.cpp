@@ -3,6 +3,7 @@
 #include "install/game_lookup.h"
 
 #include "tests/support/package_writer.h"
+#include "tests/support/status_word.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
 
@@ -32,7 +33,7 @@ protected:
     std::string Check(const char* name) {
         std::string whyNot;
         if (!lookup.Revalidate(&whyNot)) return "cannot check: " + whyNot;
-        return lookup.Locate(name).status;
+        return fixtures::StatusWord(lookup.Locate(name), lookup);
     }
 
     TempTree tree;
@@ -78,7 +79,7 @@ TEST_F(GameLookupTest, AnIniThatHadSettledIsReadAgainOnceEdited) {
     GameLookup game(settled, (tree / "ut").string(), "");
     const auto check = [&](const char* name) {
         EXPECT_TRUE(game.Revalidate());
-        return game.Locate(name).status;
+        return fixtures::StatusWord(game.Locate(name), game);
     };
     tree.AddFile("ut/System/UT2004.ini", "[Core.System]\r\nPaths=../System/*.u\r\n");
     fixtures::AddPackage(tree, "ut/Maps/DM-New.ut2", {});
@@ -107,7 +108,7 @@ TEST_F(GameLookupTest, TheFoldersOfTheIniArePlainPaths) {
     const std::optional<GameSearch> search = LoadGameSearch(store, ut, "", &whyNot);
     ASSERT_TRUE(search) << whyNot;
     std::vector<std::string> folders;
-    for (const GameSearch::Folder& folder : search->folders) folders.push_back(folder.status + " " + folder.path);
+    for (const GameSearch::Folder& folder : search->folders) folders.push_back(folder.name + " " + folder.path);
     EXPECT_EQ(folders, (std::vector<std::string>{". " + ut, "System " + ut + "/System", "Maps " + ut + "/Maps"}));
     ASSERT_EQ(search->caches.size(), 1u);
     EXPECT_EQ(search->caches[0].path, ut + "/Cache");

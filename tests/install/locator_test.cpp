@@ -1,6 +1,7 @@
 #include "install/install_dir.h"
 #include "install/package_locator.h"
 #include "install/listing/wildcard_match.h"
+#include "tests/support/status_word.h"
 #include "tests/support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,9 @@ PackageLocation Find(const std::string& installDir, const std::string& packageNa
     return PackageLocator(store, installDir).Locate(packageName);
 }
 std::string Locate(const std::string& installDir, const std::string& packageName) {
-    return Find(installDir, packageName).status;
+    ListingStore store;
+    PackageLocator locator(store, installDir);
+    return fixtures::StatusWord(locator.Locate(packageName), locator);
 }
 
 // The path with "/" as the platform's own separator: the found path keeps the separators of the
@@ -69,7 +72,6 @@ protected:
 
 TEST_P(LocateTest, FindsTheFirstContentFolderThatHoldsTheFile) {
     const auto location = Find(install_.string(), GetParam().package);
-    EXPECT_EQ(location.status, GetParam().status);
     EXPECT_EQ(Locate(install_.string(), GetParam().package), GetParam().status);
     if (GetParam().found.empty()) EXPECT_TRUE(location.IsMissing());
     else EXPECT_EQ(WithNativeSeparators(location.path), (tree_ / ("UT2004/" + GetParam().found)).string());
@@ -232,11 +234,10 @@ TEST_P(ClimbingNameTest, NoLookupLeavesItsContentFolder) {
         EXPECT_TRUE(SameNameIgnoringCase(found, "Secret.u")) << found;
     }
     const PackageLocation location = Find(install_, GetParam().name);
-    EXPECT_EQ(location.status, GetParam().status);
     EXPECT_EQ(Locate(install_, GetParam().name), GetParam().status);
     if (location.IsMissing()) return;
     // What was found lies inside the content folder that the status names.
-    const auto folder = std::filesystem::weakly_canonical(std::filesystem::path(install_) / location.status);
+    const auto folder = std::filesystem::weakly_canonical(std::filesystem::path(install_) / GetParam().status);
     const auto found = std::filesystem::weakly_canonical(WithNativeSeparators(location.path));
     EXPECT_EQ(std::mismatch(folder.begin(), folder.end(), found.begin()).first, folder.end()) << found;
 }
@@ -264,7 +265,7 @@ TEST(PackageLocator, EachCheckSeesTheFilesAddedRemovedAndRenamedBeforeIt) {
     PackageLocator locator(store, install);
     const auto check = [&](const std::string& name) {
         locator.Revalidate();
-        return locator.Locate(name).status;
+        return fixtures::StatusWord(locator.Locate(name), locator);
     };
     EXPECT_EQ(check("abc"), "Missing");
     tree.AddFile("UT2004/Sounds/abc.uax");
@@ -297,13 +298,13 @@ TEST(PackageLocator, AChangeThatLeavesTheFolderStampAsItWasIsSeen) {
     ListingStore store;
     PackageLocator locator(store, install);
     locator.Revalidate();
-    EXPECT_EQ(locator.Locate("abc").status, "Maps");
+    EXPECT_EQ(fixtures::StatusWord(locator.Locate("abc"), locator), "Maps");
     std::filesystem::rename(tree / "UT2004/Maps/abc.ut2", tree / "UT2004/Maps/xyz.ut2");
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, maps.c_str(), times, 0), 0);
     locator.Revalidate();
-    EXPECT_EQ(locator.Locate("abc").status, "Missing");
-    EXPECT_EQ(locator.Locate("xyz").status, "Maps");
+    EXPECT_EQ(fixtures::StatusWord(locator.Locate("abc"), locator), "Missing");
+    EXPECT_EQ(fixtures::StatusWord(locator.Locate("xyz"), locator), "Maps");
 }
 
 // A link among the entries counts as what it points to when it is looked at, though the folder
@@ -316,17 +317,17 @@ TEST(PackageLocator, ALinkIsFollowedWhenItIsLookedAt) {
     ListingStore store;
     PackageLocator locator(store, install);
     locator.Revalidate();
-    EXPECT_EQ(locator.Locate("abc").status, "Maps");
+    EXPECT_EQ(fixtures::StatusWord(locator.Locate("abc"), locator), "Maps");
     std::filesystem::remove(tree / "Elsewhere/real.ut2");
     locator.Revalidate();
-    EXPECT_EQ(locator.Locate("abc").status, "Missing");
+    EXPECT_EQ(fixtures::StatusWord(locator.Locate("abc"), locator), "Missing");
     tree.AddFolder("Elsewhere/real.ut2");
     locator.Revalidate();
-    EXPECT_EQ(locator.Locate("abc").status, "Missing");
+    EXPECT_EQ(fixtures::StatusWord(locator.Locate("abc"), locator), "Missing");
     std::filesystem::remove(tree / "Elsewhere/real.ut2");
     tree.AddFile("Elsewhere/real.ut2");
     locator.Revalidate();
-    EXPECT_EQ(locator.Locate("abc").status, "Maps");
+    EXPECT_EQ(fixtures::StatusWord(locator.Locate("abc"), locator), "Maps");
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include "install/game_lookup.h"
 #include "install/package_locator.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/status_word.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,22 @@ namespace lintara {
 
 void PrintTo(const DependencyRow& row, std::ostream* os) {
     *os << "{" << ::testing::PrintToString(row.name) << ", " << ::testing::PrintToString(row.spelled) << ", "
-        << row.status << ", " << ::testing::PrintToString(row.neededBy) << "}";
+        << fixtures::StatusWord(row) << ", " << ::testing::PrintToString(row.neededBy) << "}";
 }
 bool operator==(const DependencyRow& a, const DependencyRow& b) {
-    return a.name == b.name && a.spelled == b.spelled && a.status == b.status && a.neededBy == b.neededBy;
+    return a.name == b.name && a.spelled == b.spelled && a.kind == b.kind && a.folder == b.folder &&
+           a.neededBy == b.neededBy;
+}
+
+void PrintTo(const CheckIssue& issue, std::ostream* os) {
+    *os << "{kind " << static_cast<int>(issue.kind) << ", problem " << static_cast<int>(issue.problem.kind) << " "
+        << ::testing::PrintToString(issue.problem.why) << " " << issue.problem.version << ", "
+        << ::testing::PrintToString(issue.dependency) << ", " << ::testing::PrintToString(issue.file) << ", "
+        << ::testing::PrintToString(issue.why) << "}";
+}
+bool operator==(const CheckIssue& a, const CheckIssue& b) {
+    return a.kind == b.kind && a.problem.kind == b.problem.kind && a.problem.why == b.problem.why &&
+           a.problem.version == b.problem.version && a.dependency == b.dependency && a.file == b.file && a.why == b.why;
 }
 
 namespace {
@@ -36,7 +49,7 @@ Rows RowsOf(std::initializer_list<std::array<const char*, 4>> rows) {
         DependencyRow row;
         row.name = name;
         row.spelled = spelled;
-        row.status = status;
+        fixtures::SetStatus(row, status);
         row.neededBy = neededBy;
         made.push_back(std::move(row));
     }
@@ -159,8 +172,11 @@ TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollo
     EXPECT_EQ(report.rows, RowsOf({{"broken", "Broken", "System", ""}, {"faulty", "Faulty", "Textures", ""},
                                    {"good", "Good", "System", ""}, {"core", "Core", "Missing", "Good"}}));
     EXPECT_EQ(report.errors,
-              (std::vector<std::string>{"cannot follow Broken: " + Below(ut, "/System/Broken.int") + ": not a package: shorter than the 36-byte header",
-                                        "cannot follow Faulty: " + Below(ut, "/Textures/Faulty.utx") + ": seek failed: " + SeekRefusedText()}));
+              (std::vector<CheckIssue>{
+                  CheckIssue::OfDependency(LoadProblem::NotRead("not a package: shorter than the 36-byte header"),
+                                           "Broken", Below(ut, "/System/Broken.int")),
+                  CheckIssue::OfDependency(LoadProblem::NotRead("seek failed: " + SeekRefusedText()), "Faulty",
+                                           Below(ut, "/Textures/Faulty.utx"))}));
     // Only what was read has imports: not the files that failed, nor what is missing.
     for (const DependencyRow& row : report.rows) EXPECT_EQ(row.followed, row.name == "good") << row.name;
     EXPECT_EQ(report.rows[2].imports, std::vector<std::string>{"core"});
@@ -192,7 +208,7 @@ TEST_F(PackageCheckTest, InputsThatAreNoPackageOrCannotBeRead) {
             EXPECT_EQ(report.path, c.path);
             EXPECT_FALSE(report.read);
             EXPECT_TRUE(report.rows.empty());
-            EXPECT_EQ(report.errors, std::vector<std::string>{c.error});
+            EXPECT_EQ(report.errors, std::vector<CheckIssue>{CheckIssue::OfPackage(LoadProblem::NotRead(c.error))});
         }
     }
 }

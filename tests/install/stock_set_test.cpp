@@ -59,9 +59,9 @@ TEST(StockSet, ACleanInstallationAsTheReference) {
     tree.AddFile("ut/System/UT2004.ini", "[Core.System]\nPaths=../System/*.u\nPaths=../Maps/*.ut2\nPaths=../Textures/*.utx\n");
 
     ListingStore store;
-    std::string whyNot;
+    StockSet::NotClean whyNot;
     const std::optional<StockSet> stock = StockSet::FromInstallation(store, (tree / "ut").string(), &whyNot);
-    ASSERT_TRUE(stock) << whyNot;
+    ASSERT_TRUE(stock) << whyNot.why;
     EXPECT_EQ(stock->Files().size(), 3u);
     EXPECT_TRUE(stock->IsStock("core"));
     EXPECT_TRUE(stock->IsStock("old"));
@@ -74,7 +74,7 @@ TEST(StockSet, ACleanInstallationAsTheReference) {
 
     // A folder that is no game's cannot be the reference.
     EXPECT_FALSE(StockSet::FromInstallation(store, tree.AddFolder("empty/Documents").parent_path().string(), &whyNot));
-    EXPECT_NE(whyNot.find("holds none of the game's folders"), std::string::npos) << whyNot;
+    EXPECT_EQ(whyNot.kind, StockSet::NotClean::Kind::NoGameFolder);
 }
 
 } // namespace

@@ -39,7 +39,10 @@ const std::string kSettingsFileRelative = std::string("work/") + kSettingsFileNa
 // The checker's resolution, with folders listed afresh as each run of the checker lists them.
 std::optional<std::string> ResolveInstallDir(const std::optional<std::string>& utDir, std::string* whyNot) {
     ListingStore listings;
-    return cli::ResolveInstallDir(utDir, listings, whyNot);
+    cli::NoInstallDir why;
+    std::optional<std::string> dir = cli::ResolveInstallDir(utDir, listings, &why);
+    *whyNot = why.line;
+    return dir;
 }
 
 class ThisMachineTest : public ::testing::Test {

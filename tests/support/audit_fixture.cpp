@@ -1,11 +1,13 @@
 #include "tests/support/audit_fixture.h"
 
 #include "cli/common/finding_text.h"
+#include "install/audit/install_index.h"
 
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 namespace lintara::audittest {
 
@@ -39,9 +41,15 @@ void AuditFixture::Ini(const std::vector<std::string>& lines) const {
     tree.AddFile("ut/System/UT2004.ini", text);
 }
 
-AuditResult AuditFixture::Audit(const AuditOptions& options) const {
+AuditResult AuditFixture::Audit(const StockSet* stock, const std::optional<std::string>& redirect) const {
     ListingStore store;
-    AuditResult result = AuditInstallation(store, ut, UserFolder(), options);
+    InstallIndex index(store, ut, UserFolder());
+    IndexFailure failure;
+    if (!index.Read({}, &failure)) throw std::runtime_error("cannot index ut: " + failure.folder + " " + failure.why);
+    AuditOptions options;
+    options.stock = stock;
+    if (redirect && !(options.redirect = store.Open(*redirect))) throw std::runtime_error("cannot list " + *redirect);
+    AuditResult result = AuditInstallation(index, options);
     // The files as the reports show them.
     for (Finding& finding : result.findings) {
         for (std::string& file : finding.files) file = cli::ShownFile(file, ut);
@@ -49,13 +57,6 @@ AuditResult AuditFixture::Audit(const AuditOptions& options) const {
             if (!path->empty()) *path = cli::ShownFile(*path, ut);
     }
     return result;
-}
-
-AuditOptions Options(const StockSet* stock, std::optional<std::string> redirect) {
-    AuditOptions options;
-    options.stock = stock;
-    options.redirect = std::move(redirect);
-    return options;
 }
 
 std::vector<Finding> Of(const AuditResult& result, FindingKind kind) {
@@ -71,7 +72,7 @@ std::string Shown(const Finding& finding) {
     std::string text = std::string(FindingKindName(finding.kind)) + " " + std::string(SeverityName(finding.severity)) +
                        " " + finding.package + " [";
     for (std::size_t i = 0; i < finding.files.size(); ++i) text += (i ? ", " : "") + finding.files[i];
-    return text + "] " + std::string(finding.reason) + ": " + Explained(finding);
+    return text + "] " + std::string(FindingReasonName(finding.reason)) + ": " + Explained(finding);
 }
 
 std::string Shown(const std::vector<Finding>& findings) {

@@ -26,17 +26,16 @@ public:
     // Writes ut/System/UT2004.ini, its lines ended by CR LF as the game writes them.
     void Ini(const std::vector<std::string>& lines) const;
 
-    // Audits "ut", the findings' files (and the paths among their facts) shown as the reports
-    // show them: relative to the install directory.
-    AuditResult Audit(const AuditOptions& options = {}) const;
+    // Audits "ut" with this stock set (none: every package is custom) and redirect folder, the
+    // findings' files (and the paths among their facts) shown as the reports show them: relative
+    // to the install directory. Throws when the installation or the redirect folder cannot be read.
+    AuditResult Audit(const StockSet* stock = &StockSet::Shipped(),
+                      const std::optional<std::string>& redirect = std::nullopt) const;
     std::string UserFolder() const { return (tree / "home/.ut2004").string(); }
 
     fixtures::TempTree tree;
     const std::string ut = tree.AddInstall("ut").string();
 };
-
-// Audit options with this stock set (none: every package is custom) and redirect folder.
-AuditOptions Options(const StockSet* stock, std::optional<std::string> redirect = std::nullopt);
 
 // The findings of one kind, in the audit's order.
 std::vector<Finding> Of(const AuditResult& result, FindingKind kind);

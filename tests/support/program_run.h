@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/common/exit_status.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,11 +18,12 @@ struct RunResult {
 
 // A program's entry as main calls it: the arguments after the program's name, its two output
 // streams, and whether it may show progress (never here).
-using ProgramEntry = int (*)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                             bool showProgress);
+using ProgramEntry = cli::ExitStatus (*)(const std::vector<std::string>& arguments, std::ostream& out,
+                                         std::ostream& err, bool showProgress);
 
 // The entry of a program that shows no progress (lintara-cache, lintara-redirect, lintara-uz2).
-using QuietProgramEntry = int (*)(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+using QuietProgramEntry = cli::ExitStatus (*)(const std::vector<std::string>& arguments, std::ostream& out,
+                                              std::ostream& err);
 
 // Runs the program in this process, as its main does, its output caught in strings.
 RunResult RunInProcess(ProgramEntry program, const std::vector<std::string>& arguments);

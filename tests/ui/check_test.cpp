@@ -6,6 +6,7 @@
 #include "install/package_locator.h"
 #include "tests/analysis/failure_injection.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/status_word.h"
 #include "tests/support/uz2_writer.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -169,7 +170,8 @@ void CheckTest::goListsEveryOneOfManyDependencies() {
     QStringList expected;
     lintara::ListingStore store;
     lintara::PackageLocator locator(store, install_.string());
-    for (const std::string& name : set) expected << QString::fromStdString(name + "|" + locator.Locate(name).status);
+    for (const std::string& name : set)
+        expected << QString::fromStdString(name + "|" + lintara::fixtures::StatusWord(locator.Locate(name), locator));
 
     auto dialog = OpenDialog();
     RunCheck(*dialog, uitest::DisplayPath(package));

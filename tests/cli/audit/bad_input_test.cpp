@@ -21,8 +21,7 @@ TEST_F(BadInputTest, APackageThatImportsItselfIsNeitherMissingNorFollowedForever
     Put("ut/Maps/DM-Loop.ut2", {"DM-Loop", "Loop"});
     tree.AddFolder("www");
 
-    const AuditResult result = Audit(Options(nullptr, (tree / "www").string()));
-    EXPECT_EQ(result.error, "");
+    const AuditResult result = Audit(nullptr, (tree / "www").string());
     EXPECT_TRUE(Of(result, FindingKind::MissingDependency).empty()) << Shown(result.findings);
     EXPECT_TRUE(Of(result, FindingKind::Unused).empty()) << Shown(result.findings);
     // Each of the three is needed once.
@@ -37,7 +36,7 @@ TEST_F(BadInputTest, AChainOfTwoThousandPackagesIsAuditedEachOnce) {
         Put("ut/System/Link" + std::to_string(i) + ".u", {"Link" + std::to_string(i + 1)}, static_cast<std::uint32_t>(i));
     tree.AddFolder("www");
 
-    const AuditResult result = Audit(Options(nullptr, (tree / "www").string()));
+    const AuditResult result = Audit(nullptr, (tree / "www").string());
     EXPECT_EQ(result.filesRead, kChain + 1u);
     const std::vector<Finding> missing = Of(result, FindingKind::MissingDependency);
     ASSERT_EQ(missing.size(), 1u);
@@ -65,8 +64,7 @@ TEST_F(BadInputTest, NoIniOrCacheLineOrFileNameLeadsAReadOutOfItsFolder) {
     Put("ut/Maps/..\\secret.ut2", {}, 3);
 #endif
 
-    const AuditResult result = Audit(Options(nullptr, (tree / "www").string()));
-    ASSERT_EQ(result.error, "");
+    const AuditResult result = Audit(nullptr, (tree / "www").string());
     for (const Finding& finding : result.findings) {
         for (const std::string& file : finding.files)
             EXPECT_TRUE(!file.starts_with((tree / "secret").string()) && !file.starts_with("../"))
@@ -95,7 +93,7 @@ TEST_F(BadInputTest, NothingIsWrittenDeletedOrMoved) {
     tree.AddFile("www/Unneeded.utx.uz2", fixtures::Compressed(Package({}, 1)));
 
     const fixtures::TreeSnapshot before(tree.Root());
-    const AuditResult result = Audit(Options(nullptr, (tree / "www").string()));
+    const AuditResult result = Audit(nullptr, (tree / "www").string());
     EXPECT_FALSE(result.findings.empty());
     EXPECT_EQ(fixtures::TreeSnapshot(tree.Root()).Changes(before), "");
 }

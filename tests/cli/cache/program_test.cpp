@@ -13,6 +13,7 @@
 #include "tests/support/output_folder_cases.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scoped_environment.h"
+#include "tests/support/status_word.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
@@ -213,7 +214,7 @@ TEST_F(CacheProgramTest, IntoTheInstallDirectoryAnotherFileIsReplacedOnlyWhenFor
     ListingStore store;
     GameLookup lookup(store, ut, Path("home/.ut2004"));
     ASSERT_TRUE(lookup.Revalidate());
-    EXPECT_EQ(lookup.Locate("rocks").status, "Textures");
+    EXPECT_EQ(fixtures::StatusWord(lookup.Locate("rocks"), lookup), "Textures");
 
     fixtures::SetReadOnly(tree / "ut/Maps/Other.ut2", true);
     r = Cache({"--to", ut, "--force"});

@@ -1,6 +1,7 @@
 #include "cli/check/check_report.h"
 
 #include "tests/support/json.h"
+#include "tests/support/status_word.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,14 @@ DependencyRow Row(std::string name, std::string status, std::string neededBy) {
     DependencyRow row;
     row.spelled = name;
     row.name = std::move(name);
-    row.status = std::move(status);
+    fixtures::SetStatus(row, status);
     row.neededBy = std::move(neededBy);
     return row;
+}
+
+// The error of a package that is none.
+CheckIssue NotAPackage() {
+    return CheckIssue::OfPackage(LoadProblem::NotRead("not a package: wrong tag"));
 }
 
 PackageReport Direct() {
@@ -98,7 +104,7 @@ TEST(FormatTextTable, MissingOnlyKeepsExactlyMissing) {
 TEST(FormatTextTable, ABlankLineBetweenTablesAndNothingForAPackageNotRead) {
     PackageReport unread;
     unread.path = "bad.u";
-    unread.errors = {"not a package: wrong tag"};
+    unread.errors = {NotAPackage()};
     ReportStyle style;
     style.severalPackages = true;
     EXPECT_EQ(Written(OutputFormat::Text, style, {unread, Direct(), unread, Direct()}),
@@ -200,7 +206,7 @@ TEST(JsonReport, MissingOnlyAndNoneLeft) {
 TEST(JsonReport, ErrorsAndWarningsAreJoined) {
     PackageReport report;
     report.path = "bad\x81.u"; // not UTF-8: read as code page 1252
-    report.errors = {"not a package: wrong tag"};
+    report.errors = {NotAPackage()};
     const fixtures::JsonValue unread = {{"package", "bad\xC2\x81.u"},
                                         {"dependencies", fixtures::JsonValue::array()},
                                         {"error", "not a package: wrong tag"},
@@ -208,8 +214,9 @@ TEST(JsonReport, ErrorsAndWarningsAreJoined) {
     EXPECT_EQ(JsonOf(report, {}), unread);
 
     PackageReport partly = Closure();
-    partly.errors = {"cannot follow core: /ut/System/Core.u: seek failed: Invalid argument",
-                     "cannot follow xgame: /ut/System/XGame.u: not a package: wrong tag"};
+    partly.errors = {
+        CheckIssue::OfDependency(LoadProblem::NotRead("seek failed: Invalid argument"), "core", "/ut/System/Core.u"),
+        CheckIssue::OfDependency(NotAPackage().problem, "xgame", "/ut/System/XGame.u")};
     ReportStyle style;
     style.recursive = true;
     const fixtures::JsonValue followed = {
@@ -225,7 +232,8 @@ TEST(JsonReport, ErrorsAndWarningsAreJoined) {
     PackageReport later;
     later.path = "later.u";
     later.read = true;
-    later.warnings = {"version 868 is of a later engine generation", "core (/ut/System/Core.u): version 900 is of a later engine generation"};
+    later.warnings = {CheckIssue::OfPackage(LoadProblem::LaterGeneration(868)),
+                      CheckIssue::OfDependency(LoadProblem::LaterGeneration(900), "core", "/ut/System/Core.u")};
     EXPECT_EQ(JsonOf(later, {}).at("warning"), "version 868 is of a later engine generation; "
                                                "core (/ut/System/Core.u): version 900 is of a later engine generation");
 }

@@ -7,6 +7,7 @@
 #include "platform/new_file.h"
 #include "tests/support/audit_fixture.h"
 #include "tests/support/files.h"
+#include "tests/support/package_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/tree_snapshot.h"
@@ -71,8 +72,7 @@ protected:
         return fixtures::RunInProcess(cli::RunRedirect, arguments);
     }
     std::vector<Finding> RedirectFindings() const {
-        const AuditResult result = Audit(audittest::Options(&StockSet::Shipped(), www));
-        EXPECT_EQ(result.error, "");
+        const AuditResult result = Audit(&StockSet::Shipped(), www);
         return audittest::Of(result, FindingKind::Redirect);
     }
     std::string InWww(std::string_view name) const { return (tree / "www" / name).string(); }
@@ -90,6 +90,17 @@ const std::multiset<std::string> kWritten = {
     "Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect lacked it (needed by DM-Custom.ut2)",
     "MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect lacked it (needed by MyMutator.u)",
 };
+// What a dry run prints for the same files.
+const std::multiset<std::string> kWouldWrite = {
+    "would write CachedTex.utx.uz2 from Cache/00000014000000000000000000000000.uxx: the redirect lacked it "
+    "(needed by DM-Custom.ut2)",
+    "would write CustomTex.utx.uz2 from Textures/CustomTex.utx: the redirect's could not be read: it would be "
+    "replaced",
+    "would write DM-Custom.ut2.uz2 from Maps/DM-Custom.ut2: the redirect's was stale, of another GUID than the "
+    "server's: it would be replaced",
+    "would write Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect lacked it (needed by DM-Custom.ut2)",
+    "would write MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect lacked it (needed by MyMutator.u)",
+};
 const std::multiset<std::string> kNamed = {
     "Old.utx.uz2: nothing that clients may download needs it; it stays",
 };
@@ -98,7 +109,7 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
     // What the audit says lintara-redirect writes is what it writes.
     std::set<std::string> promised;
     for (const Finding& finding : RedirectFindings()) {
-        if (finding.reason == reason::kUnneeded) continue;
+        if (finding.reason == FindingReason::Unneeded) continue;
         const std::string explanation = audittest::Explained(finding);
         const std::size_t at = explanation.find("lintara-redirect writes ");
         ASSERT_NE(at, std::string::npos) << explanation;
@@ -120,7 +131,7 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
     // Only what nothing needs is left to say, and none of it was removed.
     std::set<std::string> unneeded;
     for (const Finding& finding : RedirectFindings()) {
-        EXPECT_EQ(finding.reason, reason::kUnneeded) << audittest::Shown(finding);
+        EXPECT_EQ(finding.reason, FindingReason::Unneeded) << audittest::Shown(finding);
         unneeded.insert(fs::path(finding.files.at(0)).filename().string());
     }
     EXPECT_EQ(unneeded, (std::set<std::string>{"Old.utx.uz2"}));
@@ -163,16 +174,7 @@ TEST_F(RedirectProgramTest, ADryRunPrintsWhatARunWouldWriteAndWritesNothing) {
     EXPECT_EQ(dry.status, 0) << dry.err;
     EXPECT_EQ(dry.err, "");
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "");
-    std::multiset<std::string> lines = {
-        "would write CachedTex.utx.uz2 from Cache/00000014000000000000000000000000.uxx: the redirect lacked it "
-        "(needed by DM-Custom.ut2)",
-        "would write CustomTex.utx.uz2 from Textures/CustomTex.utx: the redirect's could not be read: it would be "
-        "replaced",
-        "would write DM-Custom.ut2.uz2 from Maps/DM-Custom.ut2: the redirect's was stale, of another GUID than the "
-        "server's: it would be replaced",
-        "would write Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect lacked it (needed by DM-Custom.ut2)",
-        "would write MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect lacked it (needed by MyMutator.u)",
-    };
+    std::multiset<std::string> lines = kWouldWrite;
     lines.insert(kNamed.begin(), kNamed.end());
     EXPECT_EQ(Lines(dry.out), lines) << dry.out;
 
@@ -308,6 +310,44 @@ TEST_F(RedirectProgramTest, NamesFromCacheIniNeverLeadOutOfTheRedirect) {
     }
 }
 
+// A package that the game cannot load (no package, or of a later engine generation) is never
+// written to the redirect, not even over a broken file there: it is named, the others are
+// written, and the exit status is 1. The audit's redirect findings say so too.
+TEST_F(RedirectProgramTest, APackageThatTheGameCannotLoadIsNamedAndNeverWritten) {
+    tree.AddFile("ut/Maps/DM-Broken.ut2", "no package");
+    std::string later = Package({}, 30);
+    later.replace(4, 4, fixtures::EncodeUInt32(868));
+    tree.AddFile("ut/Maps/DM-Later.ut2", later);
+    tree.AddFile("www/DM-Broken.ut2.uz2", "cut short");
+    const std::multiset<std::string> named = {
+        "lintara-redirect: DM-Broken.ut2.uz2: not written, as the game cannot load the server's Maps/DM-Broken.ut2: "
+        "not a package: shorter than the 36-byte header",
+        "lintara-redirect: DM-Later.ut2.uz2: not written, as the game cannot load the server's Maps/DM-Later.ut2: "
+        "version 868 is of a later engine generation"};
+    for (const bool dryRun : {true, false}) {
+        SCOPED_TRACE(dryRun ? "a dry run" : "a run");
+        const RunResult r = Redirect(dryRun ? std::vector<std::string>{"--dry-run"} : std::vector<std::string>{});
+        std::multiset<std::string> lines = dryRun ? kWouldWrite : kWritten;
+        lines.insert(kNamed.begin(), kNamed.end());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(Lines(r.err), named);
+        EXPECT_EQ(Lines(r.out), lines);
+    }
+    EXPECT_FALSE(fs::exists(InWww("DM-Later.ut2.uz2")));
+    EXPECT_EQ(fixtures::ReadFile(InWww("DM-Broken.ut2.uz2")), "cut short");
+
+    // Warnings: the unreadable kind has the error, and the files of the redirect's errors are those
+    // to compress and upload.
+    std::set<std::string> left;
+    for (const Finding& finding : RedirectFindings()) {
+        if (!finding.serverProblem) continue;
+        left.insert(finding.package);
+        EXPECT_EQ(finding.severity, Severity::Warning);
+        EXPECT_NE(audittest::Explained(finding).find("which lintara-redirect therefore leaves"), std::string::npos)
+            << audittest::Shown(finding);
+    }
+    EXPECT_EQ(left, (std::set<std::string>{"DM-Broken", "DM-Later"}));
+}
 
 // A cache, or a folder in one, is never written, not even as the redirect folder.
 TEST_F(RedirectProgramTest, ACacheIsNeverTheRedirect) {
@@ -347,7 +387,8 @@ TEST_F(RedirectProgramTest, ANameInOtherLetterCase) {
         const RunResult r = Redirect();
         std::set<std::string> found;
         for (const Finding& finding : RedirectFindings())
-            found.insert(std::string(finding.reason) + " " + fs::path(finding.files.back()).filename().string());
+            found.insert(std::string(FindingReasonName(finding.reason)) + " " +
+                         fs::path(finding.files.back()).filename().string());
 #ifndef _WIN32
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");

@@ -41,14 +41,13 @@ TEST_P(ShadowedTest, TheFirstFolderOfPathsIsLoadedAndAnotherGuidIsAnError) {
     Put("ut/Textures/Alone.utx");
 
     const AuditResult result = Audit();
-    ASSERT_EQ(result.error, "");
     const std::vector<Finding> shadowed = Of(result, FindingKind::Shadowed);
     ASSERT_EQ(shadowed.size(), 1u) << Shown(result.findings);
     EXPECT_EQ(shadowed[0].package, "City");
     EXPECT_EQ(shadowed[0].files, c.files);
     EXPECT_EQ(shadowed[0].severity, c.severity) << Shown(shadowed[0]);
     // The facts: the loaded copy's GUID is the one expected, the other's the one found.
-    EXPECT_EQ(shadowed[0].reason, c.severity == Severity::Error ? reason::kOtherGuid : reason::kSameGuid);
+    EXPECT_EQ(shadowed[0].reason, c.severity == Severity::Error ? FindingReason::OtherGuid : FindingReason::SameGuid);
     const bool texturesFirst = c.files[0] == "Textures/City.utx";
     EXPECT_EQ(shadowed[0].expectedGuid, GuidText(texturesFirst ? c.texturesGuid : c.addonsGuid));
     EXPECT_EQ(shadowed[0].guid, GuidText(texturesFirst ? c.addonsGuid : c.texturesGuid));
@@ -97,7 +96,7 @@ TEST_F(FindingsTest, NamesThatDifferOnlyInCaseNameTheOneTheLookupTakesFirst) {
     Put("ut/System/ENGINE.U", {}, 3);
     Put("ut/System/Core.u");
 
-    const AuditResult result = Audit(Options(nullptr));
+    const AuditResult result = Audit(nullptr);
     const std::vector<Finding> duplicates = Of(result, FindingKind::CaseDuplicate);
     ASSERT_EQ(duplicates.size(), 1u) << Shown(result.findings);
     EXPECT_EQ(duplicates[0].severity, Severity::Warning);
@@ -118,7 +117,7 @@ TEST_F(FindingsTest, NamesThatDifferOnlyInCaseNameTheOneTheLookupTakesFirst) {
 TEST_F(FindingsTest, TwoNamesThatDifferOnlyInCaseAreOneFinding) {
     Put("ut/Textures/Rocks.utx", {}, 1);
     Put("ut/Textures/ROCKS.utx", {}, 2);
-    const AuditResult result = Audit(Options(nullptr));
+    const AuditResult result = Audit(nullptr);
     const std::vector<Finding> duplicates = Of(result, FindingKind::CaseDuplicate);
     ASSERT_EQ(duplicates.size(), 1u) << Shown(result.findings);
     EXPECT_EQ(duplicates[0].files.size(), 2u);
@@ -172,7 +171,7 @@ TEST_P(ModifiedStockTest, OnlyAKnownStockGuidThatDiffers) {
     const StockCase& c = GetParam();
     const StockSet stock = StockSet::FromTable(std::string("folder\tfile\tguid\nSystem\tEngine.u\t") + c.tableGuid + "\n");
     Put("ut/System/Engine.u", {}, c.fileGuid);
-    const AuditResult result = Audit(Options(&stock));
+    const AuditResult result = Audit(&stock);
     const std::vector<Finding> modified = Of(result, FindingKind::ModifiedStock);
     ASSERT_EQ(modified.size(), c.modified ? 1u : 0u) << Shown(result.findings);
     if (!c.modified) return;
@@ -195,7 +194,7 @@ TEST_F(FindingsTest, AModifiedStockFileThatIsNeverLoadedIsOnlyShadowed) {
     Ini({"[Core.System]", "Paths=../Textures/*.utx", "Paths=../Addons/*.utx"});
     Put("ut/Textures/Rocks.utx", {}, 5);
     Put("ut/Addons/Rocks.utx", {}, 6);
-    const AuditResult result = Audit(Options(&stock));
+    const AuditResult result = Audit(&stock);
     EXPECT_TRUE(Of(result, FindingKind::ModifiedStock).empty()) << Shown(result.findings);
     EXPECT_EQ(Of(result, FindingKind::Shadowed).size(), 1u) << Shown(result.findings);
 }
@@ -217,7 +216,6 @@ TEST_P(UnreadableTest, ABrokenFileIsAnErrorAndTheRestIsStillAudited) {
     Put("ut/Maps/DM-Good.ut2", {"Missing1"});
 
     const AuditResult result = Audit();
-    ASSERT_EQ(result.error, "");
     const std::vector<Finding> unreadable = Of(result, FindingKind::Unreadable);
     ASSERT_EQ(unreadable.size(), 1u) << Shown(result.findings);
     EXPECT_EQ(unreadable[0].severity, Severity::Error);
@@ -298,8 +296,9 @@ TEST_F(FindingsTest, CacheLinesWithoutFilesFilesWithoutLinesAndAnotherBuildOfAHe
     EXPECT_EQ(cache[2].package, "Rocks");
     EXPECT_EQ(cache[2].severity, Severity::Warning);
     EXPECT_EQ(cache[2].files, (std::vector<std::string>{"Cache/11111111111111111111111111111111.uxx", "Textures/Rocks.utx"}));
-    EXPECT_EQ((std::vector<std::string_view>{cache[0].reason, cache[1].reason, cache[2].reason}),
-              (std::vector<std::string_view>{reason::kFileWithoutLine, reason::kLineWithoutFile, reason::kOtherGuid}));
+    EXPECT_EQ((std::vector<FindingReason>{cache[0].reason, cache[1].reason, cache[2].reason}),
+              (std::vector<FindingReason>{FindingReason::FileWithoutLine, FindingReason::LineWithoutFile,
+                                          FindingReason::OtherGuid}));
     EXPECT_EQ(cache[2].guid, GuidText(9));
     EXPECT_EQ(cache[2].expectedGuid, GuidText(1));
 }
@@ -346,7 +345,8 @@ TEST_F(FindingsTest, ServerPackagesThatTheGameCannotFindOrThatComeTwice) {
     for (const Finding& finding : Of(result, FindingKind::ServerPackage)) {
         found.emplace_back(finding.package, finding.severity);
         EXPECT_EQ(finding.files, std::vector<std::string>{"System/UT2004.ini"});
-        EXPECT_EQ(finding.reason, finding.severity == Severity::Error ? reason::kMissing : reason::kRepeated);
+        EXPECT_EQ(finding.reason,
+                  finding.severity == Severity::Error ? FindingReason::Missing : FindingReason::Repeated);
     }
     EXPECT_EQ(found, (std::vector<std::pair<std::string, Severity>>{
                          {"..\\Textures\\Rocks", Severity::Error}, // climbs out of its folder: never looked at
@@ -375,7 +375,7 @@ protected:
     }
     AuditResult AuditRedirect() const {
         const StockSet stock = StockSet::FromTable("folder\tfile\tguid\nSystem\tEngine.u\t\n");
-        return Audit(Options(&stock, redirect));
+        return Audit(&stock, redirect);
     }
     std::string redirect;
 };
@@ -390,23 +390,22 @@ TEST_F(RedirectTest, EveryCustomPackageThatClientsMayNeedMustBeThereWithTheServe
     // Meshes.usx is not there.
 
     const AuditResult result = AuditRedirect();
-    ASSERT_EQ(result.error, "");
-    std::vector<std::tuple<std::string, Severity, std::string_view>> found;
+    std::vector<std::tuple<std::string, Severity, FindingReason>> found;
     for (const Finding& finding : Of(result, FindingKind::Redirect)) found.emplace_back(finding.package, finding.severity, finding.reason);
-    EXPECT_EQ(found, (std::vector<std::tuple<std::string, Severity, std::string_view>>{
-                         {"CustomTex", Severity::Error, reason::kUnreadable},
-                         {"DM-Custom", Severity::Error, reason::kStale},
-                         {"Engine", Severity::Info, reason::kUnneeded},
-                         {"Meshes", Severity::Error, reason::kMissing},
-                         {"Old", Severity::Info, reason::kUnneeded}}))
+    EXPECT_EQ(found, (std::vector<std::tuple<std::string, Severity, FindingReason>>{
+                         {"CustomTex", Severity::Error, FindingReason::Unreadable},
+                         {"DM-Custom", Severity::Error, FindingReason::Stale},
+                         {"Engine", Severity::Info, FindingReason::Unneeded},
+                         {"Meshes", Severity::Error, FindingReason::Missing},
+                         {"Old", Severity::Info, FindingReason::Unneeded}}))
         << Shown(result.findings);
     for (const Finding& finding : Of(result, FindingKind::Redirect)) {
-        if (finding.reason == reason::kStale) {
+        if (finding.reason == FindingReason::Stale) {
             EXPECT_EQ(finding.guid, GuidText(99));
             EXPECT_EQ(finding.expectedGuid, GuidText(12));
         }
         // What first needs the missing one, for the admin to tell why it must be there.
-        if (finding.reason == reason::kMissing) {
+        if (finding.reason == FindingReason::Missing) {
             EXPECT_EQ(finding.neededBy, "Maps/DM-Custom.ut2");
         }
     }
@@ -438,7 +437,7 @@ TEST_F(RedirectTest, ANameInOtherLetterCaseIsNotFoundByAWebServerThatTellsCaseAp
         if (finding.package == "MyMutator") {
             named = true;
             EXPECT_EQ(finding.severity, Severity::Error);
-            EXPECT_EQ(finding.reason, reason::kCase);
+            EXPECT_EQ(finding.reason, FindingReason::Case);
             EXPECT_NE(Explained(finding).find("named mymutator.u.uz2 there"), std::string::npos) << Shown(finding);
         }
     EXPECT_TRUE(named) << Shown(result.findings);
@@ -454,6 +453,35 @@ TEST_F(RedirectTest, ANeededPackageHeldCompressedAndPlainIsNeitherUnneeded) {
     tree.AddFile("www/DM-Custom.ut2", Package({"Engine", "CustomTex", "Meshes"}, 12));
     const AuditResult result = AuditRedirect();
     EXPECT_TRUE(Of(result, FindingKind::Redirect).empty()) << Shown(result.findings);
+}
+
+// A plain NAME.EXT of another GUID beside a good NAME.EXT.uz2 is a warning: a client that asks for
+// it gets another build. Beside a .uz2 that is stale itself, the .uz2 is the error.
+TEST_F(RedirectTest, AStalePlainFileBesideAGoodUz2IsAWarning) {
+    tree.AddFile("www/MyMutator.u.uz2", fixtures::Compressed(Package({"Engine", "MutSounds"}, 10)));
+    tree.AddFile("www/MyMutator.u", Package({}, 98));
+    tree.AddFile("www/MutSounds.uax.uz2", fixtures::Compressed(Package({}, 11)));
+    tree.AddFile("www/MutSounds.uax", Package({}, 11)); // the server's build: no finding
+    tree.AddFile("www/DM-Custom.ut2.uz2", fixtures::Compressed(Package({}, 97)));
+    tree.AddFile("www/DM-Custom.ut2", Package({}, 96));
+    const AuditResult result = AuditRedirect();
+    std::vector<Finding> stale;
+    for (const Finding& finding : Of(result, FindingKind::Redirect))
+        if (finding.reason == FindingReason::Stale) stale.push_back(finding);
+    ASSERT_EQ(stale.size(), 2u) << Shown(result.findings);
+    std::string www = redirect;
+    std::replace(www.begin(), www.end(), '\\', '/'); // as the files are shown
+    EXPECT_EQ(stale[0].severity, Severity::Error);
+    EXPECT_EQ(stale[0].RedirectFile(), www + "/DM-Custom.ut2.uz2");
+    EXPECT_EQ(stale[0].guid, GuidText(97));
+    EXPECT_EQ(stale[1].severity, Severity::Warning);
+    EXPECT_EQ(stale[1].files,
+              (std::vector<std::string>{"System/MyMutator.u", www + "/MyMutator.u", www + "/MyMutator.u.uz2"}));
+    EXPECT_EQ(stale[1].guid, GuidText(98));
+    EXPECT_EQ(stale[1].expectedGuid, GuidText(10));
+    EXPECT_NE(Explained(stale[1]).find("the redirect's MyMutator.u has the GUID " + GuidText(98)), std::string::npos)
+        << Shown(stale[1]);
+    EXPECT_TRUE(Explained(stale[1]).ends_with("; remove it")) << Shown(stale[1]);
 }
 
 TEST_F(RedirectTest, WithoutARedirectFolderThereIsNoRedirectFinding) {
@@ -477,7 +505,7 @@ TEST_F(FindingsTest, ACustomPackageThatNothingNamesIsACleanUpCandidate) {
     Put("ut/System/OnlyInAComment.u");
     Put("ut/System/Configured.u");
 
-    const AuditResult result = Audit(Options(&stock));
+    const AuditResult result = Audit(&stock);
     std::vector<std::string> unused;
     for (const Finding& finding : Of(result, FindingKind::Unused)) {
         EXPECT_EQ(finding.severity, Severity::Info);
@@ -503,8 +531,7 @@ TEST_F(FindingsTest, AGoodInstallationHasNoFinding) {
     tree.AddFile("www/DM-Mine.ut2.uz2", fixtures::Compressed(Package({"Engine", "MyTex"}, 4)));
     tree.AddFile("www/MyTex.utx.uz2", fixtures::Compressed(Package({"Core"}, 5)));
 
-    const AuditResult result = Audit(Options(&stock, (tree / "www").string()));
-    EXPECT_EQ(result.error, "");
+    const AuditResult result = Audit(&stock, (tree / "www").string());
     EXPECT_TRUE(result.findings.empty()) << Shown(result.findings);
     EXPECT_EQ(result.filesRead, 5u + 3u);
 }
