@@ -117,6 +117,12 @@ Kinds, each finding an error, a warning or an info:
                       file there that nothing needs (info)
   unused              a custom package that no map, no other package and no
                       line of the game's ini names (info): never removed
+  misplaced           a package file below the install directory in a folder
+                      where the game never looks for its kind, as Maps/Maps,
+                      a map in Textures or a wrapper folder (MyPack/Maps), or a
+                      .uz2 in a content folder (warning), with where it
+                      belongs; caches, -mod= folders and the redirect are left
+                      out, and folders more than 4 levels down
 
 Output, the findings by kind in the order above, then by package:
   text  a heading "KIND: N" for each kind found, then for each finding its

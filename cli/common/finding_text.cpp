@@ -2,6 +2,7 @@
 
 #include "analysis/package_file.h"
 #include "cli/common/load_problem_text.h"
+#include "platform/file_name.h"
 #include "platform/text.h"
 
 namespace lintara::cli {
@@ -97,6 +98,27 @@ std::string Redirect(const Finding& finding, const std::string& installDir) {
            RedirectMends(finding, server, client + ".uz2 beside it");
 }
 
+std::string Misplaced(const Finding& finding, const std::string& installDir) {
+    const std::string& file = finding.files[0];
+    const std::string folder = ContainingFolder(file);
+    const std::string where = SameIgnoringAsciiCase(folder, installDir) || folder == "." || folder.empty()
+                                  ? "the install directory itself"
+                                  : ShownFile(folder, installDir);
+    const std::string belongs = finding.Belongs().empty() ? std::string() : ShownFile(finding.Belongs(), installDir);
+    std::string text;
+    if (IsCompressedPackagePath(file)) {
+        text = "a .uz2 is what a redirect serves to clients: the game never loads one from " + where;
+        if (!belongs.empty()) text += "; inflate it to " + belongs + " (lintara-uz2 -d) and remove it";
+    } else {
+        const std::size_t dot = file.rfind('.');
+        text = "the game never looks for " + file.substr(dot) + " files in " + where;
+        if (!belongs.empty()) text += ": it belongs in " + belongs;
+    }
+    if (!finding.loaded.empty())
+        text += "; the game loads " + ShownFile(finding.loaded, installDir) + " for the name, so keep one of them";
+    return text;
+}
+
 } // namespace
 
 std::string Explanation(const Finding& finding, const std::string& installDir) {
@@ -131,6 +153,7 @@ std::string Explanation(const Finding& finding, const std::string& installDir) {
         return "no map, no other package and no line of " +
                (finding.ini.empty() ? std::string("the game's ini") : ShownFile(finding.ini, installDir)) +
                " names it: a candidate for clean-up (a mutator may still be listed in its .int or .ucl file)";
+    case FindingKind::Misplaced: return Misplaced(finding, installDir);
     }
     return {};
 }

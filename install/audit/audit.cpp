@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kKindNames[kFindingKinds] = {
     "shadowed", "case-duplicate", "extension-clash", "modified-stock", "unreadable",
-    "missing-dependency", "cache", "server-package", "redirect", "unused",
+    "missing-dependency", "cache", "server-package", "redirect", "unused", "misplaced",
 };
 
 constexpr std::string_view kReasonNames[] = {
@@ -89,6 +89,7 @@ AuditResult AuditInstallation(InstallIndex& index, const AuditOptions& options) 
         result.filesRead += redirect.filesRead;
     }
     audit::Unused(index, stock, findings);
+    audit::Misplaced(index, options.redirect, findings);
     Sort(findings);
     return result;
 }

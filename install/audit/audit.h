@@ -26,8 +26,9 @@ enum class FindingKind {
     ServerPackage,     // a ServerPackages= line that the game cannot find, or one given twice
     Redirect,          // what the redirect folder lacks, holds stale or broken, or holds unneeded
     Unused,            // a custom package that nothing names
+    Misplaced,         // a package file below the installation in a folder the game never searches for it
 };
-inline constexpr std::size_t kFindingKinds = 10;
+inline constexpr std::size_t kFindingKinds = 11;
 
 // "shadowed", "case-duplicate", ..., as the programs name them; empty for a name that is none.
 std::string_view FindingKindName(FindingKind kind);
@@ -77,7 +78,8 @@ struct Finding {
     // shadowed: each file's GUID, in the order of the files (empty for one that has none).
     std::vector<std::string> guids;
     // shadowed: the file that the game loads for the name, when it is not the first of the files
-    // (one of another extension, earlier in the order of Paths=).
+    // (one of another extension, earlier in the order of Paths=). misplaced: the file that the game
+    // loads for the package's name, when it finds one.
     std::string loaded;
     // missing-dependency: the file that imports the package. redirect (missing): the package file
     // that first needs it, empty for a map or a package that a ServerPackages= line names.
@@ -106,6 +108,9 @@ struct Finding {
     const std::string& ServerFile() const { return files.at(0); }
     std::string RedirectFile() const;
     std::string GoodUz2Beside() const { return files.size() > 2 ? files[2] : std::string(); }
+    // misplaced: where the file belongs, as the game loads it (for a .uz2, the package it holds);
+    // empty when the game looks for its kind nowhere.
+    std::string Belongs() const { return files.size() > 1 ? files[1] : std::string(); }
 };
 
 struct AuditOptions {

@@ -58,6 +58,9 @@ void ServerPackages(InstallIndex& index, Findings& findings);
 void Redirect(const RedirectContents& redirect, Findings& findings);
 // unused: a custom package that nothing names.
 void Unused(InstallIndex& index, const StockSet& stock, Findings& findings);
+// misplaced: a package file below the installation where the game never looks for its kind; the
+// redirect folder (may be null) is left out.
+void Misplaced(InstallIndex& index, const ListingStore::Folder* redirect, Findings& findings);
 
 // Whether the file is stock, by the package it holds.
 bool IsStock(const InstallIndex& index, const IndexedFile& file, const StockSet& stock);

@@ -89,6 +89,7 @@ public:
     bool Read(const ReadOptions& options, IndexFailure* whyNot);
 
     const GameSearch& Search() const { return lookup_.Search(); }
+    const std::string& InstallDir() const { return installDir_; }
     ListingStore& Store() const { return store_; }
 
     // Every file, the search folders' in search order, then the caches'.

@@ -515,6 +515,52 @@ TEST_F(FindingsTest, ACustomPackageThatNothingNamesIsACleanUpCandidate) {
         << Shown(result.findings);
 }
 
+// --- misplaced -------------------------------------------------------------------------------
+
+TEST_F(FindingsTest, APackageWhereTheGameNeverLooksForItsKindIsMisplacedWithWhereItBelongs) {
+    Ini({"[Core.System]", "Paths=../System/*.u", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx",
+         "Paths=../Sounds/*.uax", "CacheRecordPath=../Cache/*.ucl"});
+    Put("ut/Maps/DM-Good.ut2");
+    Put("ut/Maps/Maps/DM-Twice.ut2");           // a second level
+    Put("ut/Maps/DM-Twice.ut2");                // ... of a map that is also where it belongs
+    Put("ut/Textures/DM-InTextures.ut2");        // a map among the textures
+    Put("ut/Sound/Wind.uax");                    // Sound/ for Sounds/
+    Put("ut/MyPack/UT2004/Textures/Rocks.utx");  // a wrapper left under the game
+    Put("ut/Top.u");                             // the install directory itself
+    tree.AddFile("ut/Maps/DM-Packed.ut2.uz2", fixtures::Compressed(Package({}, 1)));
+    // Never misplaced: a redirect's .uz2 outside the content folders, the cache, a mod for -mod=,
+    // and what a link leads to.
+    tree.AddFile("ut/Redirect/DM-Good.ut2.uz2", fixtures::Compressed(Package({}, 1)));
+    tree.AddFile("ut/Cache/0123456789ABCDEF0123456789ABCDEF.uxx", Package({}, 1));
+    tree.AddFile("ut/MyMod/UT2k4Mod.ini", "[Mod]\r\n");
+    Put("ut/MyMod/Maps/DM-ModMap.ut2");
+    Put("outside/Maps/DM-Outside.ut2");
+    tree.AddSymlink("ut/Linked", tree / "outside");
+
+    const AuditResult result = Audit(nullptr);
+    std::vector<std::vector<std::string>> misplaced;
+    for (const Finding& finding : Of(result, FindingKind::Misplaced)) {
+        EXPECT_EQ(finding.severity, Severity::Warning);
+        misplaced.push_back(finding.files);
+        misplaced.back().push_back(finding.loaded);
+    }
+    EXPECT_EQ(misplaced, (std::vector<std::vector<std::string>>{
+                             {"Textures/DM-InTextures.ut2", "Maps/DM-InTextures.ut2", ""},
+                             {"Maps/DM-Packed.ut2.uz2", "Maps/DM-Packed.ut2", ""},
+                             {"Maps/Maps/DM-Twice.ut2", "Maps/DM-Twice.ut2", "Maps/DM-Twice.ut2"},
+                             {"MyPack/UT2004/Textures/Rocks.utx", "Textures/Rocks.utx", ""},
+                             {"Top.u", "System/Top.u", ""},
+                             {"Sound/Wind.uax", "Sounds/Wind.uax", ""},
+                         }))
+        << Shown(result.findings);
+    const std::vector<Finding> found = Of(result, FindingKind::Misplaced);
+    ASSERT_EQ(found.size(), 6u);
+    EXPECT_NE(Explained(found[0]).find("never looks for .ut2 files in Textures: it belongs in Maps/DM-InTextures.ut2"),
+              std::string::npos)
+        << Shown(found[0]);
+    EXPECT_NE(Explained(found[1]).find("inflate it to Maps/DM-Packed.ut2"), std::string::npos) << Shown(found[1]);
+}
+
 // --- a whole installation --------------------------------------------------------------------
 
 TEST_F(FindingsTest, AGoodInstallationHasNoFinding) {
