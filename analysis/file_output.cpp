@@ -39,11 +39,11 @@ PassOutcome CopyPass(ReadOnlyFile& input, const uz2::Sink& sink) {
     return outcome;
 }
 
-PassOutcome Run(Transform transform, ReadOnlyFile& input, const uz2::Sink& sink, unsigned threads) {
-    switch (transform) {
+PassOutcome Run(const OutputRequest& request, ReadOnlyFile& input, const uz2::Sink& sink) {
+    switch (request.transform) {
     case Transform::Copy: return CopyPass(input, sink);
-    case Transform::Compress: return uz2::Compress(input, sink, threads);
-    case Transform::Decompress: return uz2::Decompress(input, sink, threads);
+    case Transform::Compress: return uz2::Compress(input, sink, request.threads, request.level);
+    case Transform::Decompress: return uz2::Decompress(input, sink, request.threads);
     }
     return {};
 }
@@ -96,7 +96,7 @@ FileResult CompareWithExisting(FileResult result, const OutputRequest& request, 
     std::optional<ReadOnlyFile> existing = folder.OpenFile(request.name, &result.detail);
     if (!existing) return result.kind = Kind::CannotLook, result;
     uz2::Comparison comparison(*existing);
-    const PassOutcome outcome = Run(request.transform, input, std::ref(comparison), request.threads);
+    const PassOutcome outcome = Run(request, input, std::ref(comparison));
     if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
         return InputFailure(result, outcome);
     if (outcome.kind == PassOutcome::Kind::Done && comparison.Same()) return result.kind = Kind::Unchanged, result;
@@ -113,7 +113,7 @@ FileResult CompareWithExisting(FileResult result, const OutputRequest& request, 
 // - A .uz2 written is inflated anew and compared with the input: its bytes are the input's.
 // - A file written from a .uz2 is not inflated twice: its bytes and the .uz2's bytes are each
 //   read again and their CRC-32 compared with those of the bytes written and read the first
-//   time, which zlib's own check of each block tied to each other.
+//   time, which each block's own check (its Adler-32) tied to each other.
 std::optional<std::string> Difference(Transform transform, ReadOnlyFile& input, ReadOnlyFile& written,
                                       const PassOutcome& writing, unsigned threads) {
     if (transform == Transform::Decompress) {
@@ -139,17 +139,14 @@ FileResult Write(FileResult result, const OutputRequest& request, ReadOnlyFile& 
     std::optional<NewFile> file = folder.Create(request.name, &result.detail);
     if (!file) return result.kind = Kind::WriteFailed, result;
     std::uint64_t written = 0;
-    const PassOutcome outcome = Run(
-        request.transform, input,
-        [&](const std::uint8_t* data, std::size_t size) {
-            written += size;
-            if (request.transform == Transform::Compress && written > uz2::kLargestFile) {
-                result.detail = "compressed, it would be larger than 2 GiB";
-                return false;
-            }
-            return file->Write(data, size, &result.detail);
-        },
-        request.threads);
+    const PassOutcome outcome = Run(request, input, [&](const std::uint8_t* data, std::size_t size) {
+        written += size;
+        if (request.transform == Transform::Compress && written > uz2::kLargestFile) {
+            result.detail = "compressed, it would be larger than 2 GiB";
+            return false;
+        }
+        return file->Write(data, size, &result.detail);
+    });
     if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
         return InputFailure(result, outcome);
     // A file goes to the disk before it takes its name, but one inflated from a .uz2: flushing each

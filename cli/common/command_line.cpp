@@ -47,6 +47,11 @@ CommandLine& CommandLine::Flag(const std::string& names, bool* set, const std::s
     return *this;
 }
 
+CommandLine& CommandLine::Flag(const std::string& names, Take take, const std::string& help) {
+    options_.push_back({Spellings(names), {}, help, nullptr, std::move(take)});
+    return *this;
+}
+
 CommandLine& CommandLine::Value(const std::string& names, const std::string& value, Take take, const std::string& help) {
     options_.push_back({Spellings(names), value, help, nullptr, std::move(take)});
     return *this;
@@ -91,6 +96,7 @@ std::string CommandLine::TakeOption(const std::vector<std::string>& arguments, s
     if (!option) return "unknown option '" + name + "'";
     if (option->value.empty()) {
         if (equals != std::string::npos) return "option '" + name + "' takes no value";
+        if (!option->set) return option->take(name);
         *option->set = true;
         return {};
     }

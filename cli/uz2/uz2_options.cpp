@@ -2,9 +2,36 @@
 
 namespace lintara::cli {
 
+namespace {
+
+// "-1, -2, ..., -12": a spelling for each compression level.
+std::string LevelSpellings() {
+    std::string spellings;
+    for (int level = uz2::kFastestLevel; level <= uz2::kSmallestLevel; ++level)
+        spellings += (spellings.empty() ? "-" : ", -") + std::to_string(level);
+    return spellings;
+}
+
+} // namespace
+
 CommandLine Uz2CommandLine(Uz2Command& c) {
     CommandLine line;
     line.Flag("-d, --decompress", &c.decompress, "turn each FILE.uz2 back into FILE")
+        .Flag(
+            LevelSpellings(),
+            [&c](const std::string& spelling) {
+                c.level = std::stoi(spelling.substr(1));
+                return std::string();
+            },
+            "compress at this level: -1 is the fastest, -12 makes the smallest files; -" +
+                std::to_string(uz2::kDefaultLevel) + " is the default")
+        .Flag(
+            "--best",
+            [&c](const std::string&) {
+                c.level = uz2::kSmallestLevel;
+                return std::string();
+            },
+            "compress as small as it goes, as -" + std::to_string(uz2::kSmallestLevel) + " does")
         .Value(
             "--to", "DIR",
             [&c](const std::string& value) {

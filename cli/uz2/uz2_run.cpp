@@ -35,6 +35,7 @@ int RunUz2(const std::vector<std::string>& arguments, std::ostream& out, std::os
             request.toFolder = command.to;
             request.direction = command.decompress ? uz2::Direction::Decompress : uz2::Direction::Compress;
             request.force = command.force;
+            request.level = command.level;
             const FileResult result = uz2::ProcessFile(request);
             if (!result.Succeeded()) status = kUz2SomethingFailed;
             if (const std::string line = FileResultText(result, "--force replaces it"); !line.empty()) kProgram.Failed(line, err);

@@ -12,11 +12,13 @@ touch -- Maps/DM-Rankin.ut2 Maps/DM-Rankin.ut2.uz2 Maps/CTF-Face.UT2.UZ2 Engine.
 expect "--decompress" --d
 expect "--force" -d --f
 expect "--to" --t
-expect "--|--decompress|--force|--help|--to|--version" -
+expect "--best" --b
+expect "--|--best|--decompress|--force|--help|--to|--version" -
 expect "Maps|www data" --to ""
 expect "www data" --to = w
 expect "-odd.u|Engine.u|Maps|www data" ""
 expect "Maps/DM-Rankin.ut2" Maps/
+expect "Maps/DM-Rankin.ut2" -12 Maps/
 expect "Maps/CTF-Face.UT2.UZ2|Maps/DM-Rankin.ut2.uz2" -d Maps/
 expect "Maps/CTF-Face.UT2.UZ2|Maps/DM-Rankin.ut2.uz2" --decompress --to www Maps/
 expect "-odd.u" -- -

@@ -6,6 +6,7 @@
 
 #include "analysis/package_file.h"
 #include "analysis/uz2_block.h"
+#include "analysis/uz2_codec.h"
 #include "platform/new_file.h"
 #include "tests/support/corpus.h"
 #include "tests/support/files.h"
@@ -126,6 +127,49 @@ TEST_F(Uz2ProgramTest, FilesOfAnySizeGoBesideTheirInputAndBack) {
         EXPECT_EQ(fixtures::ReadFile(input), bytes);
         EXPECT_EQ(fixtures::ReadFile(input + ".kept"), bytes);
         EXPECT_TRUE(fs::exists(input + ".uz2")); // the input of -d is kept too
+    }
+}
+
+// A level compresses as the codec does at that level, the last one given counting; --best is the
+// smallest level and no level the default. -d takes no notice of one.
+TEST_F(Uz2ProgramTest, ALevelCompressesAtThatLevel) {
+    const std::string bytes = PackageBytes(100000);
+    const std::string input = tree.AddFile("Map.ut2", bytes).string();
+    const auto atLevel = [&](int level) {
+        std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(input);
+        std::string packed;
+        uz2::Compress(
+            *file,
+            [&](const std::uint8_t* data, std::size_t size) {
+                packed.append(reinterpret_cast<const char*>(data), size);
+                return true;
+            },
+            2, level);
+        return packed;
+    };
+    // Levels that write other bytes, or the test could not tell them apart.
+    ASSERT_NE(atLevel(uz2::kFastestLevel), atLevel(uz2::kDefaultLevel));
+    ASSERT_NE(atLevel(uz2::kDefaultLevel), atLevel(uz2::kSmallestLevel));
+    ASSERT_NE(atLevel(3), atLevel(uz2::kFastestLevel));
+    struct Case {
+        std::vector<std::string> options;
+        int level;
+    };
+    const Case cases[] = {
+        {{}, uz2::kDefaultLevel}, {{"-1"}, 1}, {{"-12"}, 12}, {{"--best"}, 12}, {{"-12", "-3"}, 3}, {{"-1", "--best"}, 12},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        const std::string folder = tree.AddFolder("out" + std::to_string(++run)).string();
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--to", folder, input});
+        const RunResult ran = Uz2(arguments);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(fixtures::ReadFile(folder + "/Map.ut2.uz2"), atLevel(c.level));
+        const RunResult back = Uz2({"-d", "-1", folder + "/Map.ut2.uz2"});
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(fixtures::ReadFile(folder + "/Map.ut2"), bytes);
     }
 }
 
@@ -383,6 +427,9 @@ TEST_F(Uz2ProgramTest, WrongUsageIsOneLineAndAPointerToHelp) {
         {{input, "--to"}, "option '--to' needs a value"},
         {{"--to=", input}, "option '--to' needs a folder"},
         {{"--force=yes", input}, "option '--force' takes no value"},
+        {{"-0", input}, "unknown option '-0'"},
+        {{"-13", input}, "unknown option '-13'"},
+        {{"--best=12", input}, "option '--best' takes no value"},
     };
     const TreeSnapshot before(tree.Root());
     for (const Case& c : cases) {
@@ -450,6 +497,9 @@ TEST(Uz2OptionsTest, CompletionManualPageAndHelpOfferTheOptionsOfTheTable) {
     EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/uz2/lintara-uz2.bash-completion"), longNames);
     EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/uz2/lintara-uz2.1.in"), all);
     for (const std::string& name : names) EXPECT_NE(cli::Uz2HelpText().find(" " + name), std::string::npos) << name;
+    // The default level, as the program takes it, is the one that the manual page gives.
+    const std::string page = fixtures::ReadFile(LINTARA_SOURCE_DIR "/cli/uz2/lintara-uz2.1.in").value_or("");
+    EXPECT_NE(page.find(".B \\-" + std::to_string(uz2::kDefaultLevel) + "\nis the default"), std::string::npos);
 }
 
 #ifdef _WIN32
