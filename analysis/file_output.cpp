@@ -90,18 +90,34 @@ bool SameGuid(const OutputRequest& request, const FileResult& result) {
 }
 
 // Compares the existing output with what the input gives: Unchanged when they are the same,
-// Written when they differ and it may be replaced, else why not.
+// Written when they differ and it may be replaced, else why not. An existing .uz2 is the same when
+// it holds the input's bytes: the bytes of a .uz2 depend on the level, and the program, that
+// compressed it.
 FileResult CompareWithExisting(FileResult result, const OutputRequest& request, ReadOnlyFile& input,
                                const TargetFolder& folder) {
     std::optional<ReadOnlyFile> existing = folder.OpenFile(request.name, &result.detail);
     if (!existing) return result.kind = Kind::CannotLook, result;
-    uz2::Comparison comparison(*existing);
-    const PassOutcome outcome = Run(request, input, std::ref(comparison));
-    if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
-        return InputFailure(result, outcome);
-    if (outcome.kind == PassOutcome::Kind::Done && comparison.Same()) return result.kind = Kind::Unchanged, result;
-    if (!comparison.ReadFailure().empty())
-        return result.kind = Kind::CannotLook, result.detail = comparison.ReadFailure(), result;
+    bool same = false;
+    if (request.transform == Transform::Compress) {
+        input.Seek(0);
+        uz2::Comparison comparison(input);
+        const PassOutcome outcome = uz2::Decompress(*existing, std::ref(comparison), request.threads);
+        same = outcome.kind == PassOutcome::Kind::Done && comparison.Same();
+        if (!comparison.ReadFailure().empty())
+            return result.kind = Kind::ReadFailed, result.detail = comparison.ReadFailure(), result;
+        // An existing file that is no sound .uz2 differs.
+        if (outcome.kind == PassOutcome::Kind::ReadFailed)
+            return result.kind = Kind::CannotLook, result.detail = outcome.message, result;
+    } else {
+        uz2::Comparison comparison(*existing);
+        const PassOutcome outcome = Run(request, input, std::ref(comparison));
+        if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
+            return InputFailure(result, outcome);
+        same = outcome.kind == PassOutcome::Kind::Done && comparison.Same();
+        if (!same && !comparison.ReadFailure().empty())
+            return result.kind = Kind::CannotLook, result.detail = comparison.ReadFailure(), result;
+    }
+    if (same) return result.kind = Kind::Unchanged, result;
     if (!request.replace) return result.kind = Kind::Exists, result;
     if (folder.Look(request.name).readOnly) return result.kind = Kind::TargetReadOnly, result;
     return result;

@@ -230,6 +230,37 @@ TEST_F(Uz2ProgramTest, AnExistingOutputIsReplacedOnlyWhenForcedAndDifferent) {
     }
 }
 
+// An existing .uz2 holds what would be written when it holds the input's bytes, whatever compressed
+// them: zlib (as the game and earlier versions do, in blocks of any size) or another level. One
+// that holds other bytes differs, and is replaced when forced.
+TEST_F(Uz2ProgramTest, AnExistingUz2IsTheSameWhenItHoldsTheInputsBytes) {
+    const std::string bytes = PackageBytes(70000);
+    const std::string input = tree.AddFile("Map.ut2", bytes).string();
+    tree.AddFile("zlib/Map.ut2.uz2", fixtures::Compressed(bytes));
+    tree.AddFile("small/Map.ut2.uz2", fixtures::Compressed(bytes, 1000));
+    tree.AddFolder("fastest");
+    ASSERT_EQ(Uz2({"-1", "--to", Path("fastest"), input}).status, 0);
+    for (const char* folder : {"zlib", "small", "fastest"}) {
+        SCOPED_TRACE(folder);
+        const std::string output = Path(std::string(folder) + "/Map.ut2.uz2");
+        const std::optional<std::string> was = fixtures::ReadFile(output);
+        const RunResult ran = Uz2({"--best", "--to", Path(folder), input});
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(ran.err, "lintara-uz2: " + output + " already holds what " + input + " gives: left as it is\n");
+        EXPECT_EQ(fixtures::ReadFile(output), was);
+    }
+    const std::string other = tree.AddFile("other/Map.ut2.uz2", fixtures::Compressed(bytes + "x")).string();
+    RunResult ran = Uz2({"--to", Path("other"), input});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err, "lintara-uz2: " + other + " exists and differs from what " + input +
+                           " gives: not replaced (--force replaces it)\n");
+    ran = Uz2({"--force", "--to", Path("other"), input});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    tree.AddFolder("back");
+    ASSERT_EQ(Uz2({"-d", "--to", Path("back"), other}).status, 0);
+    EXPECT_EQ(fixtures::ReadFile(Path("back/Map.ut2")), bytes);
+}
+
 // Files are done in the order given, each as though the ones before it were whole: of two inputs
 // with one output, the second finds the first's output there.
 TEST_F(Uz2ProgramTest, TwoInputsOfOneOutputAreDoneInTurn) {
