@@ -2,6 +2,7 @@
 
 #include "cli/common/display_text.h"
 #include "cli/common/file_result_text.h"
+#include "cli/common/files_at_once.h"
 #include "cli/common/finding_text.h"
 #include "cli/common/program.h"
 #include "cli/redirect/redirect_options.h"
@@ -12,14 +13,9 @@
 #include "install/audit/redirect_plan.h"
 #include "platform/code_page.h"
 #include "platform/game_places.h"
-#include "platform/text.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <new>
-#include <set>
-#include <sstream>
 #include <thread>
 
 namespace lintara::cli {
@@ -108,74 +104,6 @@ bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::st
     return false;
 }
 
-// How many files of the plan are written at once. Each spends most of its time waiting for the
-// disk, which takes its data and then its name before the next is begun; the disk takes the
-// waits of several files together nearly as fast as one.
-constexpr std::size_t kFilesAtOnce = 8;
-
-// Whether two files of the plan have names that differ only in letter case: those are written one
-// after the other, so that which one a system that takes them for one file keeps is the same
-// every run.
-bool NamesMeetInLetterCase(const std::vector<RedirectWrite>& writes) {
-    std::set<std::string> folded;
-    for (const RedirectWrite& write : writes) {
-        std::string name = write.name;
-        std::transform(name.begin(), name.end(), name.begin(), [](char c) { return AsciiLower(c); });
-        if (!folded.insert(std::move(name)).second) return true;
-    }
-    return false;
-}
-
-// What writing one file of the plan said, and whether it worked.
-struct Written {
-    std::ostringstream out, err;
-    bool ok = false;
-    bool done = false;
-};
-
-// Writes the files of the plan, several at once, and prints what each says on `out` and `err` in
-// the plan's order, each as soon as it and those before it are done; false when one failed.
-bool WritePlan(const std::vector<RedirectWrite>& writes, const TargetFolder& folder, const std::string& installDir,
-               std::ostream& out, std::ostream& err) {
-    std::vector<Written> written(writes.size());
-    std::mutex mutex;
-    std::condition_variable finished;
-    std::size_t next = 0;
-    const auto work = [&] {
-        for (;;) {
-            std::size_t i;
-            {
-                const std::lock_guard lock(mutex);
-                if (next == writes.size()) return;
-                i = next++;
-            }
-            bool ok = false;
-            try {
-                ok = Write(writes[i], folder, installDir, written[i].out, written[i].err);
-            } catch (const std::exception&) {
-                kProgram.Failed(FileNameToUtf8(writes[i].name) + ": out of memory", written[i].err);
-            }
-            const std::lock_guard lock(mutex);
-            written[i].ok = ok;
-            written[i].done = true;
-            finished.notify_all();
-        }
-    };
-    const std::size_t atOnce = NamesMeetInLetterCase(writes) ? 1 : std::min(kFilesAtOnce, writes.size());
-    std::vector<std::jthread> workers;
-    for (std::size_t i = 0; i < atOnce; ++i) workers.emplace_back(work);
-    bool failed = false;
-    for (Written& one : written) {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [&one] { return one.done; });
-        lock.unlock();
-        out << one.out.str();
-        err << one.err.str();
-        failed = failed || !one.ok;
-    }
-    return !failed;
-}
-
 } // namespace
 
 int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -204,7 +132,17 @@ int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, st
     if (command.dryRun) {
         for (const RedirectWrite& write : plan.writes) out << PlanLine(write, *installDir, true) << '\n';
     } else {
-        failed = !WritePlan(plan.writes, *folder, *installDir, out, err);
+        std::vector<std::string> names;
+        for (const RedirectWrite& write : plan.writes) names.push_back(write.name);
+        failed = !WriteFilesAtOnce(
+            plan.writes.size(), NamesMeetInLetterCase(names) ? 1 : kFilesAtOnce,
+            [&](std::size_t i, std::ostream& fileOut, std::ostream& fileErr) {
+                return Write(plan.writes[i], *folder, *installDir, fileOut, fileErr);
+            },
+            [&](std::size_t i, std::ostream& fileErr) {
+                kProgram.Failed(FileNameToUtf8(plan.writes[i].name) + ": out of memory", fileErr);
+            },
+            out, err);
     }
     for (const std::string& file : plan.unneeded)
         out << EscapeForLine(ShownName(file)) << ": nothing that clients may download needs it; it stays\n";
