@@ -39,11 +39,11 @@ PassOutcome CopyPass(ReadOnlyFile& input, const uz2::Sink& sink) {
     return outcome;
 }
 
-PassOutcome Run(Transform transform, ReadOnlyFile& input, const uz2::Sink& sink, unsigned threads) {
-    switch (transform) {
+PassOutcome Run(const OutputRequest& request, ReadOnlyFile& input, const uz2::Sink& sink) {
+    switch (request.transform) {
     case Transform::Copy: return CopyPass(input, sink);
-    case Transform::Compress: return uz2::Compress(input, sink, threads);
-    case Transform::Decompress: return uz2::Decompress(input, sink, threads);
+    case Transform::Compress: return uz2::Compress(input, sink, request.threads, request.level);
+    case Transform::Decompress: return uz2::Decompress(input, sink, request.threads);
     }
     return {};
 }
@@ -90,18 +90,34 @@ bool SameGuid(const OutputRequest& request, const FileResult& result) {
 }
 
 // Compares the existing output with what the input gives: Unchanged when they are the same,
-// Written when they differ and it may be replaced, else why not.
+// Written when they differ and it may be replaced, else why not. An existing .uz2 is the same when
+// it holds the input's bytes: the bytes of a .uz2 depend on the level, and the program, that
+// compressed it.
 FileResult CompareWithExisting(FileResult result, const OutputRequest& request, ReadOnlyFile& input,
                                const TargetFolder& folder) {
     std::optional<ReadOnlyFile> existing = folder.OpenFile(request.name, &result.detail);
     if (!existing) return result.kind = Kind::CannotLook, result;
-    uz2::Comparison comparison(*existing);
-    const PassOutcome outcome = Run(request.transform, input, std::ref(comparison), request.threads);
-    if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
-        return InputFailure(result, outcome);
-    if (outcome.kind == PassOutcome::Kind::Done && comparison.Same()) return result.kind = Kind::Unchanged, result;
-    if (!comparison.ReadFailure().empty())
-        return result.kind = Kind::CannotLook, result.detail = comparison.ReadFailure(), result;
+    bool same = false;
+    if (request.transform == Transform::Compress) {
+        input.Seek(0);
+        uz2::Comparison comparison(input);
+        const PassOutcome outcome = uz2::Decompress(*existing, std::ref(comparison), request.threads);
+        same = outcome.kind == PassOutcome::Kind::Done && comparison.Same();
+        if (!comparison.ReadFailure().empty())
+            return result.kind = Kind::ReadFailed, result.detail = comparison.ReadFailure(), result;
+        // An existing file that is no sound .uz2 differs.
+        if (outcome.kind == PassOutcome::Kind::ReadFailed)
+            return result.kind = Kind::CannotLook, result.detail = outcome.message, result;
+    } else {
+        uz2::Comparison comparison(*existing);
+        const PassOutcome outcome = Run(request, input, std::ref(comparison));
+        if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
+            return InputFailure(result, outcome);
+        same = outcome.kind == PassOutcome::Kind::Done && comparison.Same();
+        if (!same && !comparison.ReadFailure().empty())
+            return result.kind = Kind::CannotLook, result.detail = comparison.ReadFailure(), result;
+    }
+    if (same) return result.kind = Kind::Unchanged, result;
     if (!request.replace) return result.kind = Kind::Exists, result;
     if (folder.Look(request.name).readOnly) return result.kind = Kind::TargetReadOnly, result;
     return result;
@@ -113,7 +129,7 @@ FileResult CompareWithExisting(FileResult result, const OutputRequest& request, 
 // - A .uz2 written is inflated anew and compared with the input: its bytes are the input's.
 // - A file written from a .uz2 is not inflated twice: its bytes and the .uz2's bytes are each
 //   read again and their CRC-32 compared with those of the bytes written and read the first
-//   time, which zlib's own check of each block tied to each other.
+//   time, which each block's own check (its Adler-32) tied to each other.
 std::optional<std::string> Difference(Transform transform, ReadOnlyFile& input, ReadOnlyFile& written,
                                       const PassOutcome& writing, unsigned threads) {
     if (transform == Transform::Decompress) {
@@ -139,17 +155,14 @@ FileResult Write(FileResult result, const OutputRequest& request, ReadOnlyFile& 
     std::optional<NewFile> file = folder.Create(request.name, &result.detail);
     if (!file) return result.kind = Kind::WriteFailed, result;
     std::uint64_t written = 0;
-    const PassOutcome outcome = Run(
-        request.transform, input,
-        [&](const std::uint8_t* data, std::size_t size) {
-            written += size;
-            if (request.transform == Transform::Compress && written > uz2::kLargestFile) {
-                result.detail = "compressed, it would be larger than 2 GiB";
-                return false;
-            }
-            return file->Write(data, size, &result.detail);
-        },
-        request.threads);
+    const PassOutcome outcome = Run(request, input, [&](const std::uint8_t* data, std::size_t size) {
+        written += size;
+        if (request.transform == Transform::Compress && written > uz2::kLargestFile) {
+            result.detail = "compressed, it would be larger than 2 GiB";
+            return false;
+        }
+        return file->Write(data, size, &result.detail);
+    });
     if (outcome.kind == PassOutcome::Kind::BadInput || outcome.kind == PassOutcome::Kind::ReadFailed)
         return InputFailure(result, outcome);
     // A file goes to the disk before it takes its name, but one inflated from a .uz2: flushing each

@@ -36,6 +36,7 @@ struct OutputRequest {
     // whether the output's own name is there.
     bool otherCaseIsOther = false;
     unsigned threads = uz2::DefaultThreads();
+    int level = uz2::kDefaultLevel; // compressing
 };
 
 // What became of one file: the fact, and the names and the detail that tell it.

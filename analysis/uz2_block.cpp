@@ -2,7 +2,7 @@
 
 #include "platform/read_only_file.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <new>
 #include <stdexcept>
@@ -55,75 +55,45 @@ std::optional<std::string> ReadBlockHeaderAt(ReadOnlyFile& file, std::uint64_t s
     return std::nullopt;
 }
 
-struct BlockInflater::Stream {
-    z_stream z{};
-};
-
-BlockInflater::BlockInflater() : stream_(std::make_unique<Stream>()) {
-    if (::inflateInit(&stream_->z) != Z_OK) throw std::bad_alloc();
+BlockInflater::BlockInflater() : decompressor_(::libdeflate_alloc_decompressor()) {
+    if (!decompressor_) throw std::bad_alloc();
 }
 
-BlockInflater::~BlockInflater() { ::inflateEnd(&stream_->z); }
+BlockInflater::~BlockInflater() { ::libdeflate_free_decompressor(decompressor_); }
 
 bool BlockInflater::Inflate(const std::uint8_t* data, const BlockHeader& header, std::uint8_t* out,
                             std::uint64_t number, std::string* whyNot) {
-    z_stream& z = stream_->z;
-    if (::inflateReset(&z) != Z_OK) throw std::bad_alloc();
-    z.next_in = const_cast<Bytef*>(data);
-    z.avail_in = header.compressed;
-    z.next_out = out;
-    z.avail_out = header.uncompressed + 1;
-    const int result = ::inflate(&z, Z_FINISH);
-    if (result == Z_MEM_ERROR) throw std::bad_alloc();
-    if (result != Z_STREAM_END) {
-        // As zlib's uncompress() tells them apart: a block that fills its room inflates to more
-        // than its size; one whose data ends first is cut off.
-        if (whyNot) {
-            const char* why = result == Z_BUF_ERROR && z.avail_out == 0 ? "it inflates to more than its size"
-                              : result == Z_DATA_ERROR || result == Z_NEED_DICT || result == Z_BUF_ERROR
-                                  ? "its zlib data is corrupt or cut off"
-                                  : "zlib fails on it";
-            *whyNot = Block(number) + " does not inflate: " + why;
-        }
-        return false;
-    }
-    if (z.total_out != header.uncompressed) {
-        if (whyNot)
-            *whyNot = Block(number) + " inflates to " + std::to_string(z.total_out) + " bytes, not the " +
+    std::size_t inflated = 0;
+    const libdeflate_result result =
+        ::libdeflate_zlib_decompress(decompressor_, data, header.compressed, out, header.uncompressed, &inflated);
+    if (result == LIBDEFLATE_SUCCESS && inflated == header.uncompressed) return true;
+    if (whyNot) {
+        if (result == LIBDEFLATE_SUCCESS)
+            *whyNot = Block(number) + " inflates to " + std::to_string(inflated) + " bytes, not the " +
                       std::to_string(header.uncompressed) + " its sizes give";
-        return false;
+        else
+            *whyNot = Block(number) + " does not inflate: " +
+                      (result == LIBDEFLATE_INSUFFICIENT_SPACE ? "it inflates to more than its size"
+                                                                : "its zlib data is corrupt or cut off");
     }
-    return true;
+    return false;
 }
 
-struct BlockDeflater::Stream {
-    z_stream z{};
-};
-
-BlockDeflater::BlockDeflater() : stream_(std::make_unique<Stream>()) {
-    // The best compression, with zlib's usual memory (memLevel 8): on the corpus's packages in
-    // blocks of 32 KiB, memLevel 9 makes the files 0.2% larger, and level 6 0.2% larger too, in
-    // half the time.
-    if (::deflateInit2(&stream_->z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::bad_alloc();
+BlockDeflater::BlockDeflater(int level) {
+    if (level < kFastestLevel || level > kSmallestLevel) throw std::invalid_argument("no such compression level");
+    compressor_ = ::libdeflate_alloc_compressor(level);
+    if (!compressor_) throw std::bad_alloc();
 }
 
-BlockDeflater::~BlockDeflater() { ::deflateEnd(&stream_->z); }
+BlockDeflater::~BlockDeflater() { ::libdeflate_free_compressor(compressor_); }
 
 std::uint32_t BlockDeflater::Deflate(const std::uint8_t* in, std::uint32_t size, std::uint8_t* out) {
-    z_stream& z = stream_->z;
     if (size > kLargestUncompressedBlock) throw std::invalid_argument("a block holds at most 32768 bytes");
-    if (::deflateReset(&z) != Z_OK) throw std::bad_alloc();
-    z.next_in = const_cast<Bytef*>(in);
-    z.avail_in = size;
-    z.next_out = out;
-    z.avail_out = kLargestCompressedBlock;
-    const int result = ::deflate(&z, Z_FINISH);
-    if (result == Z_MEM_ERROR) throw std::bad_alloc();
-    // Data that does not compress is stored, a few bytes longer than it is: 32,768 bytes always
-    // fit in the room.
-    if (result != Z_STREAM_END) throw std::logic_error("zlib did not finish a block within its limit");
-    return static_cast<std::uint32_t>(z.total_out);
+    // Data that does not compress is stored, a few bytes longer than it is: libdeflate's bound
+    // for 32,768 bytes lies within the room.
+    const std::size_t made = ::libdeflate_zlib_compress(compressor_, in, size, out, kLargestCompressedBlock);
+    if (made == 0) throw std::logic_error("libdeflate did not finish a block within its limit");
+    return static_cast<std::uint32_t>(made);
 }
 
 } // namespace lintara::uz2

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+
+struct libdeflate_compressor;
+struct libdeflate_decompressor;
 
 namespace lintara {
 class ReadOnlyFile;
@@ -47,7 +49,13 @@ bool WithinLimits(const BlockHeader& header, std::uint64_t number, std::string* 
 std::optional<std::string> ReadBlockHeaderAt(ReadOnlyFile& file, std::uint64_t size, std::uint64_t at,
                                              std::uint64_t number, BlockHeader* header);
 
-// Inflates blocks one at a time, keeping its zlib state from one block to the next.
+// The compression levels of a block, libdeflate's: 1 the fastest, 12 the smallest. The default is
+// the fastest level whose files, over the corpus's packages, are no larger than gzip -9 makes them.
+inline constexpr int kFastestLevel = 1;
+inline constexpr int kDefaultLevel = 10;
+inline constexpr int kSmallestLevel = 12;
+
+// Inflates blocks one at a time, with one libdeflate decompressor kept from one block to the next.
 class BlockInflater {
 public:
     BlockInflater();
@@ -56,35 +64,33 @@ public:
     BlockInflater& operator=(const BlockInflater&) = delete;
 
     // Inflates block `number`'s zlib data into `out`, which has room for the header's
-    // uncompressed size plus one byte (so that a block inflating to more is seen). False, with
-    // *whyNot ("block 4 does not inflate: its zlib data is corrupt or cut off", "block 4 inflates to
-    // 10 bytes, not the 12 its sizes give"), unless it inflates to exactly its uncompressed size.
-    // Bytes after the end of the zlib stream are left alone. Exhausted memory throws std::bad_alloc.
+    // uncompressed size. False, with *whyNot ("block 4 does not inflate: its zlib data is corrupt
+    // or cut off", "block 4 inflates to 10 bytes, not the 12 its sizes give"), unless it inflates to
+    // exactly its uncompressed size. Bytes after the end of the zlib stream are left alone.
     bool Inflate(const std::uint8_t* data, const BlockHeader& header, std::uint8_t* out, std::uint64_t number,
                  std::string* whyNot);
 
 private:
-    struct Stream;
-    std::unique_ptr<Stream> stream_;
+    libdeflate_decompressor* decompressor_;
 };
 
-// Compresses blocks one at a time, as zlib's best compression, keeping its zlib state from one
+// Compresses blocks one at a time at one level, with one libdeflate compressor kept from one
 // block to the next.
 class BlockDeflater {
 public:
-    BlockDeflater();
+    // `level` is from kFastestLevel to kSmallestLevel. Exhausted memory throws std::bad_alloc.
+    explicit BlockDeflater(int level);
     ~BlockDeflater();
     BlockDeflater(const BlockDeflater&) = delete;
     BlockDeflater& operator=(const BlockDeflater&) = delete;
 
     // Compresses `size` bytes (at most kLargestUncompressedBlock) into `out`, which has room for
-    // kLargestCompressedBlock bytes, as one zlib stream, and returns its length. Exhausted memory
-    // throws std::bad_alloc.
+    // kLargestCompressedBlock bytes, as one zlib stream (zlib header, deflate data, Adler-32), and
+    // returns its length.
     std::uint32_t Deflate(const std::uint8_t* in, std::uint32_t size, std::uint8_t* out);
 
 private:
-    struct Stream;
-    std::unique_ptr<Stream> stream_;
+    libdeflate_compressor* compressor_;
 };
 
 } // namespace lintara::uz2

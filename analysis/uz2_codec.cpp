@@ -4,12 +4,14 @@
 #include "analysis/uz2_pipeline.h"
 #include "platform/file_error.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace lintara::uz2 {
@@ -19,10 +21,11 @@ namespace {
 constexpr std::size_t kChecksumBuffer = 64 * 1024;
 
 std::uint32_t Crc(std::uint32_t start, const std::uint8_t* data, std::size_t size) {
-    return static_cast<std::uint32_t>(::crc32(start, data, static_cast<uInt>(size)));
+    return ::libdeflate_crc32(start, data, size);
 }
 
 struct CompressWorker {
+    explicit CompressWorker(int level) : deflater(level) {}
     BlockDeflater deflater;
     bool Process(PipelineBlock& block, std::string*) {
         const auto size = static_cast<std::uint32_t>(block.inSize);
@@ -44,9 +47,37 @@ struct DecompressWorker {
     }
 };
 
-// The CRC-32 of bytes A then B, from those of A and of B.
-std::uint32_t Combined(std::uint32_t a, std::uint32_t b, std::size_t sizeOfB) {
-    return static_cast<std::uint32_t>(::crc32_combine(a, b, static_cast<z_off_t>(sizeOfB)));
+// The CRC-32's polynomial, as its remainders hold polynomials: bit 31 is x^0, bit 0 is x^31.
+constexpr std::uint32_t kCrcPolynomial = 0xEDB88320;
+
+// The product of two polynomials modulo the CRC-32's.
+constexpr std::uint32_t MultipliedModulo(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t product = 0;
+    for (std::uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
+        if (a & bit) product ^= b;
+        b = b & 1 ? (b >> 1) ^ kCrcPolynomial : b >> 1;
+    }
+    return product;
+}
+
+// x^(2^k) modulo the CRC-32's polynomial, for k from 0 to 31; x^(2^32) is x again.
+constexpr std::array<std::uint32_t, 32> kPowersOfX = [] {
+    std::array<std::uint32_t, 32> powers{};
+    std::uint32_t power = 1u << 30; // x
+    for (std::uint32_t& p : powers) {
+        p = power;
+        power = MultipliedModulo(power, power);
+    }
+    return powers;
+}();
+
+// The CRC-32 of bytes A then B, from those of A and of B: A's moved on by B's bits (multiplied by
+// x^(8 * sizeOfB)), then B's added.
+std::uint32_t Combined(std::uint32_t a, std::uint32_t b, std::uint64_t sizeOfB) {
+    std::uint32_t shift = 1u << 31; // x^0
+    for (unsigned k = 3; sizeOfB != 0; sizeOfB >>= 1, ++k)
+        if (sizeOfB & 1) shift = MultipliedModulo(kPowersOfX[k % 32], shift);
+    return MultipliedModulo(shift, a) ^ b;
 }
 
 } // namespace
@@ -57,14 +88,16 @@ unsigned DefaultThreads() {
     return threads;
 }
 
-PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads) {
+PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads, int level) {
+    if (level < kFastestLevel || level > kSmallestLevel) throw std::invalid_argument("no such compression level");
     if (input.Size() > kLargestFile) return {PassOutcome::Kind::BadInput, LargerThanTheLimit()};
     std::uint64_t read = 0;
     bool lastRead = false;
     input.Seek(0);
     // A block takes milliseconds to compress: one at a time.
-    PassOutcome outcome = RunPipeline<CompressWorker>(
+    PassOutcome outcome = RunPipeline(
         threads, PipelineShape{1, 4, (input.Size() + kLargestUncompressedBlock - 1) / kLargestUncompressedBlock},
+        [level] { return std::make_unique<CompressWorker>(level); },
         [&](PipelineBlock& block, std::string* whyNot) {
             if (lastRead) return false;
             block.inSize = input.Read(block.in, kLargestUncompressedBlock);
@@ -112,8 +145,8 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
     PassOutcome checked;
     uz2.Seek(0);
     // A block inflates in a fraction of a millisecond: four at a time.
-    PassOutcome outcome = RunPipeline<DecompressWorker>(
-        threads, PipelineShape{4, 2, blocks},
+    PassOutcome outcome = RunPipeline(
+        threads, PipelineShape{4, 2, blocks}, [] { return std::make_unique<DecompressWorker>(); },
         [&](PipelineBlock& block, std::string* whyNot) {
             // The sizes were checked by the scan; a file that changed since is cut off where it ends.
             const std::size_t got = uz2.Read(block.sizes, sizeof block.sizes);
@@ -149,7 +182,7 @@ Checksum ChecksumOf(ReadOnlyFile& file) {
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChecksumBuffer]);
     file.Seek(0);
     while (const std::size_t n = file.Read(buffer.get(), kChecksumBuffer)) {
-        sum.crc = static_cast<std::uint32_t>(::crc32(sum.crc, buffer.get(), static_cast<uInt>(n)));
+        sum.crc = Crc(sum.crc, buffer.get(), n);
         sum.size += n;
     }
     return sum;

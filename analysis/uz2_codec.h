@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/uz2_block.h"
 #include "platform/read_only_file.h"
 
 #include <cstddef>
@@ -46,11 +47,12 @@ Checksum ChecksumOf(ReadOnlyFile& file);
 // The threads a pass uses: one a processor, at least one.
 unsigned DefaultThreads();
 
-// Compresses the input from its start: blocks of kLargestUncompressedBlock bytes but the last,
-// each one zlib stream after its sizes; an empty input makes no block at all. An input larger
-// than kLargestFile is refused (BadInput) before any byte goes to the sink, and so is one that
-// grows past it while it is read.
-PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads = DefaultThreads());
+// Compresses the input from its start at `level` (kFastestLevel to kSmallestLevel): blocks of
+// kLargestUncompressedBlock bytes but the last, each one zlib stream after its sizes; an empty
+// input makes no block at all. An input larger than kLargestFile is refused (BadInput) before any
+// byte goes to the sink, and so is one that grows past it while it is read.
+PassOutcome Compress(ReadOnlyFile& input, const Sink& sink, unsigned threads = DefaultThreads(),
+                     int level = kDefaultLevel);
 
 // Inflates a .uz2 from its start, the package it holds going to the sink. Takes every file that
 // Uz2Input takes, and refuses with its words ("block 3 is cut off") what it refuses. Its block

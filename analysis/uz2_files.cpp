@@ -21,6 +21,7 @@ FileResult ProcessFile(const FileRequest& request) {
     output.input = request.input;
     output.replace = request.force;
     output.threads = request.threads;
+    output.level = request.level;
     if (request.direction == Direction::Compress) {
         if (compressed) return result.kind = FileResult::Kind::HasSuffix, result;
         output.transform = Transform::Compress;

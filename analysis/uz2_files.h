@@ -21,6 +21,7 @@ struct FileRequest {
     Direction direction = Direction::Compress;
     bool force = false; // an existing output that differs is replaced
     unsigned threads = DefaultThreads();
+    int level = kDefaultLevel; // compressing
 };
 
 FileResult ProcessFile(const FileRequest& request);

@@ -11,7 +11,7 @@ namespace lintara {
 Uz2Input::Uz2Input(ReadOnlyFile file)
     : file_(std::move(file)), fileSize_(file_.Size()),
       compressed_(new std::uint8_t[uz2::kLargestCompressedBlock]),
-      block_(new std::uint8_t[uz2::kLargestUncompressedBlock + 1]) {}
+      block_(new std::uint8_t[uz2::kLargestUncompressedBlock]) {}
 
 std::unique_ptr<Uz2Input> Uz2Input::Open(const std::string& path, std::string* openFailure, std::string* whyNot) {
     std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path, openFailure);

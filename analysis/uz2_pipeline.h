@@ -102,15 +102,16 @@ private:
 // How many batches a pass keeps on their way: a few a thread, no more than the file's blocks need.
 unsigned BatchCount(unsigned threads, const PipelineShape& shape, unsigned blocksPerBatch);
 
-// A worker thread: a `Worker`, made once, makes each block of each batch taken until one is bad.
-template <typename Worker>
-void WorkOn(PipelineQueue& queue) {
-    std::unique_ptr<Worker> worker;
+// A worker thread: a worker, made once by `make` (a unique_ptr to it), makes each block of each
+// batch taken until one is bad.
+template <typename Make>
+void WorkOn(PipelineQueue& queue, const Make& make) {
+    decltype(make()) worker;
     while (PipelineBatch* batch = queue.Take()) {
         std::string whyNot;
         unsigned made = 0;
         try {
-            if (!worker) worker = std::make_unique<Worker>();
+            if (!worker) worker = make();
             while (made < batch->count && worker->Process(batch->blocks[made], &whyNot)) ++made;
         } catch (const std::bad_alloc&) {
             whyNot = "out of memory";
@@ -155,17 +156,17 @@ bool HandOn(const PipelineBatch& batch, Consume& consume, PassOutcome* outcome) 
 }
 
 // Runs a pass: `read(block, whyNot)` fills the next block and is false at the end (a block that
-// it finds bad, setting whyNot, is the last); a `Worker` made once for each thread makes each
-// block's output with `Process(block, whyNot)` (false for a bad block); `consume(block)` takes the
-// blocks made, in file order, and is false to stop. A read that fails throws FileError, which
+// it finds bad, setting whyNot, is the last); a worker that `make` makes once for each thread makes
+// each block's output with `Process(block, whyNot)` (false for a bad block); `consume(block)` takes
+// the blocks made, in file order, and is false to stop. A read that fails throws FileError, which
 // ends the pass as ReadFailed. A small file gets no more batches and threads than its blocks need;
 // a file that grows meanwhile still goes through, on those.
-template <typename Worker, typename Read, typename Consume>
-PassOutcome RunPipeline(unsigned threads, PipelineShape shape, Read&& read, Consume&& consume) {
+template <typename Make, typename Read, typename Consume>
+PassOutcome RunPipeline(unsigned threads, PipelineShape shape, const Make& make, Read&& read, Consume&& consume) {
     const unsigned perBatch = std::clamp(shape.blocksPerBatch, 1u, kLargestBatch);
     PipelineQueue queue(BatchCount(threads, shape, perBatch), perBatch);
     const PipelineWorkers workers(queue, std::clamp(threads, 1u, static_cast<unsigned>(queue.Size())),
-                                  [&queue] { WorkOn<Worker>(queue); });
+                                  [&queue, &make] { WorkOn(queue, make); });
     PassOutcome outcome;
     std::uint64_t nextRead = 0, nextOut = 0, number = 0;
     bool atEnd = false;

@@ -1,5 +1,7 @@
 // Compressing package bytes into .uz2 and inflating them back, on one thread and on every
-// processor, beside zlib doing the same blocks one after another with no pipeline around it.
+// processor, at the default level and the smallest, beside zlib (the game's own deflate library)
+// doing the same blocks at its best one after another with no pipeline around it. The compressed
+// size is the counter "out", as a share of the bytes in.
 // The bytes are the corpus's packages, one after another (10 MB), or package-like bytes made
 // here when the corpus is absent. Nothing is written: the sink takes the bytes and drops them.
 
@@ -75,14 +77,24 @@ const Files& TheFiles() {
 
 bool Drop(const std::uint8_t*, std::size_t) { return true; }
 
+// Arguments: the threads, the level.
 void BM_Uz2_Compress(benchmark::State& state) {
     const Files& files = TheFiles();
+    std::uint64_t out = 0;
     for (auto _ : state) {
         std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(files.plainPath);
-        const uz2::PassOutcome outcome = uz2::Compress(*file, Drop, static_cast<unsigned>(state.range(0)));
+        out = 0;
+        const uz2::PassOutcome outcome = uz2::Compress(
+            *file,
+            [&out](const std::uint8_t*, std::size_t size) {
+                out += size;
+                return true;
+            },
+            static_cast<unsigned>(state.range(0)), static_cast<int>(state.range(1)));
         if (outcome.kind != uz2::PassOutcome::Kind::Done) throw std::runtime_error(outcome.message);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * files.plain.size()));
+    state.counters["out"] = static_cast<double>(out) / static_cast<double>(files.plain.size());
 }
 
 void BM_Uz2_Decompress(benchmark::State& state) {
@@ -99,16 +111,19 @@ void BM_Uz2_Decompress(benchmark::State& state) {
 void BM_Uz2_ZlibBlocksOneByOne_Compress(benchmark::State& state) {
     const std::string& plain = TheFiles().plain;
     std::string out(::compressBound(uz2::kLargestUncompressedBlock), '\0');
+    std::uint64_t total = 0;
     for (auto _ : state) {
+        total = 0;
         for (std::size_t at = 0; at < plain.size(); at += uz2::kLargestUncompressedBlock) {
             uLongf size = static_cast<uLongf>(out.size());
             const std::size_t n = std::min<std::size_t>(uz2::kLargestUncompressedBlock, plain.size() - at);
             ::compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(plain.data() + at),
                         static_cast<uLong>(n), Z_BEST_COMPRESSION);
-            benchmark::DoNotOptimize(size);
+            total += uz2::kBlockHeaderSize + size;
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * plain.size()));
+    state.counters["out"] = static_cast<double>(total) / static_cast<double>(plain.size());
 }
 
 void BM_Uz2_ZlibBlocksOneByOne_Decompress(benchmark::State& state) {
@@ -131,7 +146,12 @@ void BM_Uz2_ZlibBlocksOneByOne_Decompress(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Uz2_Compress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Uz2_Compress)
+    ->Args({1, lintara::uz2::kDefaultLevel})
+    ->Args({2, lintara::uz2::kDefaultLevel})
+    ->Args({2, lintara::uz2::kSmallestLevel})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Uz2_ZlibBlocksOneByOne_Compress)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Uz2_Decompress)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Uz2_ZlibBlocksOneByOne_Decompress)->Unit(benchmark::kMillisecond);

@@ -10,7 +10,9 @@ set(CMAKE_C_COMPILER ${LINTARA_MINGW_PREFIX}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${LINTARA_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${LINTARA_MINGW_PREFIX}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${LINTARA_MINGW_PREFIX})
+# The libraries for the target are the compilers' own, Debian's mingw-w64 packages, and those that
+# scripts/source-deps builds from Debian's sources into the prefix LINTARA_WINDOWS_PREFIX.
+set(CMAKE_FIND_ROOT_PATH /usr/${LINTARA_MINGW_PREFIX} ${LINTARA_WINDOWS_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,5 +1,6 @@
 // A .uz2 file, the input's bytes as they stand: the reader's compressed input must open exactly
-// when its blocks are sound, and then read as the package they hold reads from bytes in memory.
+// when its blocks are sound (each inflating to its size with libdeflate, and so each that zlib
+// inflates), and then read as the package they hold reads from bytes in memory.
 // Its memory stays that of one block, whatever the sizes claim.
 #include "analysis/dependency_extractor.h"
 #include "analysis/package_reader.h"
@@ -17,6 +18,7 @@ namespace {
 
 using lintara::fuzz::Fail;
 using lintara::fuzz::Inflated;
+using lintara::fuzz::Inflater;
 
 // The input read as a .uz2: it opens exactly when its blocks are sound, and then reads as the
 // package they hold reads from a file of its own.
@@ -25,7 +27,10 @@ void CheckAsCompressed(const std::string& path, std::string_view bytes) {
     std::string whyNot;
     std::unique_ptr<lintara::Uz2Input> input = lintara::Uz2Input::Open(path, &failure, &whyNot);
     constexpr std::size_t kModelLimit = 4 * 1024 * 1024;
-    const std::optional<std::string> model = Inflated(bytes, kModelLimit);
+    const std::optional<std::string> model = Inflated(bytes, kModelLimit, Inflater::Libdeflate);
+    // What the game reads, the reader reads alike.
+    const std::optional<std::string> byZlib = Inflated(bytes, kModelLimit, Inflater::Zlib);
+    if (byZlib && byZlib != model) Fail("a .uz2 inflates otherwise with zlib than with libdeflate");
     if (!input) {
         if (whyNot.empty()) Fail("the input's file did not open as a .uz2");
         if (model) Fail("a sound .uz2 was refused");

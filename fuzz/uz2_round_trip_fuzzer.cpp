@@ -1,10 +1,12 @@
-// Any bytes, compressed into a .uz2 and inflated again: the same bytes come back, in blocks as the
-// game writes them (every block but the last holds 32,768 bytes, none more than 33,096 bytes of
-// zlib data), and the reader takes the .uz2 as a file of the input's size.
+// Any bytes, compressed into a .uz2 at a level that the first byte picks and inflated again: the
+// same bytes come back, in blocks as the game writes them (every block but the last holds 32,768
+// bytes, none more than 33,096 bytes of zlib data) and as zlib, the game's own reader, inflates
+// them, and the reader takes the .uz2 as a file of the input's size.
 #include "analysis/uz2_block.h"
 #include "analysis/uz2_codec.h"
 #include "analysis/uz2_input.h"
 #include "fuzz/scratch.h"
+#include "fuzz/uz2_model.h"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@ namespace {
 using lintara::fuzz::Fail;
 namespace uz2 = lintara::uz2;
 
-std::string Run(const std::string& path, bool compress) {
+std::string Run(const std::string& path, bool compress, int level = uz2::kDefaultLevel) {
     std::optional<lintara::ReadOnlyFile> file = lintara::ReadOnlyFile::Open(path);
     if (!file) Fail("the input's file did not open");
     std::string bytes;
@@ -23,7 +25,8 @@ std::string Run(const std::string& path, bool compress) {
         bytes.append(reinterpret_cast<const char*>(data), size);
         return true;
     };
-    const uz2::PassOutcome outcome = compress ? uz2::Compress(*file, sink, 2) : uz2::Decompress(*file, sink, 2);
+    const uz2::PassOutcome outcome =
+        compress ? uz2::Compress(*file, sink, 2, level) : uz2::Decompress(*file, sink, 2);
     if (outcome.kind != uz2::PassOutcome::Kind::Done)
         Fail(compress ? "compressing failed" : "a .uz2 just written was refused");
     return bytes;
@@ -51,8 +54,12 @@ void CheckBlocks(std::string_view packed, std::size_t plainSize) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static lintara::fuzz::MemoryFile plain, packed;
     plain.Replace(data, size);
-    const std::string compressed = Run(plain.Path(), true);
+    const int level = size == 0 ? uz2::kDefaultLevel : uz2::kFastestLevel + data[0] % uz2::kSmallestLevel;
+    const std::string compressed = Run(plain.Path(), true, level);
     CheckBlocks(compressed, size);
+    if (lintara::fuzz::Inflated(compressed, size, lintara::fuzz::Inflater::Zlib) !=
+        std::string_view(reinterpret_cast<const char*>(data), size))
+        Fail("zlib does not inflate the blocks to the bytes compressed");
     packed.Replace(reinterpret_cast<const std::uint8_t*>(compressed.data()), compressed.size());
     if (Run(packed.Path(), false) != std::string_view(reinterpret_cast<const char*>(data), size))
         Fail("the bytes inflated differ from those compressed");

@@ -1,6 +1,7 @@
 // lintara-uz2 -d on a hostile .uz2, the input's bytes as they stand, into a folder of its own:
-// the file it writes is exactly what the blocks hold by the plain rules, and a .uz2 that is not
-// sound leaves the folder empty, with no temporary file and nothing under the output's name.
+// the file it writes is exactly what the blocks hold by the plain rules (and what zlib inflates of
+// them, where zlib inflates them), and a .uz2 that is not sound leaves the folder empty, with no
+// temporary file and nothing under the output's name.
 #include "analysis/uz2_files.h"
 #include "fuzz/scratch.h"
 #include "fuzz/uz2_model.h"
@@ -33,7 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.direction = uz2::Direction::Decompress;
     request.threads = 2;
     const FileResult result = uz2::ProcessFile(request);
-    const std::optional<std::string> model = lintara::fuzz::Inflated(bytes, 0x7FFFFFFF);
+    using lintara::fuzz::Inflater;
+    const std::optional<std::string> model = lintara::fuzz::Inflated(bytes, 0x7FFFFFFF, Inflater::Libdeflate);
+    const std::optional<std::string> byZlib = lintara::fuzz::Inflated(bytes, 0x7FFFFFFF, Inflater::Zlib);
+    if (byZlib && byZlib != model) Fail("a .uz2 inflates otherwise with zlib than with libdeflate");
 
     std::size_t left = 0;
     for (const auto& entry : fs::directory_iterator(out)) {

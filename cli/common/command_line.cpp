@@ -47,6 +47,11 @@ CommandLine& CommandLine::Flag(const std::string& names, bool* set, const std::s
     return *this;
 }
 
+CommandLine& CommandLine::Flag(const std::string& names, Take take, const std::string& help) {
+    options_.push_back({{Spellings(names), {}, help, {}, {}}, nullptr, std::move(take)});
+    return *this;
+}
+
 CommandLine& CommandLine::Value(const std::string& names, const std::string& value, Completion completion, Take take,
                                 const std::string& help) {
     options_.push_back({{Spellings(names), value, help, std::move(completion), {}}, nullptr, std::move(take)});
@@ -104,6 +109,7 @@ std::string CommandLine::TakeOption(const std::vector<std::string>& arguments, s
     if (!option) return "unknown option '" + name + "'";
     if (option->doc.value.empty()) {
         if (equals != std::string::npos) return "option '" + name + "' takes no value";
+        if (!option->set) return option->take(name);
         *option->set = true;
         return {};
     }

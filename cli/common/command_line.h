@@ -66,6 +66,9 @@ public:
 
     // An option without a value; `names` are its spellings, "--recursive" or "-d, --decompress".
     CommandLine& Flag(const std::string& names, bool* set, const std::string& help);
+    // An option without a value whose spellings say different things ("-1, -2, -3"): `take` gets
+    // the spelling given.
+    CommandLine& Flag(const std::string& names, Take take, const std::string& help);
     // An option with a value named `value` in the help ("DIR"), which is what `completion` says.
     CommandLine& Value(const std::string& names, const std::string& value, Completion completion, Take take,
                        const std::string& help);

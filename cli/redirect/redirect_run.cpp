@@ -2,6 +2,7 @@
 
 #include "cli/common/display_text.h"
 #include "cli/common/file_result_text.h"
+#include "cli/common/files_at_once.h"
 #include "cli/common/finding_text.h"
 #include "cli/common/installation.h"
 #include "cli/common/load_problem_text.h"
@@ -109,16 +110,29 @@ ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& 
     // Opened for a dry run too, which writes nothing there but is refused as the run would be.
     const std::optional<TargetFolder> folder = TargetFolder::Open(redirect, &whyNot);
     if (!folder) return kProgram.Failed(redirect + ": cannot write there: " + whyNot, err);
-    bool failed = false, left = false;
-    for (const RedirectWrite& write : plan.writes) {
-        if (write.sourceProblem) {
-            kProgram.Failed(UnloadableLine(write, installDir), err);
-            left = true;
-        } else if (command.dryRun) {
-            out << PlanLine(write, installDir, true) << '\n';
-        } else if (!Write(write, *folder, installDir, out, err)) {
-            failed = true;
+    const bool left = std::any_of(plan.writes.begin(), plan.writes.end(),
+                                  [](const RedirectWrite& write) { return write.sourceProblem.has_value(); });
+    bool failed = false;
+    if (command.dryRun) {
+        for (const RedirectWrite& write : plan.writes) {
+            if (write.sourceProblem) kProgram.Failed(UnloadableLine(write, installDir), err);
+            else out << PlanLine(write, installDir, true) << '\n';
         }
+    } else {
+        std::vector<std::string> names;
+        for (const RedirectWrite& write : plan.writes) names.push_back(write.name);
+        failed = !WriteFilesAtOnce(
+            plan.writes.size(), NamesMeetInLetterCase(names) ? 1 : kFilesAtOnce,
+            [&](std::size_t i, std::ostream& fileOut, std::ostream& fileErr) {
+                const RedirectWrite& write = plan.writes[i];
+                if (!write.sourceProblem) return Write(write, *folder, installDir, fileOut, fileErr);
+                kProgram.Failed(UnloadableLine(write, installDir), fileErr);
+                return true;
+            },
+            [&](std::size_t i, std::ostream& fileErr) {
+                kProgram.Failed(FileNameToUtf8(plan.writes[i].name) + ": out of memory", fileErr);
+            },
+            out, err);
     }
     for (const std::string& file : plan.unneeded)
         out << EscapeForLine(ShownName(file)) << ": nothing that clients may download needs it; it stays\n";

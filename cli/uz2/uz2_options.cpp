@@ -2,9 +2,36 @@
 
 namespace lintara::cli {
 
+namespace {
+
+// "-1, -2, ..., -12": a spelling for each compression level.
+std::string LevelSpellings() {
+    std::string spellings;
+    for (int level = uz2::kFastestLevel; level <= uz2::kSmallestLevel; ++level)
+        spellings += (spellings.empty() ? "-" : ", -") + std::to_string(level);
+    return spellings;
+}
+
+} // namespace
+
 CommandLine Uz2CommandLine(Uz2Command& c) {
     CommandLine line;
     line.Flag("-d, --decompress", &c.decompress, "turn each FILE.uz2 back into FILE")
+        .Flag(
+            LevelSpellings(),
+            [&c](const std::string& spelling) {
+                c.level = std::stoi(spelling.substr(1));
+                return std::string();
+            },
+            "compress at this level: -1 is the fastest, -12 makes the smallest files; -" +
+                std::to_string(uz2::kDefaultLevel) + " is the default")
+        .Flag(
+            "--best",
+            [&c](const std::string&) {
+                c.level = uz2::kSmallestLevel;
+                return std::string();
+            },
+            "compress as small as it goes, as -" + std::to_string(uz2::kSmallestLevel) + " does")
         .Value(
             "--to", "DIR", Completion::Folder(),
             [&c](const std::string& value) {
@@ -38,11 +65,12 @@ Each output is written under a temporary name in its folder, read back and
 compared with its input read again, and only then given its name: a file that
 fails, or a run that is stopped, leaves no part of a file under an output's
 name; a .uz2 also goes to the disk before it is renamed. An output that exists
-already is left as it is: when it holds what would be written, a line says so
-and the file counts as done; when it differs, it is replaced only with --force.
-Nothing is written through a symbolic link, nor under a name that the folder
-holds in other letter case (on Windows the same file). A .uz2 is turned back
-into its file only when it is sound: each block within the limits (33,096
+already is left as it is: when it holds what would be written (a .uz2 that
+holds the input's bytes, at whatever level they were compressed), a line says
+so and the file counts as done; when it differs, it is replaced only with
+--force. Nothing is written through a symbolic link, nor under a name that the
+folder holds in other letter case (on Windows the same file). A .uz2 is turned
+back into its file only when it is sound: each block within the limits (33,096
 bytes compressed, 32,768 uncompressed), inflating to exactly its size, none cut
 off, the whole at most 2 GiB.
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/uz2_block.h"
 #include "cli/common/command_line.h"
 
 #include <optional>
@@ -10,9 +11,10 @@ namespace lintara::cli {
 
 // What lintara-uz2's command line asks for.
 struct Uz2Command {
-    bool decompress = false;       // -d, --decompress
-    bool force = false;            // -f, --force
-    std::optional<std::string> to; // --to DIR: the outputs' folder
+    bool decompress = false;        // -d, --decompress
+    bool force = false;             // -f, --force
+    int level = uz2::kDefaultLevel; // -1 ... -12, --best
+    std::optional<std::string> to;  // --to DIR: the outputs' folder
     std::vector<std::string> files; // in the order given
 };
 

@@ -35,6 +35,7 @@ ExitStatus RunUz2(const std::vector<std::string>& arguments, std::ostream& out, 
             request.toFolder = command.to;
             request.direction = command.decompress ? uz2::Direction::Decompress : uz2::Direction::Compress;
             request.force = command.force;
+            request.level = command.level;
             const FileResult result = uz2::ProcessFile(request);
             if (!result.Succeeded()) status = kExitCannotRun;
             if (const std::string line = FileResultText(result, "--force replaces it"); !line.empty()) kProgram.Failed(line, err);

@@ -34,7 +34,8 @@ struct Passed {
     std::string bytes;
 };
 
-Passed RunOver(const std::string& path, bool compress, unsigned threads = DefaultThreads()) {
+Passed RunOver(const std::string& path, bool compress, unsigned threads = DefaultThreads(),
+               int level = kDefaultLevel) {
     std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(path);
     if (!file) throw std::runtime_error("cannot open " + path);
     Passed passed;
@@ -42,7 +43,7 @@ Passed RunOver(const std::string& path, bool compress, unsigned threads = Defaul
         passed.bytes.append(reinterpret_cast<const char*>(data), size);
         return true;
     };
-    passed.outcome = compress ? Compress(*file, sink, threads) : Decompress(*file, sink, threads);
+    passed.outcome = compress ? Compress(*file, sink, threads, level) : Decompress(*file, sink, threads);
     return passed;
 }
 
@@ -84,8 +85,9 @@ std::string RandomBytes(std::size_t size) {
     return bytes;
 }
 
-// Sizes around the block's, and data that does not compress at all: its blocks are stored, a few
-// bytes longer than they are, and still within the limit. An empty file makes no block.
+// Sizes around the block's, and data that does not compress at all, at every level: its blocks
+// are stored, a few bytes longer than they are, and still within the limit. An empty file makes no
+// block.
 TEST(Uz2CodecTest, EachSizeRoundTripsInBlocksAsTheGameWritesThem) {
     fixtures::TempTree tree;
     const std::string package = PackageImporting({"Engine", "Core"});
@@ -104,26 +106,28 @@ TEST(Uz2CodecTest, EachSizeRoundTripsInBlocksAsTheGameWritesThem) {
         {"random bytes", RandomBytes(100000)},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string plain = tree.AddFile("plain", c.bytes).string();
-        const Passed compressed = RunOver(plain, true);
-        ASSERT_EQ(compressed.outcome.kind, PassOutcome::Kind::Done) << compressed.outcome.message;
-        EXPECT_EQ(compressed.outcome.bytesIn, c.bytes.size());
-        EXPECT_EQ(compressed.outcome.bytesOut, compressed.bytes.size());
-        if (c.bytes.empty()) {
-            EXPECT_EQ(compressed.bytes, "");
-        }
-        ExpectWrittenAsTheGameWrites(compressed.bytes, c.bytes);
+        for (int level = kFastestLevel; level <= kSmallestLevel; ++level) {
+            SCOPED_TRACE(std::string(c.what) + " at level " + std::to_string(level));
+            const std::string plain = tree.AddFile("plain", c.bytes).string();
+            const Passed compressed = RunOver(plain, true, DefaultThreads(), level);
+            ASSERT_EQ(compressed.outcome.kind, PassOutcome::Kind::Done) << compressed.outcome.message;
+            EXPECT_EQ(compressed.outcome.bytesIn, c.bytes.size());
+            EXPECT_EQ(compressed.outcome.bytesOut, compressed.bytes.size());
+            if (c.bytes.empty()) {
+                EXPECT_EQ(compressed.bytes, "");
+            }
+            ExpectWrittenAsTheGameWrites(compressed.bytes, c.bytes);
 
-        const std::string packed = tree.AddFile("packed.uz2", compressed.bytes).string();
-        const Passed back = RunOver(packed, false);
-        ASSERT_EQ(back.outcome.kind, PassOutcome::Kind::Done) << back.outcome.message;
-        EXPECT_EQ(back.bytes, c.bytes);
-        // The reader takes it as the file it holds.
-        std::string failure, whyNot;
-        const std::unique_ptr<Uz2Input> input = Uz2Input::Open(packed, &failure, &whyNot);
-        ASSERT_TRUE(input) << failure << whyNot;
-        EXPECT_EQ(input->Size(), c.bytes.size());
+            const std::string packed = tree.AddFile("packed.uz2", compressed.bytes).string();
+            const Passed back = RunOver(packed, false);
+            ASSERT_EQ(back.outcome.kind, PassOutcome::Kind::Done) << back.outcome.message;
+            EXPECT_EQ(back.bytes, c.bytes);
+            // The reader takes it as the file it holds.
+            std::string failure, whyNot;
+            const std::unique_ptr<Uz2Input> input = Uz2Input::Open(packed, &failure, &whyNot);
+            ASSERT_TRUE(input) << failure << whyNot;
+            EXPECT_EQ(input->Size(), c.bytes.size());
+        }
     }
 }
 
@@ -144,9 +148,10 @@ TEST(Uz2CodecTest, TheBytesDoNotDependOnTheThreads) {
     }
 }
 
-// Every package of the corpus, compressed and back, byte for byte; the compressed file reads as
-// the package it holds, with the same dependencies.
-TEST(Uz2CodecTest, CorpusPackagesRoundTripAndReadAsThemselves) {
+// Every package of the corpus at every level, compressed and back, byte for byte, each block as
+// zlib (the game's own reader) inflates it; and as zlib compresses it, inflated here. The
+// compressed file reads as the package it holds, with the same dependencies.
+TEST(Uz2CodecTest, CorpusPackagesRoundTripAtEveryLevelAndWithZlib) {
     const std::filesystem::path& corpus = fixtures::Corpus();
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
     fixtures::TempTree tree;
@@ -162,17 +167,25 @@ TEST(Uz2CodecTest, CorpusPackagesRoundTripAndReadAsThemselves) {
         ++files;
         const std::string plain = fixtures::ReadFile(path).value();
         const std::string original = path.string();
-        const Passed compressed = RunOver(original, true);
-        ASSERT_EQ(compressed.outcome.kind, PassOutcome::Kind::Done);
-        ExpectWrittenAsTheGameWrites(compressed.bytes, plain);
-        const std::string packed = tree.AddFile(std::to_string(files) + "-" + name + ".uz2", compressed.bytes).string();
-        EXPECT_EQ(RunOver(packed, false).bytes, plain);
-
+        const std::string packedName = std::to_string(files) + "-" + name + ".uz2";
+        std::string packed;
+        for (int level = kFastestLevel; level <= kSmallestLevel; ++level) {
+            SCOPED_TRACE("level " + std::to_string(level));
+            const Passed compressed = RunOver(original, true, DefaultThreads(), level);
+            ASSERT_EQ(compressed.outcome.kind, PassOutcome::Kind::Done);
+            ExpectWrittenAsTheGameWrites(compressed.bytes, plain);
+            packed = tree.AddFile(packedName, compressed.bytes).string();
+            EXPECT_EQ(RunOver(packed, false).bytes, plain);
+        }
         DependencySet fromPlain, fromPacked{"left from before"};
         const ReadOutcome plainOutcome = ReadDependencies(original, fromPlain);
         const ReadOutcome packedOutcome = ReadDependencies(packed, fromPacked);
         EXPECT_EQ(packedOutcome.kind, plainOutcome.kind);
         EXPECT_EQ(fromPacked, fromPlain);
+
+        const Passed fromZlib = RunOver(tree.AddFile(packedName, fixtures::Compressed(plain)).string(), false);
+        EXPECT_EQ(fromZlib.outcome.kind, PassOutcome::Kind::Done) << fromZlib.outcome.message;
+        EXPECT_EQ(fromZlib.bytes, plain);
     }
     EXPECT_GE(files, 30);
 }

@@ -72,6 +72,7 @@ expect "-www" --dry-run -- -
 use lintara-uz2 "${completion[lintara-uz2]}"
 expect "-odd.u|-www|Engine.u|Maps|My Games|Notes.txt" ""
 expect "Maps/CTF-Face.UT2|Maps/DM-Rankin.ut2|Maps/readme.txt" Maps/
+expect "Maps/CTF-Face.UT2|Maps/DM-Rankin.ut2|Maps/readme.txt" -12 Maps/
 expect "Maps/CTF-Face.UT2.UZ2|Maps/DM-Rankin.ut2.uz2" -d Maps/
 expect "Maps/CTF-Face.UT2.UZ2|Maps/DM-Rankin.ut2.uz2" --decompress --to "My Games" Maps/
 expect "Maps/CTF-Face.UT2|Maps/DM-Rankin.ut2|Maps/readme.txt" -- -d Maps/

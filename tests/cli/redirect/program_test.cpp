@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 namespace lintara::redirecttest {
 namespace {
@@ -183,6 +184,15 @@ TEST_F(RedirectProgramTest, ADryRunPrintsWhatARunWouldWriteAndWritesNothing) {
     lines = kWritten;
     lines.insert(kNamed.begin(), kNamed.end());
     EXPECT_EQ(Lines(run.out), lines) << run.out;
+    // The files are written several at once, but their lines come in the dry run's order.
+    std::string inOrder;
+    std::istringstream dryLines(dry.out);
+    for (std::string line; std::getline(dryLines, line);) {
+        if (line.starts_with("would write ")) line.erase(0, 12);
+        if (line.ends_with(": it would be replaced")) line.replace(line.size() - 20, 20, "replaced");
+        inOrder += line + "\n";
+    }
+    EXPECT_EQ(run.out, inOrder);
 }
 
 // A write that fails at any step leaves the redirect as it was: no part of a file, no temporary

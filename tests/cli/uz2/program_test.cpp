@@ -6,6 +6,7 @@
 
 #include "analysis/package_file.h"
 #include "analysis/uz2_block.h"
+#include "analysis/uz2_codec.h"
 #include "platform/new_file.h"
 #include "tests/support/corpus.h"
 #include "tests/support/files.h"
@@ -129,6 +130,49 @@ TEST_F(Uz2ProgramTest, FilesOfAnySizeGoBesideTheirInputAndBack) {
     }
 }
 
+// A level compresses as the codec does at that level, the last one given counting; --best is the
+// smallest level and no level the default. -d takes no notice of one.
+TEST_F(Uz2ProgramTest, ALevelCompressesAtThatLevel) {
+    const std::string bytes = PackageBytes(100000);
+    const std::string input = tree.AddFile("Map.ut2", bytes).string();
+    const auto atLevel = [&](int level) {
+        std::optional<ReadOnlyFile> file = ReadOnlyFile::Open(input);
+        std::string packed;
+        uz2::Compress(
+            *file,
+            [&](const std::uint8_t* data, std::size_t size) {
+                packed.append(reinterpret_cast<const char*>(data), size);
+                return true;
+            },
+            2, level);
+        return packed;
+    };
+    // Levels that write other bytes, or the test could not tell them apart.
+    ASSERT_NE(atLevel(uz2::kFastestLevel), atLevel(uz2::kDefaultLevel));
+    ASSERT_NE(atLevel(uz2::kDefaultLevel), atLevel(uz2::kSmallestLevel));
+    ASSERT_NE(atLevel(3), atLevel(uz2::kFastestLevel));
+    struct Case {
+        std::vector<std::string> options;
+        int level;
+    };
+    const Case cases[] = {
+        {{}, uz2::kDefaultLevel}, {{"-1"}, 1}, {{"-12"}, 12}, {{"--best"}, 12}, {{"-12", "-3"}, 3}, {{"-1", "--best"}, 12},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.options));
+        const std::string folder = tree.AddFolder("out" + std::to_string(++run)).string();
+        std::vector<std::string> arguments = c.options;
+        arguments.insert(arguments.end(), {"--to", folder, input});
+        const RunResult ran = Uz2(arguments);
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(fixtures::ReadFile(folder + "/Map.ut2.uz2"), atLevel(c.level));
+        const RunResult back = Uz2({"-d", "-1", folder + "/Map.ut2.uz2"});
+        ASSERT_EQ(back.status, 0) << back.err;
+        EXPECT_EQ(fixtures::ReadFile(folder + "/Map.ut2"), bytes);
+    }
+}
+
 // An output that exists is left as it is: said so when it holds what would be written (which
 // counts as done), refused when it differs, unless forced; a read-only one is never replaced. The
 // other files of the run are still written.
@@ -184,6 +228,37 @@ TEST_F(Uz2ProgramTest, AnExistingOutputIsReplacedOnlyWhenForcedAndDifferent) {
         ASSERT_TRUE(freshOther.has_value()) << "no fresh output";
         EXPECT_EQ(fixtures::ReadFile(out("Other.u")), freshOther);
     }
+}
+
+// An existing .uz2 holds what would be written when it holds the input's bytes, whatever compressed
+// them: zlib (as the game and earlier versions do, in blocks of any size) or another level. One
+// that holds other bytes differs, and is replaced when forced.
+TEST_F(Uz2ProgramTest, AnExistingUz2IsTheSameWhenItHoldsTheInputsBytes) {
+    const std::string bytes = PackageBytes(70000);
+    const std::string input = tree.AddFile("Map.ut2", bytes).string();
+    tree.AddFile("zlib/Map.ut2.uz2", fixtures::Compressed(bytes));
+    tree.AddFile("small/Map.ut2.uz2", fixtures::Compressed(bytes, 1000));
+    tree.AddFolder("fastest");
+    ASSERT_EQ(Uz2({"-1", "--to", Path("fastest"), input}).status, 0);
+    for (const char* folder : {"zlib", "small", "fastest"}) {
+        SCOPED_TRACE(folder);
+        const std::string output = Path(std::string(folder) + "/Map.ut2.uz2");
+        const std::optional<std::string> was = fixtures::ReadFile(output);
+        const RunResult ran = Uz2({"--best", "--to", Path(folder), input});
+        EXPECT_EQ(ran.status, 0);
+        EXPECT_EQ(ran.err, "lintara-uz2: " + output + " already holds what " + input + " gives: left as it is\n");
+        EXPECT_EQ(fixtures::ReadFile(output), was);
+    }
+    const std::string other = tree.AddFile("other/Map.ut2.uz2", fixtures::Compressed(bytes + "x")).string();
+    RunResult ran = Uz2({"--to", Path("other"), input});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.err, "lintara-uz2: " + other + " exists and differs from what " + input +
+                           " gives: not replaced (--force replaces it)\n");
+    ran = Uz2({"--force", "--to", Path("other"), input});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    tree.AddFolder("back");
+    ASSERT_EQ(Uz2({"-d", "--to", Path("back"), other}).status, 0);
+    EXPECT_EQ(fixtures::ReadFile(Path("back/Map.ut2")), bytes);
 }
 
 // Files are done in the order given, each as though the ones before it were whole: of two inputs
@@ -383,6 +458,9 @@ TEST_F(Uz2ProgramTest, WrongUsageIsOneLineAndAPointerToHelp) {
         {{input, "--to"}, "option '--to' needs a value"},
         {{"--to=", input}, "option '--to' needs a folder"},
         {{"--force=yes", input}, "option '--force' takes no value"},
+        {{"-0", input}, "unknown option '-0'"},
+        {{"-13", input}, "unknown option '-13'"},
+        {{"--best=12", input}, "option '--best' takes no value"},
     };
     const TreeSnapshot before(tree.Root());
     for (const Case& c : cases) {
