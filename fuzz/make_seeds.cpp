@@ -1,7 +1,8 @@
 // Writes the seed inputs of the fuzz targets, one folder per target under the folder given:
 // packages built as the unit tests build their fixtures, the real packages of the corpus cut
 // down to their header and tables, some of each compressed as .uz2 (the .uz2 targets'), settings
-// files, key files, name pairs, the game's ini files and Steam's libraryfolders.vdf. The packages
+// files, key files, name pairs, the game's ini files, Steam's libraryfolders.vdf and downloads'
+// entries for the placement plan. The packages
 // also seed the .uz2 round trip.
 //
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
@@ -227,6 +228,24 @@ void LibraryFoldersSeeds(const fs::path& out) {
     for (const auto& [name, bytes] : files) Write(out, name, bytes);
 }
 
+// Downloads as their entries' paths, one a line, in the shapes they come in, hostile ones too.
+void PlacementSeeds(const fs::path& out) {
+    const std::vector<std::pair<const char*, std::string>> downloads = {
+        {"top", "dMaps\nfMaps/DM-Foo.ut2\nfTextures/Foo.utx\nfSystem/Foo.u\nfSystem/Foo.int\nfHelp/Foo.txt\n"},
+        {"wrapper", "fUT2004/Maps/DM-Foo.ut2\nfUT2004/Sound/Boom.uax\nfUT2004/ReadMe.txt\nfUT2004/Maps/Maps/x.ut2\n"},
+        {"flat", "fDM-Foo.ut2\nfDM-Foo.ut2.uz2\nfreadme.txt\nfshot.jpg\nfsetup.exe\nfManifest.ini\nfUT2004.ini\n"},
+        {"mod", "fMyMod/UT2k4Mod.ini\nfMyMod/System/MyMod.u\nfMyMod/System/Default.ini\n#\nfUT2k4Mod.ini\nfx.u\n"},
+        {"hostile", "f../evil.u\nf/etc/passwd\nfC:\\x.u\nfSystem/CON.u\nfMaps/a.ut2.\nlMaps\nfMaps/DM-Foo.ut2\n"},
+        {"case", "fMaps/DM-Foo.ut2\nfmaps/dm-foo.ut2\nfDM-FOO.ut2\n@Addons/Textures .utx\nfAddons/Textures/A.utx\n"},
+        {"lintara", "fLintara/UT2k4Mod.ini\nfLintara/Installs/x.json\n@Lintara .utx\nfA.utx\n"},
+    };
+    for (const auto& [name, text] : downloads) {
+        std::string bytes = text;
+        for (std::size_t at; (at = bytes.find("\\n")) != std::string::npos;) bytes.replace(at, 2, "\n");
+        Write(out, name, bytes);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +260,7 @@ int main(int argc, char** argv) {
     NameSeeds(out / "name_match");
     GameIniSeeds(out / "game_ini");
     LibraryFoldersSeeds(out / "library_folders");
+    PlacementSeeds(out / "placement");
     if (argc > 2 && fs::is_directory(argv[2])) CorpusSeeds(argv[2], out / "package", out / "uz2", out / "name_match");
     // The round trip starts from the packages, plain; lintara-uz2 -d from the .uz2 files.
     fs::copy(out / "package", out / "uz2_round_trip", fs::copy_options::recursive);
