@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.starts_with("@")) {
             const std::size_t space = line.find(' ');
             if (space != std::string_view::npos)
-                layout.packageFolders.push_back({std::string(line.substr(1, space - 1)), std::string(line.substr(space + 1))});
+                layout.packageFolders.push_back(
+                    {std::string(line.substr(1, space - 1)), std::string(line.substr(space + 1))});
             continue;
         }
         if (line == "#") {
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         DownloadItem item;
         item.source = sources.size() - 1;
         const char kind = line[0];
-        item.entry.kind = kind == 'd' ? SourceEntry::Kind::Folder
+        item.entry.kind = kind == 'd'   ? SourceEntry::Kind::Folder
                           : kind == 'l' ? SourceEntry::Kind::SymbolicLink
                           : kind == 'o' ? SourceEntry::Kind::Other
                                         : SourceEntry::Kind::File;
@@ -65,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<GameLayout::PackageFolder> folders;
     for (const GameLayout::PackageFolder& folder : layout.packageFolders) {
         bool plain = !folder.folder.empty();
-        for (const std::string_view part : Split(folder.folder, "/")) plain = plain && IsSafeFileName(part) && StaysInsideContentFolder(part);
-        if (plain && !SameIgnoringAsciiCase(folder.folder.substr(0, folder.folder.find('/')), kLintaraFolder)) folders.push_back(folder);
+        for (const std::string_view part : Split(folder.folder, "/"))
+            plain = plain && IsSafeFileName(part) && StaysInsideContentFolder(part);
+        if (plain && !SameIgnoringAsciiCase(folder.folder.substr(0, folder.folder.find('/')), kLintaraFolder))
+            folders.push_back(folder);
     }
     layout.packageFolders = folders;
 
@@ -75,13 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::set<std::string> targets;
     for (const PlannedFile& file : plan) {
         const DownloadItem& item = items[file.item];
-        const bool hostile = !item.path.Safe() &&
-                             !(item.entry.kind == SourceEntry::Kind::Folder && item.path.problem == EntryPath::Problem::Empty);
-        if ((file.decision == PlannedFile::Decision::Hostile) != hostile) Fail("hostile told wrong: " + item.entry.path);
+        const bool hostile = !item.path.Safe() && !(item.entry.kind == SourceEntry::Kind::Folder &&
+                                                    item.path.problem == EntryPath::Problem::Empty);
+        if ((file.decision == PlannedFile::Decision::Hostile) != hostile)
+            Fail("hostile told wrong: " + item.entry.path);
         if (file.decision != PlannedFile::Decision::Install) continue;
         if (item.entry.kind != SourceEntry::Kind::File) Fail("a non-file installed: " + item.entry.path);
         CheckTarget(file.target);
-        if (!file.clashWith && !targets.insert(FoldedPath(file.target)).second) Fail("two files to one place: " + file.target);
+        if (!file.clashWith && !targets.insert(FoldedPath(file.target)).second)
+            Fail("two files to one place: " + file.target);
     }
     const std::vector<PlannedFile> again = PlanFiles(sources, items, layout);
     for (std::size_t i = 0; i < plan.size(); ++i)

@@ -84,10 +84,6 @@ public:
     // with *whyNot, when it cannot be listed.
     std::optional<std::vector<std::string>> Names(std::string* whyNot) const;
 
-    // Makes what was renamed and removed in the folder so far survive a power loss (POSIX: the
-    // folder goes to the disk; Windows writes renames through at once). False, with *whyNot.
-    bool Sync(std::string* whyNot) const;
-
 private:
     friend class NewFile;
     TargetFolder(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}

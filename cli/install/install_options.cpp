@@ -51,8 +51,8 @@ constexpr const char* kGameIni = "System/UT2004.ini (~/.ut2004/System/UT2004.ini
 
 std::string InstallHelpText() {
     return R"(Usage: lintara-install [OPTION]... SOURCE...
-       lintara-install [--ut-dir DIR] --list [--format FORMAT]
-       lintara-install [--ut-dir DIR] --remove NAME [--dry-run] [--format FORMAT]
+       lintara-install [OPTION]... --list
+       lintara-install [OPTION]... --remove NAME
        lintara-install --help | --version
 
 Installs what players and admins download into the game: each SOURCE is an

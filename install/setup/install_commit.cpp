@@ -4,8 +4,6 @@
 #include "platform/code_page.h"
 #include "platform/file_error.h"
 
-#include <set>
-
 namespace lintara {
 
 namespace {
@@ -81,7 +79,6 @@ void RollBack(InstallTree& tree, const InstallRecord& record, std::vector<std::s
 bool CommitInstall(InstallTree& tree, InstallRecords& records, InstallRecord& record, std::string* whyNot) {
     std::string ignored;
     if (!whyNot) whyNot = &ignored;
-    std::set<std::string> folders;
     bool done = true;
     for (const InstallRecord::File& file : record.files) {
         if (file.shared) continue;
@@ -95,11 +92,6 @@ bool CommitInstall(InstallTree& tree, InstallRecords& records, InstallRecord& re
             if (whyNot) *whyNot = tree.PathOf(file.path) + ": " + *whyNot;
             break;
         }
-        folders.insert(ParentOf(file.path));
-    }
-    for (auto folder = folders.begin(); done && folder != folders.end(); ++folder) {
-        const TargetFolder* opened = tree.Folder(*folder, false, nullptr, whyNot);
-        done = opened && opened->Sync(whyNot);
     }
     if (done) {
         InstallRecord installed = record;

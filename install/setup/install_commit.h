@@ -14,10 +14,12 @@ namespace lintara {
 std::string StagedName(const std::string& name, const std::string& run, std::size_t index);
 std::string BackupName(const std::string& name, const std::string& run, std::size_t index);
 
-// Gives every file of a record in the Committing state its place, each in one rename from its
-// staged name: a file it replaces is first renamed to its backup name. Then the folders go to the
-// disk and the record, now Installed, is written. Whatever fails midway is undone (RollBack) and
-// the record removed: false, with *whyNot, and the installation as it was.
+// Gives every file of a record in the Committing state (which is on the disk) its place, each in
+// one rename from its staged name: a file it replaces is first renamed to its backup name. Then the
+// record, now Installed, is written. Whatever fails midway is undone (RollBack) and the record
+// removed: false, with *whyNot, and the installation as it was. Should the system stop before the
+// new record reaches the disk, the Committing one is found there and the next run undoes the
+// install whole, whichever renames the disk kept.
 bool CommitInstall(InstallTree& tree, InstallRecords& records, InstallRecord& record, std::string* whyNot);
 
 // Undoes an install that did not finish, as far as its record says it got, from any point of it:

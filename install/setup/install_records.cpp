@@ -94,7 +94,9 @@ bool InstallRecords::Write(const InstallRecord& record, std::string* whyNot) {
     std::optional<NewFile> file = folder->Create(Utf8ToFileName(record.name + kExtension), whyNot);
     if (!file) return false;
     const std::string text = RecordText(record);
-    if (!file->Write(text.data(), text.size(), whyNot) || !file->Finish(NewFile::Flush::ToDisk, whyNot)) return false;
+    const NewFile::Flush flush =
+        record.state == InstallRecord::State::Committing ? NewFile::Flush::ToDisk : NewFile::Flush::No;
+    if (!file->Write(text.data(), text.size(), whyNot) || !file->Finish(flush, whyNot)) return false;
     return file->Commit(true, whyNot) == NewFile::Committed::Done;
 }
 

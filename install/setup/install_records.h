@@ -26,7 +26,9 @@ public:
     };
     All ReadAll();
 
-    // Writes the record under its name, replacing the one there in one step, flushed to the disk.
+    // Writes the record under its name, replacing the one there in one step. A record in the
+    // Committing state goes to the disk before this returns, so that the renames that follow it can
+    // be undone after a power loss too; the others need not (see CommitInstall).
     bool Write(const InstallRecord& record, std::string* whyNot);
     // Removes the record of this name, and the folders of the records when they are empty.
     bool Remove(const std::string& name, std::string* whyNot);

@@ -217,7 +217,8 @@ InstallOutcome InstallDownload(ListingStore& listings, const std::string& instal
 
     std::vector<std::string> packages;
     for (const PlannedFile& file : outcome.files)
-        if (file.Writes() && file.content.isPackage) packages.push_back(file.target);
+        if ((file.Writes() || (file.decision == Decision::Same && !file.clashWith)) && file.content.isPackage)
+            packages.push_back(file.target);
     listings.Revalidate();
     outcome.check = CheckInstalled(listings, installDir, userFolder, stock, packages);
     return outcome;

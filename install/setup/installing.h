@@ -40,7 +40,7 @@ struct InstallOutcome {
     std::string installedAs;           // Nothing: an install that brought every file already (a second run)
     std::vector<std::string> undone;   // interrupted installs undone first, by name
     std::vector<std::string> problems; // what could not be undone of them, or of this run
-    AfterCheck check;                  // a real run's packages, as the game loads them
+    AfterCheck check;                  // a real run's packages (written, or there already), as the game loads them
 };
 
 // Installs the sources into the installation: the whole run, all or nothing (see the README's

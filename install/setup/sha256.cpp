@@ -1,7 +1,9 @@
 #include "install/setup/sha256.h"
 
+#include "install/setup/sha256_blocks.h"
 #include "platform/read_only_file.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -9,7 +11,11 @@ namespace lintara {
 
 namespace {
 
-constexpr std::uint32_t kRound[64] = {
+std::atomic<bool> forcePortable{false};
+
+} // namespace
+
+const std::uint32_t kSha256Rounds[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
     0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
     0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
@@ -19,6 +25,8 @@ constexpr std::uint32_t kRound[64] = {
     0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
+
+namespace {
 
 constexpr std::uint32_t Rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
 
@@ -31,7 +39,19 @@ std::uint32_t BigEndian32(const std::uint8_t* p) {
 Sha256::Sha256()
     : state_{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19} {}
 
-void Sha256::Compress(const std::uint8_t* block) {
+bool Sha256::Accelerated() { return !forcePortable && Sha256BlocksAccelerated(); }
+
+void Sha256::UsePortable(bool portable) { forcePortable = portable; }
+
+void Sha256::Compress(const std::uint8_t* blocks, std::size_t count) {
+    if (Accelerated()) {
+        CompressSha256Blocks(state_.data(), blocks, count);
+        return;
+    }
+    for (; count > 0; --count, blocks += 64) CompressPortable(blocks);
+}
+
+void Sha256::CompressPortable(const std::uint8_t* block) {
     std::uint32_t w[64];
     for (int i = 0; i < 16; ++i) w[i] = BigEndian32(block + 4 * i);
     for (int i = 16; i < 64; ++i) {
@@ -42,7 +62,8 @@ void Sha256::Compress(const std::uint8_t* block) {
     std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3];
     std::uint32_t e = state_[4], f = state_[5], g = state_[6], h = state_[7];
     for (int i = 0; i < 64; ++i) {
-        const std::uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+        const std::uint32_t t1 =
+            h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kSha256Rounds[i] + w[i];
         const std::uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
         h = g;
         g = f;
@@ -66,10 +87,12 @@ void Sha256::Update(const std::uint8_t* data, std::size_t size) {
         data += take;
         size -= take;
         if (pendingSize_ < pending_.size()) return;
-        Compress(pending_.data());
+        Compress(pending_.data(), 1);
         pendingSize_ = 0;
     }
-    for (; size >= 64; data += 64, size -= 64) Compress(data);
+    Compress(data, size / 64);
+    data += size / 64 * 64;
+    size %= 64;
     std::memcpy(pending_.data(), data, size);
     pendingSize_ = size;
 }

@@ -29,8 +29,16 @@ public:
     // The digest of a file's bytes from its start, as Text gives it, and its size. Throws FileError.
     static std::string OfFile(ReadOnlyFile& file, std::uint64_t* size = nullptr);
 
+    // Whether the blocks are compressed with the processor's SHA instructions (x86-64 with SHA-NI),
+    // which give the same digests as the portable code many times faster. For tests: `portable`
+    // makes every hash use the portable code, until called again with false.
+    static bool Accelerated();
+    static void UsePortable(bool portable);
+
 private:
-    void Compress(const std::uint8_t* block);
+    // Compresses `count` blocks of 64 bytes into the state.
+    void Compress(const std::uint8_t* blocks, std::size_t count);
+    void CompressPortable(const std::uint8_t* block);
 
     std::array<std::uint32_t, 8> state_;
     std::array<std::uint8_t, 64> pending_{};

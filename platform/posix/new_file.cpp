@@ -246,12 +246,6 @@ std::optional<std::vector<std::string>> TargetFolder::Names(std::string* whyNot)
     return names;
 }
 
-bool TargetFolder::Sync(std::string* whyNot) const {
-    if (::fsync(Fd(handle_)) == 0) return true;
-    if (whyNot) *whyNot = Failed("cannot write it to the disk", errno);
-    return false;
-}
-
 std::optional<NewFile> TargetFolder::Create(const std::string& name, std::string* whyNot) const {
     std::string unsafe;
     if (!IsSafeFileName(name, &unsafe)) {

@@ -213,8 +213,6 @@ std::optional<std::vector<std::string>> TargetFolder::Names(std::string* whyNot)
     return names;
 }
 
-bool TargetFolder::Sync(std::string*) const { return true; } // renames are written through
-
 void NewFile::Keep() {
     if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
     handle_ = kNoHandle;

@@ -40,7 +40,8 @@ TEST(InstallOptionsTest, CompletionManualPageAndHelpOfferTheFormatsOfTheTable) {
     EXPECT_EQ(fixtures::CompletionFormats(kCompletion), formats);
     EXPECT_EQ(fixtures::ManualPageFormats(kManualPage), formats);
     for (const std::string& format : formats) {
-        EXPECT_NE(fixtures::ReadFile(kManualPage).value().find(".TP\n.B " + format + "\n"), std::string::npos) << format;
+        EXPECT_NE(fixtures::ReadFile(kManualPage).value().find(".TP\n.B " + format + "\n"), std::string::npos)
+            << format;
         EXPECT_NE(InstallHelpText().find("\n  " + format + "  "), std::string::npos) << format;
     }
 }

@@ -49,11 +49,18 @@ TEST_F(InstallProgramTest, AFlatZipIsInstalledListedAndRemoved) {
     EXPECT_EQ(r.status, 1) << r.err; // the program is refused
     EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(before), "");
     const std::string source = pack + ": ";
-    EXPECT_EQ(r.out, "would install Maps/DM-Foo.ut2 from " + source + "DM-Foo.ut2 (the game looks for .ut2 in Maps)\n"
-                     "would install Textures/FooTex.utx from " + source + "FooTex.utx (the game looks for .utx in Textures)\n"
-                     "would install Help/MapPack/ReadMe.txt from " + source + "ReadMe.txt (a readme or picture: Help)\n"
-                     "not installed: " + source + "setup.exe: a program (.exe): never installed\n"
-                     "Would install 3 files as MapPack; nothing was written (--dry-run).\n");
+    EXPECT_EQ(r.out, "would install Maps/DM-Foo.ut2 from " + source +
+                         "DM-Foo.ut2 (the game looks for .ut2 in Maps)\n"
+                         "would install Textures/FooTex.utx from " +
+                         source +
+                         "FooTex.utx (the game looks for .utx in Textures)\n"
+                         "would install Help/MapPack/ReadMe.txt from " +
+                         source +
+                         "ReadMe.txt (a readme or picture: Help)\n"
+                         "not installed: " +
+                         source +
+                         "setup.exe: a program (.exe): never installed\n"
+                         "Would install 3 files as MapPack; nothing was written (--dry-run).\n");
 
     r = Install({pack});
     EXPECT_EQ(r.status, 1) << r.err;
@@ -91,9 +98,9 @@ TEST_F(InstallProgramTest, AFlatZipIsInstalledListedAndRemoved) {
 TEST_F(InstallProgramTest, WhatIsMissingAndAConflictMakeTheStatusOne) {
     tree.AddFile("ut/Maps/DM-Foo.ut2", Package({}, 9));
     const TreeSnapshot installed(tree.Root() / "ut");
-    const std::string pack = Archive("Pack.zip", ArchiveWriter()
-                                                     .File("Maps/DM-Foo.ut2", Package({}, 1))
-                                                     .File("Maps/DM-Bar.ut2", Package({"BarTex"}, 2)));
+    const std::string pack = Archive(
+        "Pack.zip",
+        ArchiveWriter().File("Maps/DM-Foo.ut2", Package({}, 1)).File("Maps/DM-Bar.ut2", Package({"BarTex"}, 2)));
     RunResult r = Install({"--format", "json", pack});
     EXPECT_EQ(r.status, 1) << r.err;
     const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(r.out);
@@ -107,7 +114,8 @@ TEST_F(InstallProgramTest, WhatIsMissingAndAConflictMakeTheStatusOne) {
                                                   "): --force replaces it, keeping it as a backup");
     EXPECT_EQ(json->at("files")[1].at("action"), "install");
     EXPECT_EQ(json->at("files")[1].at("to"), "Maps/DM-Bar.ut2");
-    EXPECT_EQ(json->at("missing"), fixtures::JsonValue::parse(R"([{"package":"bartex","needed_by":["Maps/DM-Bar.ut2"]}])"));
+    EXPECT_EQ(json->at("missing"),
+              fixtures::JsonValue::parse(R"([{"package":"bartex","needed_by":["Maps/DM-Bar.ut2"]}])"));
     EXPECT_EQ(fixtures::ReadFile(tree.Root() / "ut/Maps/DM-Foo.ut2"), Package({}, 9));
 
     r = Install({"--force", pack});
@@ -125,11 +133,13 @@ TEST_F(InstallProgramTest, WhatIsMissingAndAConflictMakeTheStatusOne) {
 }
 
 TEST_F(InstallProgramTest, ABrokenDownloadInstallsNothingAndSaysWhy) {
-    const std::string pack = Archive("Evil.zip", ArchiveWriter().File("Maps/DM-Foo.ut2", Package({}, 1)).File("../../evil.u", "x"));
+    const std::string pack =
+        Archive("Evil.zip", ArchiveWriter().File("Maps/DM-Foo.ut2", Package({}, 1)).File("../../evil.u", "x"));
     const RunResult r = Install({pack});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "lintara-install: " + pack + ": ../../evil.u: its path climbs out of the folder it is unpacked into\n"
-                     "lintara-install: nothing was installed: the installation is as it was\n");
+    EXPECT_EQ(r.err, "lintara-install: " + pack +
+                         ": ../../evil.u: its path climbs out of the folder it is unpacked into\n"
+                         "lintara-install: nothing was installed: the installation is as it was\n");
     EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(before), "");
     const RunResult missing = Install({(tree / "nothing.zip").string()});
     EXPECT_EQ(missing.status, 2);
@@ -137,7 +147,8 @@ TEST_F(InstallProgramTest, ABrokenDownloadInstallsNothingAndSaysWhy) {
 }
 
 TEST_F(InstallProgramTest, EverythingThereAlreadyIsStatusZero) {
-    const std::string pack = Archive("Pack.7z", ArchiveWriter(ArchiveWriter::Format::SevenZip).File("Maps/DM-Foo.ut2", Package({}, 1)));
+    const std::string pack =
+        Archive("Pack.7z", ArchiveWriter(ArchiveWriter::Format::SevenZip).File("Maps/DM-Foo.ut2", Package({}, 1)));
     EXPECT_EQ(Install({pack}).status, 0);
     const RunResult again = Install({pack});
     EXPECT_EQ(again.status, 0) << again.err;

@@ -49,7 +49,9 @@ protected:
     }
     void TearDown() override { NewFile::FailAt(std::nullopt); }
 
-    static std::string Corpus(const std::string& name) { return ReadFile(fixtures::Corpus() / kPackages.at(name)).value(); }
+    static std::string Corpus(const std::string& name) {
+        return ReadFile(fixtures::Corpus() / kPackages.at(name)).value();
+    }
     ArchiveWriter& Add(ArchiveWriter& archive, const std::string& path, const std::string& name) {
         return archive.FileFrom(path, fixtures::Corpus() / kPackages.at(name));
     }
@@ -67,7 +69,9 @@ protected:
         return name;
     }
     // The file's bytes in the installation, or none.
-    std::optional<std::string> Installed(const std::string& relative) const { return ReadFile(tree.Root() / "ut" / relative); }
+    std::optional<std::string> Installed(const std::string& relative) const {
+        return ReadFile(tree.Root() / "ut" / relative);
+    }
     // What became of each entry, by its path in the download: its target, or its decision and conflict.
     static std::map<std::string, std::string> Plan(const InstallOutcome& outcome) {
         std::map<std::string, std::string> plan;
@@ -105,7 +109,8 @@ protected:
 TEST_F(InstallTest, EachShapeOfDownloadGoesWhereTheGameLoadsIt) {
     ArchiveWriter top, wrapped, flat, folder(ArchiveWriter::Format::TarGz), outer;
     Add(top, "Maps/Auto0.ut2", "Auto0.ut2").File("Help/Top.txt", "help");
-    Add(wrapped, "UT2004/Textures/SSRminiBallProj2.utx", "SSRminiBallProj2.utx").File("UT2004/System/HealLinkGun.int", "[Public]");
+    Add(wrapped, "UT2004/Textures/SSRminiBallProj2.utx", "SSRminiBallProj2.utx")
+        .File("UT2004/System/HealLinkGun.int", "[Public]");
     Add(flat, "HealLinkGun.u", "HealLinkGun.u").File("ReadMe.txt", "put it in Sound\\").File("Shot.jpg", "jpg");
     const std::string inner = Add(wrapped, "UT2004/Sounds/uwm_sounds.uax", "uwm_sounds.uax").Bytes();
     outer.File("Inner.zip", inner);
@@ -113,8 +118,9 @@ TEST_F(InstallTest, EachShapeOfDownloadGoesWhereTheGameLoadsIt) {
     Add(folder, "CoolMod/System/Cool.u", "HolyHandGrenadeAnim.ukx");
     tree.AddFile("ZWeaponsStatic2004.usx.uz2", fixtures::Compressed(Corpus("ZWeaponsStatic2004.usx")));
 
-    const InstallOutcome outcome = Install({Source("Top.zip", top), Source("Flat.7z", flat), Source("Nested.zip", outer),
-                                            Source("Mod.tar.gz", folder), "ZWeaponsStatic2004.usx.uz2"});
+    const InstallOutcome outcome =
+        Install({Source("Top.zip", top), Source("Flat.7z", flat), Source("Nested.zip", outer),
+                 Source("Mod.tar.gz", folder), "ZWeaponsStatic2004.usx.uz2"});
     ASSERT_EQ(outcome.kind, InstallOutcome::Kind::Installed) << outcome.failure;
     EXPECT_EQ(Plan(outcome), (std::map<std::string, std::string>{
                                  {"Maps/Auto0.ut2", "Maps/Auto0.ut2"},
@@ -130,7 +136,8 @@ TEST_F(InstallTest, EachShapeOfDownloadGoesWhereTheGameLoadsIt) {
                                  {"ZWeaponsStatic2004.usx.uz2", "StaticMeshes/ZWeaponsStatic2004.usx"},
                              }));
     for (const char* name : {"Auto0.ut2", "SSRminiBallProj2.utx", "HealLinkGun.u", "uwm_sounds.uax"})
-        EXPECT_EQ(Installed(std::string(PlaceByName(name, GameLayout::Default()).folder) + "/" + name), Corpus(name)) << name;
+        EXPECT_EQ(Installed(std::string(PlaceByName(name, GameLayout::Default()).folder) + "/" + name), Corpus(name))
+            << name;
     EXPECT_EQ(Installed("StaticMeshes/ZWeaponsStatic2004.usx"), Corpus("ZWeaponsStatic2004.usx")); // inflated
     EXPECT_EQ(Installed("CoolMod/System/Cool.u"), Corpus("HolyHandGrenadeAnim.ukx"));
 
@@ -167,11 +174,11 @@ TEST_F(InstallTest, ADryRunWritesNothingAndPlansWhatARunDoes) {
 }
 
 TEST_F(InstallTest, WhatIsThereAlreadyIsLeftAndConflictsAreRefusedUnlessForced) {
-    tree.AddFile("ut/Maps/Auto0.ut2", Corpus("Auto0.ut2"));                             // the same
-    tree.AddFile("ut/Textures/SSRminiBallProj2.utx", audittest::Package({}, 0x77));    // another GUID
-    tree.AddFile("ut/System/HealLinkGun.int", "[Public]\r\nOld=1\r\n");                // other bytes
-    tree.AddFile("ut/System/Engine.u", audittest::Package({}, 0xE));                   // stock
-    tree.AddFile("ut/System/XGame.u", audittest::Package({}, 0xA));                    // stock, its GUID unknown
+    tree.AddFile("ut/Maps/Auto0.ut2", Corpus("Auto0.ut2"));                         // the same
+    tree.AddFile("ut/Textures/SSRminiBallProj2.utx", audittest::Package({}, 0x77)); // another GUID
+    tree.AddFile("ut/System/HealLinkGun.int", "[Public]\r\nOld=1\r\n");             // other bytes
+    tree.AddFile("ut/System/Engine.u", audittest::Package({}, 0xE));                // stock
+    tree.AddFile("ut/System/XGame.u", audittest::Package({}, 0xA));                 // stock, its GUID unknown
     before.emplace(tree.Root() / "ut");
     ArchiveWriter pack;
     Add(pack, "Maps/Auto0.ut2", "Auto0.ut2");
@@ -179,12 +186,13 @@ TEST_F(InstallTest, WhatIsThereAlreadyIsLeftAndConflictsAreRefusedUnlessForced) 
     pack.File("System/Engine.u", audittest::Package({}, 0xF)).File("System/engine.u", audittest::Package({}, 0xF));
     Add(pack, "System/HealLinkGun.u", "HealLinkGun.u");
     const InstallOutcome refused = Install({Source("Pack.zip", pack)});
-    EXPECT_EQ(Plan(refused), (std::map<std::string, std::string>{{"Maps/Auto0.ut2", "same Maps/Auto0.ut2"},
-                                                                  {"Textures/SSRminiBallProj2.utx", Refused(Conflict::OtherGuid)},
-                                                                  {"System/HealLinkGun.int", Refused(Conflict::OtherBytes)},
-                                                                  {"System/Engine.u", Refused(Conflict::OtherCase)},
-                                                                  {"System/engine.u", Refused(Conflict::OtherCase)},
-                                                                  {"System/HealLinkGun.u", "System/HealLinkGun.u"}}));
+    EXPECT_EQ(Plan(refused),
+              (std::map<std::string, std::string>{{"Maps/Auto0.ut2", "same Maps/Auto0.ut2"},
+                                                  {"Textures/SSRminiBallProj2.utx", Refused(Conflict::OtherGuid)},
+                                                  {"System/HealLinkGun.int", Refused(Conflict::OtherBytes)},
+                                                  {"System/Engine.u", Refused(Conflict::OtherCase)},
+                                                  {"System/engine.u", Refused(Conflict::OtherCase)},
+                                                  {"System/HealLinkGun.u", "System/HealLinkGun.u"}}));
     EXPECT_EQ(Installed("Textures/SSRminiBallProj2.utx"), audittest::Package({}, 0x77));
     RemoveAndCompare("Pack");
 
@@ -241,13 +249,17 @@ TEST_F(InstallTest, AHostileOrBrokenDownloadInstallsNothing) {
         // A hostile name stops the run before anything is written; a file that cannot be read
         // whole, once the files before it were staged, and those are gone again.
         EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").FileChanges(*before), "");
-        if (name != "bomb.zip" && name != "secret.zip") EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(*before), "");
+        if (name != "bomb.zip" && name != "secret.zip") {
+            EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(*before), "");
+        }
     }
     EXPECT_EQ(TreeSnapshot(tree.Root() / "outside").Changes(outside), "");
 
     // Links are named and never made; the rest of the download goes in.
     ArchiveWriter links(ArchiveWriter::Format::Tar);
-    links.Symlink("Maps", "../outside").File("Maps/Auto0.ut2", Corpus("Auto0.ut2")).Hardlink("System/Linked.u", "/etc/passwd");
+    links.Symlink("Maps", "../outside")
+        .File("Maps/Auto0.ut2", Corpus("Auto0.ut2"))
+        .Hardlink("System/Linked.u", "/etc/passwd");
     const InstallOutcome outcome = Install({Source("links.tar", links)});
     ASSERT_EQ(outcome.kind, InstallOutcome::Kind::Installed);
     EXPECT_EQ(Plan(outcome)["Maps"], "refused 0");
@@ -261,16 +273,18 @@ TEST_F(InstallTest, AHostileOrBrokenDownloadInstallsNothing) {
 TEST_F(InstallTest, AnotherGamesPackagesAndProgramsAreRefused) {
     ArchiveWriter pack;
     pack.FileFrom("Sounds/DMatch.uax", fixtures::Corpus() / "adrak0__ut99/Sounds/DMatch.uax")
-        .FileFrom("System/TestUC3.u", fixtures::Corpus() / "EliotVU__Unreal-Library/Samples/PackageObjectExpansion/Assets/TestUC3.u")
+        .FileFrom("System/TestUC3.u",
+                  fixtures::Corpus() / "EliotVU__Unreal-Library/Samples/PackageObjectExpansion/Assets/TestUC3.u")
         .File("System/Tool.u", "MZ\x90\x00 a program under a package's name")
         .File("Textures/Fake.utx", "no package")
-        .File("System/Fine.int", "\x7F" "ELF");
+        .File("System/Fine.int", "\x7F"
+                                 "ELF");
     const InstallOutcome outcome = Install({Source("Old.zip", pack)});
     EXPECT_EQ(Plan(outcome), (std::map<std::string, std::string>{{"Sounds/DMatch.uax", Refused(Conflict::OtherGame)},
-                                                                  {"System/TestUC3.u", Refused(Conflict::OtherGame)},
-                                                                  {"System/Tool.u", Refused(Conflict::Program)},
-                                                                  {"Textures/Fake.utx", Refused(Conflict::NotAPackage)},
-                                                                  {"System/Fine.int", Refused(Conflict::Program)}}));
+                                                                 {"System/TestUC3.u", Refused(Conflict::OtherGame)},
+                                                                 {"System/Tool.u", Refused(Conflict::Program)},
+                                                                 {"Textures/Fake.utx", Refused(Conflict::NotAPackage)},
+                                                                 {"System/Fine.int", Refused(Conflict::Program)}}));
     EXPECT_EQ(outcome.kind, InstallOutcome::Kind::Nothing);
     EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").FileChanges(*before), ""); // what was staged is gone again
     const InstallOutcome forced = Install({"Old.zip"}, true);
@@ -334,7 +348,7 @@ TEST_F(InstallTest, AFailureAtAnyStepLeavesTheInstallationAsItWas) {
         {NewFile::Step::Write, 0},  {NewFile::Step::Write, 2},  {NewFile::Step::Sync, 0},
         {NewFile::Step::Rename, 0}, {NewFile::Step::Rename, 1}, {NewFile::Step::Rename, 2}, // the records, a file
         {NewFile::Step::Rename, 4}, {NewFile::Step::Rename, 5}, {NewFile::Step::Rename, 6}, // midway, a backup
-        {NewFile::Step::Rename, 7},                                                        // the last record
+        {NewFile::Step::Rename, 7},                                                         // the last record
     };
     for (const auto& [step, after] : failures) {
         SCOPED_TRACE(std::to_string(static_cast<int>(step)) + " after " + std::to_string(after));
@@ -367,7 +381,8 @@ TEST_F(InstallTest, ARunKilledMidwayIsUndoneByTheNext) {
     // As a kill left it: the first file renamed into place, the second still staged, the third's old
     // file renamed to its backup and the new one not yet in its place.
     record.state = InstallRecord::State::Committing;
-    for (std::size_t i = 0; i < record.files.size(); ++i) record.files[i].staged = StagedName(NameOf(record.files[i].path), record.run, i);
+    for (std::size_t i = 0; i < record.files.size(); ++i)
+        record.files[i].staged = StagedName(NameOf(record.files[i].path), record.run, i);
     const auto rename = [&](const std::string& folder, const std::string& from, const std::string& to) {
         std::filesystem::rename(tree.Root() / "ut" / folder / from, tree.Root() / "ut" / folder / to);
     };
@@ -387,7 +402,8 @@ TEST_F(InstallTest, ARunKilledMidwayIsUndoneByTheNext) {
     InstallTree again = *InstallTree::Open(ut, nullptr); // the records' folder was made anew
     record = InstallRecords(again).ReadAll().records.at(0);
     record.state = InstallRecord::State::Staging;
-    for (std::size_t i = 0; i < record.files.size(); ++i) record.files[i].staged = StagedName(NameOf(record.files[i].path), record.run, i);
+    for (std::size_t i = 0; i < record.files.size(); ++i)
+        record.files[i].staged = StagedName(NameOf(record.files[i].path), record.run, i);
     for (const char* folder : {"Maps", "Help/Pack"})
         for (const InstallRecord::File& file : record.files)
             if (ParentOf(file.path) == folder) rename(folder, NameOf(file.path), file.staged);

@@ -14,8 +14,8 @@ namespace {
 using Refusal = Placement::Refusal;
 
 // Where each path of one download goes: its target, or "refused" with the refusal's number, or "open".
-std::vector<std::string> Targets(const std::vector<std::string>& paths, const GameLayout& layout = GameLayout::Default(),
-                                 const std::string& stem = "Pack") {
+std::vector<std::string> Targets(const std::vector<std::string>& paths,
+                                 const GameLayout& layout = GameLayout::Default(), const std::string& stem = "Pack") {
     std::vector<std::vector<std::string>> parts;
     for (const std::string& path : paths) {
         parts.emplace_back();
@@ -31,7 +31,9 @@ std::vector<std::string> Targets(const std::vector<std::string>& paths, const Ga
         case Placement::Kind::Install:
             targets.push_back(placement.Target() + (placement.inflate ? " (inflated)" : ""));
             break;
-        case Placement::Kind::Refuse: targets.push_back("refused " + std::to_string(static_cast<int>(placement.refusal))); break;
+        case Placement::Kind::Refuse:
+            targets.push_back("refused " + std::to_string(static_cast<int>(placement.refusal)));
+            break;
         case Placement::Kind::Open: targets.push_back("open"); break;
         case Placement::Kind::Skip: targets.push_back("skip"); break;
         }
@@ -79,9 +81,9 @@ TEST(PlacementTest, OtherFilesGoToTheGamesFoldersForTheirKind) {
 }
 
 TEST(PlacementTest, WhatIsNeverInstalledIsRefused) {
-    EXPECT_EQ(Targets({"System/Manifest.ini", "System/Manifest.int", "System/UT2004.ini", "User.ini", "System/Default.ini",
-                       "System/DefUser.ini", "setup.exe", "System/Core.dll", "install.bat", "ucc-bin.so",
-                       "Cache/0123.uxx", "System/Packages.md5", "Inner.zip", "Mod.ut4mod", "Readme"}),
+    EXPECT_EQ(Targets({"System/Manifest.ini", "System/Manifest.int", "System/UT2004.ini", "User.ini",
+                       "System/Default.ini", "System/DefUser.ini", "setup.exe", "System/Core.dll", "install.bat",
+                       "ucc-bin.so", "Cache/0123.uxx", "System/Packages.md5", "Inner.zip", "Mod.ut4mod", "Readme"}),
               (std::vector<std::string>{Refused(Refusal::InstallerFile), Refused(Refusal::InstallerFile),
                                         Refused(Refusal::GameIni), Refused(Refusal::GameIni), Refused(Refusal::GameIni),
                                         Refused(Refusal::GameIni), Refused(Refusal::Executable),

@@ -25,6 +25,19 @@ TEST(Sha256Test, TheStandardsExamples) {
     EXPECT_EQ(Sha256::Text(million.Finish()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
+// The processor's SHA instructions, where it has them, and the portable code give the same digests.
+TEST(Sha256Test, TheSameWithTheProcessorsInstructionsAndWithout) {
+    std::string bytes;
+    for (int i = 0; i < 100'000; ++i) bytes += static_cast<char>(i * 31 + i / 256);
+    const std::string fast = Sha256::TextOf(bytes);
+    Sha256::UsePortable(true);
+    EXPECT_FALSE(Sha256::Accelerated());
+    const std::string portable = Sha256::TextOf(bytes);
+    EXPECT_EQ(Sha256::TextOf("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    Sha256::UsePortable(false);
+    EXPECT_EQ(fast, portable);
+}
+
 TEST(Sha256Test, PiecesOfAnySizeGiveTheSameDigest) {
     std::string bytes;
     for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + 3);

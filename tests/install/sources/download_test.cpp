@@ -65,12 +65,13 @@ protected:
 TEST_F(DownloadTest, EveryArchiveFormatGivesTheSameEntriesAndBytes) {
     const std::string big(300'000, 'x'); // over one block of the reader, with a tail
     const std::map<std::string, std::string> expected = {{"Maps/DM-Foo.ut2", "map"}, {"Readme.txt", big}};
-    const std::pair<Format, const char*> formats[] = {{Format::Zip, "p.zip"},       {Format::SevenZip, "p.7z"},
-                                                      {Format::Tar, "p.tar"},       {Format::TarGz, "p.tar.gz"},
+    const std::pair<Format, const char*> formats[] = {{Format::Zip, "p.zip"},        {Format::SevenZip, "p.7z"},
+                                                      {Format::Tar, "p.tar"},        {Format::TarGz, "p.tar.gz"},
                                                       {Format::TarBz2, "p.tar.bz2"}, {Format::TarXz, "p.tar.xz"}};
     for (const auto& [format, name] : formats) {
         SCOPED_TRACE(name);
-        Download& read = Read(name, ArchiveWriter(format).Folder("Maps").File("Maps/DM-Foo.ut2", "map").File("Readme.txt", big));
+        Download& read =
+            Read(name, ArchiveWriter(format).Folder("Maps").File("Maps/DM-Foo.ut2", "map").File("Readme.txt", big));
         EXPECT_EQ(Contents(read), expected);
         EXPECT_EQ(read.Sources().front().stem, "p");
     }
@@ -83,7 +84,8 @@ TEST_F(DownloadTest, ArchivesInsideArchivesAreOpenedToTheDepthAllowed) {
     EXPECT_EQ(Contents(read), (std::map<std::string, std::string>{{"Middle.tar.gz: Inner.zip: Maps/Inner.ut2", "inner"},
                                                                   {"Middle.tar.gz: x.txt", "x"},
                                                                   {"Top.u", "top"}}));
-    EXPECT_EQ(read.Chain(read.Items().back().source), (std::vector<std::string>{read.Sources()[0].given, "Middle.tar.gz", "Inner.zip"}));
+    EXPECT_EQ(read.Chain(read.Items().back().source),
+              (std::vector<std::string>{read.Sources()[0].given, "Middle.tar.gz", "Inner.zip"}));
 
     SourceLimits shallow;
     shallow.depth = 1; // the archive inside the archive inside the download is not opened
@@ -187,12 +189,16 @@ TEST_F(DownloadTest, BombsAndWhatIsOverTheLimitsStopTheReading) {
     large.Survey();
     large.ReadFiles([](std::size_t, EntryData&) { return true; });
     EXPECT_EQ(FailureKinds(large), std::vector<DownloadFailure::Kind>{DownloadFailure::Kind::EntryTooLarge});
-    Download& total = Read("total.tar", ArchiveWriter(Format::Tar).File("a", std::string(800, 'a')).File("b", std::string(800, 'b')), small);
+    Download& total =
+        Read("total.tar", ArchiveWriter(Format::Tar).File("a", std::string(800, 'a')).File("b", std::string(800, 'b')),
+             small);
     total.Survey();
     total.ReadFiles([](std::size_t, EntryData&) { return true; });
     EXPECT_EQ(FailureKinds(total), std::vector<DownloadFailure::Kind>{DownloadFailure::Kind::TotalTooLarge});
     // An archive inside counts as it is spooled, before any of it is opened.
-    Download& nested = Read("nested.zip", ArchiveWriter().File("in.tar", ArchiveWriter(Format::Tar).File("a", std::string(1200, 'a')).Bytes()), small);
+    Download& nested = Read(
+        "nested.zip",
+        ArchiveWriter().File("in.tar", ArchiveWriter(Format::Tar).File("a", std::string(1200, 'a')).Bytes()), small);
     nested.Survey();
     EXPECT_FALSE(nested.Failures().empty());
 }
