@@ -336,6 +336,11 @@ std::string StepLine(const RemovalStep& step, bool dryRun) {
     case Kind::Changed: line = "kept: " + path + ": it was changed since it was installed"; break;
     case Kind::Gone: line = "gone already: " + path; break;
     case Kind::StillNeeded: line = "kept: " + path + ": " + Joined(step.neededBy, ", ") + " brought it too"; break;
+    case Kind::ReplacedBy: line = "kept: " + path + ": " + Joined(step.neededBy, ", ") + " replaced it since"; break;
+    case Kind::DropBackup:
+        line = (dryRun ? "would remove " : "removed ") + step.backup + ", the backup that " + step.neededBy.front() +
+               " kept of this install's " + path;
+        break;
     case Kind::Restore: line = (dryRun ? "would put back " : "put back ") + path + " (the file it had replaced)"; break;
     case Kind::BackupKept:
         line =

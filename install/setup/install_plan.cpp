@@ -96,11 +96,13 @@ std::string GuidOfInstalled(InstallTree& tree, const std::string& path) {
     return outcome.IsPackage() ? GuidTextOf(outcome.header) : std::string();
 }
 
-std::vector<std::string> BroughtBy(const std::string& target, const std::vector<InstallRecord>& records) {
+// The installs whose records list the file as it is (its path and its SHA-256).
+std::vector<std::string> BroughtBy(const std::string& target, const std::string& sha256,
+                                   const std::vector<InstallRecord>& records) {
     std::vector<std::string> names;
     for (const InstallRecord& record : records)
         for (const InstallRecord::File& file : record.files)
-            if (FoldedPath(file.path) == FoldedPath(target)) {
+            if (FoldedPath(file.path) == FoldedPath(target) && file.sha256 == sha256) {
                 names.push_back(record.name);
                 break;
             }
@@ -230,7 +232,7 @@ void DecideByContent(std::vector<PlannedFile>& files, InstallTree& tree, const S
         if (file.decision != Decision::Install) continue;
         const InstallTree::Entry found = tree.Find(ParentOf(file.target), NameOf(file.target));
         if (found.kind == InstallTree::Kind::File) DecideAgainstExisting(file, tree, stock, force);
-        if (file.decision == Decision::Same) file.broughtBy = BroughtBy(file.target, records);
+        if (file.decision == Decision::Same) file.broughtBy = BroughtBy(file.target, file.content.sha256, records);
     }
 }
 

@@ -15,15 +15,15 @@ namespace {
 
 using Kind = RemovalStep::Kind;
 
-// The other records that list the file, by name.
-std::vector<InstallRecord*> OthersWith(const std::string& path, const std::string& name,
-                                       std::vector<InstallRecord>& records) {
-    std::vector<InstallRecord*> others;
+// The other installed records' entries for the path.
+std::vector<std::pair<InstallRecord*, InstallRecord::File*>> OthersAt(const std::string& path, const std::string& name,
+                                                                      std::vector<InstallRecord>& records) {
+    std::vector<std::pair<InstallRecord*, InstallRecord::File*>> others;
     for (InstallRecord& record : records) {
         if (FoldedPath(record.name) == FoldedPath(name) || record.state != InstallRecord::State::Installed) continue;
-        for (const InstallRecord::File& file : record.files)
+        for (InstallRecord::File& file : record.files)
             if (FoldedPath(file.path) == FoldedPath(path)) {
-                others.push_back(&record);
+                others.emplace_back(&record, &file);
                 break;
             }
     }
@@ -47,30 +47,58 @@ InstallRecord::File* FileOf(InstallRecord& record, const std::string& path) {
     return nullptr;
 }
 
-// What to do with one file of the record.
-std::vector<RemovalStep> StepsFor(InstallTree& tree, const InstallRecord::File& file,
-                                  const std::vector<InstallRecord*>& others) {
-    std::vector<RemovalStep> steps;
+// What to do with one file of the record; the other records that change are added to *rewritten.
+std::vector<RemovalStep> StepsFor(InstallTree& tree, const InstallRecord::File& file, const std::string& name,
+                                  std::vector<InstallRecord>& records, std::vector<InstallRecord*>* rewritten) {
+    const auto rewrite = [&](InstallRecord* record) {
+        if (std::find(rewritten->begin(), rewritten->end(), record) == rewritten->end()) rewritten->push_back(record);
+    };
     RemovalStep step;
     step.path = file.path;
-    if (!others.empty()) {
+    const std::string hash = HashOfInstalled(tree, file.path, nullptr, nullptr);
+    const auto others = OthersAt(file.path, name, records);
+    // Another install brought the same file: it stays, and so does what it had replaced.
+    for (const auto& [record, theirs] : others) {
+        if (theirs->sha256 != file.sha256 || hash != file.sha256) continue;
         step.kind = Kind::StillNeeded;
-        for (const InstallRecord* other : others) step.neededBy.push_back(other->name);
+        for (const auto& [other, entry] : others)
+            if (entry->sha256 == file.sha256) step.neededBy.push_back(other->name);
+        if (!file.backup.empty() && theirs->backup.empty()) {
+            theirs->backup = file.backup;
+            rewrite(record);
+        }
         return {step};
     }
-    std::string why;
-    const std::string hash = HashOfInstalled(tree, file.path, nullptr, &why);
+    // Another install replaced it since and keeps it as its backup: that backup goes.
+    for (const auto& [record, theirs] : others) {
+        if (theirs->backup.empty() ||
+            HashOfInstalled(tree, ParentOf(file.path) + "/" + theirs->backup, nullptr, nullptr) != file.sha256)
+            continue;
+        step.kind = Kind::DropBackup;
+        step.backup = theirs->backup;
+        step.neededBy = {record->name};
+        theirs->backup = file.backup;
+        rewrite(record);
+        return {step};
+    }
+    std::vector<RemovalStep> steps;
     step.kind = hash.empty() && tree.Find(ParentOf(file.path), NameOf(file.path)).kind == InstallTree::Kind::None
                     ? Kind::Gone
                 : hash == file.sha256 ? Kind::Remove
                                       : Kind::Changed;
+    for (const auto& [record, theirs] : others)
+        if (step.kind == Kind::Changed && theirs->sha256 == hash) {
+            step.kind = Kind::ReplacedBy;
+            step.neededBy = {record->name};
+        }
     steps.push_back(step);
     if (!file.backup.empty()) {
         const TargetFolder* folder = tree.Folder(ParentOf(file.path), false, nullptr, nullptr);
         if (folder && folder->Look(Utf8ToFileName(file.backup)).kind != TargetFolder::Entry::Kind::Absent) {
             RemovalStep restore = step;
-            restore.kind = step.kind == Kind::Changed ? Kind::BackupKept : Kind::Restore;
+            restore.kind = step.kind == Kind::Remove || step.kind == Kind::Gone ? Kind::Restore : Kind::BackupKept;
             restore.backup = file.backup;
+            restore.neededBy.clear();
             steps.push_back(restore);
         }
     }
@@ -82,6 +110,8 @@ void Do(InstallTree& tree, RemovalStep& step) {
     const std::string name = Utf8ToFileName(NameOf(step.path));
     if (step.kind == Kind::Remove) {
         step.failed = !folder || !folder->Remove(name, &step.why);
+    } else if (step.kind == Kind::DropBackup) {
+        step.failed = !folder || !folder->Remove(Utf8ToFileName(step.backup), &step.why);
     } else if (step.kind == Kind::Restore) {
         step.failed = !folder || folder->Rename(Utf8ToFileName(step.backup), name, false, &step.why) !=
                                      TargetFolder::Renamed::Done;
@@ -135,18 +165,9 @@ RemovalOutcome RemoveInstall(const std::string& installDir, const std::string& n
     outcome.record = *found;
     InstallRecord& record = outcome.record;
 
-    std::vector<InstallRecord*> rewritten; // other records that take over a backup
+    std::vector<InstallRecord*> rewritten; // other records that take over a backup, or lose one
     for (const InstallRecord::File& file : record.files) {
-        const std::vector<InstallRecord*> others = OthersWith(file.path, record.name, all);
-        std::vector<RemovalStep> steps = StepsFor(*tree, file, others);
-        if (!others.empty() && !file.backup.empty()) {
-            InstallRecord::File* theirs = FileOf(*others.front(), file.path);
-            if (theirs && theirs->backup.empty()) {
-                theirs->backup = file.backup;
-                if (std::find(rewritten.begin(), rewritten.end(), others.front()) == rewritten.end())
-                    rewritten.push_back(others.front());
-            }
-        }
+        const std::vector<RemovalStep> steps = StepsFor(*tree, file, record.name, all, &rewritten);
         outcome.steps.insert(outcome.steps.end(), steps.begin(), steps.end());
     }
     if (dryRun) {

@@ -313,6 +313,24 @@ TEST_F(InstallTest, AFileThatTwoInstallsBroughtGoesWithTheLastOfThem) {
     RemoveAndCompare("Second");
 }
 
+// An install that replaced another's file with --force: whichever is removed first, the other's
+// file is what stays, and removing both leaves nothing of either.
+TEST_F(InstallTest, AFileReplacedByAnotherInstallGoesRightInEitherOrder) {
+    Source("Old.zip", ArchiveWriter().File("Maps/DM-Foo.ut2", audittest::Package({}, 1)).File("Help/Old.txt", "old"));
+    Source("New.zip", ArchiveWriter().File("Maps/DM-Foo.ut2", audittest::Package({}, 2)));
+    for (const bool oldFirst : {true, false}) {
+        SCOPED_TRACE(oldFirst ? "the old one removed first" : "the new one removed first");
+        ASSERT_EQ(Install({"Old.zip"}).kind, InstallOutcome::Kind::Installed);
+        ASSERT_EQ(Install({"New.zip"}, true).kind, InstallOutcome::Kind::Installed);
+        const RemovalOutcome first = Remove(oldFirst ? "Old" : "New");
+        EXPECT_EQ(first.kind, RemovalOutcome::Kind::Removed);
+        EXPECT_FALSE(first.KeptSomething());
+        EXPECT_EQ(first.steps.front().kind, oldFirst ? RemovalStep::Kind::DropBackup : RemovalStep::Kind::Remove);
+        EXPECT_EQ(Installed("Maps/DM-Foo.ut2"), audittest::Package({}, oldFirst ? 2 : 1));
+        RemoveAndCompare(oldFirst ? "New" : "Old");
+    }
+}
+
 TEST_F(InstallTest, RemovalKeepsAFileChangedSinceAndTouchesNothingElse) {
     ArchiveWriter pack;
     Add(pack, "Maps/Auto0.ut2", "Auto0.ut2").File("Help/Pack.txt", "read me");
