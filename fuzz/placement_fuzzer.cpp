@@ -18,8 +18,10 @@
 
 namespace {
 
-using lintara::fuzz::Fail;
 using namespace lintara;
+
+// Stops the run, naming what broke and the path that broke it.
+[[noreturn]] void Fail(const std::string& what) { lintara::fuzz::Fail(what.c_str()); }
 
 void CheckTarget(const std::string& target) {
     const std::vector<std::string_view> parts = Split(target, "/");
@@ -74,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     layout.packageFolders = folders;
 
     const std::vector<PlannedFile> plan = PlanFiles(sources, items, layout);
-    if (plan.size() != items.size()) Fail("the plan lost entries");
+    if (plan.size() != items.size()) Fail(std::string("the plan lost entries"));
     std::set<std::string> targets;
     for (const PlannedFile& file : plan) {
         const DownloadItem& item = items[file.item];
@@ -90,6 +92,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<PlannedFile> again = PlanFiles(sources, items, layout);
     for (std::size_t i = 0; i < plan.size(); ++i)
-        if (again[i].target != plan[i].target || again[i].decision != plan[i].decision) Fail("the plan changed");
+        if (again[i].target != plan[i].target || again[i].decision != plan[i].decision) Fail(std::string("the plan changed"));
     return 0;
 }
