@@ -92,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::vector<PlannedFile> again = PlanFiles(sources, items, layout);
     for (std::size_t i = 0; i < plan.size(); ++i)
-        if (again[i].target != plan[i].target || again[i].decision != plan[i].decision) Fail(std::string("the plan changed"));
+        if (again[i].target != plan[i].target || again[i].decision != plan[i].decision)
+            Fail(std::string("the plan changed"));
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "install/setup/install_tree.h"
 #include "install/setup/staging.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
 #include "platform/folder_lock.h"
 
 #include <algorithm>
@@ -142,6 +143,14 @@ InstallOutcome InstallDownload(ListingStore& listings, const std::string& instal
     outcome.download = std::make_unique<Download>(request.limits);
     Download& download = *outcome.download;
     for (const std::string& source : request.sources) download.Add(source);
+
+    // The installation cannot be its own download, nor lie in one.
+    for (const std::string& source : request.sources)
+        if (KindOfPath(source).kind == PathKind::Kind::Folder &&
+            (IsSameOrBelow(source, installDir) || IsSameOrBelow(installDir, source)))
+            return failed(InstallOutcome::Kind::Failed, source +
+                                                            ": a folder of the installation, or one that holds it, "
+                                                            "cannot be installed into it");
 
     Held held;
     std::string why;

@@ -120,6 +120,14 @@ Source* Download::ReaderOf(std::size_t index) {
     if (opened.reader) return opened.reader.get();
     const DownloadSource& source = sources_[index];
     std::unique_ptr<ByteInput> input;
+    if (!opened.spool) {
+        const PathKind kind = KindOfPath(source.given);
+        if (kind.kind == PathKind::Kind::Absent || kind.kind == PathKind::Kind::Unreadable) {
+            Fail(DownloadFailure::Kind::CannotOpen, index, std::nullopt,
+                 kind.kind == PathKind::Kind::Absent ? "no such file or folder" : kind.reason);
+            return nullptr;
+        }
+    }
     if (opened.spool) {
         input = std::make_unique<SpoolBytes>(*opened.spool);
     } else if (source.folder) {

@@ -141,9 +141,17 @@ TEST_F(InstallProgramTest, ABrokenDownloadInstallsNothingAndSaysWhy) {
                          ": ../../evil.u: its path climbs out of the folder it is unpacked into\n"
                          "lintara-install: nothing was installed: the installation is as it was\n");
     EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(before), "");
-    const RunResult missing = Install({(tree / "nothing.zip").string()});
-    EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("nothing.zip: cannot open: "), std::string::npos) << missing.err;
+    for (const char* name : {"nothing.zip", "nothing.ut2", "nothing"}) {
+        const RunResult missing = Install({(tree / name).string()});
+        EXPECT_EQ(missing.status, 2);
+        EXPECT_NE(missing.err.find(std::string(name) + ": cannot open: "), std::string::npos) << missing.err;
+    }
+    const RunResult itself = Install({(tree / "ut/Maps").string()});
+    EXPECT_EQ(itself.status, 2);
+    EXPECT_NE(itself.err.find("a folder of the installation, or one that holds it, cannot be installed into it"),
+              std::string::npos)
+        << itself.err;
+    EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(before), "");
 }
 
 TEST_F(InstallProgramTest, EverythingThereAlreadyIsStatusZero) {
