@@ -107,20 +107,21 @@ protected:
 };
 
 TEST_F(InstallTest, EachShapeOfDownloadGoesWhereTheGameLoadsIt) {
-    ArchiveWriter top, wrapped, flat, folder(ArchiveWriter::Format::TarGz), outer;
+    ArchiveWriter top, wrapped, flat(ArchiveWriter::Format::SevenZip), outer;
     Add(top, "Maps/Auto0.ut2", "Auto0.ut2").File("Help/Top.txt", "help");
     Add(wrapped, "UT2004/Textures/SSRminiBallProj2.utx", "SSRminiBallProj2.utx")
         .File("UT2004/System/HealLinkGun.int", "[Public]");
     Add(flat, "HealLinkGun.u", "HealLinkGun.u").File("ReadMe.txt", "put it in Sound\\").File("Shot.jpg", "jpg");
     const std::string inner = Add(wrapped, "UT2004/Sounds/uwm_sounds.uax", "uwm_sounds.uax").Bytes();
     outer.File("Inner.zip", inner);
-    Add(folder, "CoolMod/UT2k4Mod.ini", "Auto0.ut2"); // a mod's files stay in its folder, whatever they are
-    Add(folder, "CoolMod/System/Cool.u", "HolyHandGrenadeAnim.ukx");
+    // A folder that holds a mod for -mod=: its files stay in its folder, whatever they are.
+    tree.AddFile("CoolMod/UT2k4Mod.ini", Corpus("Auto0.ut2"));
+    tree.AddFile("CoolMod/System/Cool.u", Corpus("HolyHandGrenadeAnim.ukx"));
     tree.AddFile("ZWeaponsStatic2004.usx.uz2", fixtures::Compressed(Corpus("ZWeaponsStatic2004.usx")));
 
     const InstallOutcome outcome =
         Install({Source("Top.zip", top), Source("Flat.7z", flat), Source("Nested.zip", outer),
-                 Source("Mod.tar.gz", folder), "ZWeaponsStatic2004.usx.uz2"});
+                 "CoolMod", "ZWeaponsStatic2004.usx.uz2"});
     ASSERT_EQ(outcome.kind, InstallOutcome::Kind::Installed) << outcome.failure;
     EXPECT_EQ(Plan(outcome), (std::map<std::string, std::string>{
                                  {"Maps/Auto0.ut2", "Maps/Auto0.ut2"},
@@ -131,8 +132,8 @@ TEST_F(InstallTest, EachShapeOfDownloadGoesWhereTheGameLoadsIt) {
                                  {"UT2004/Textures/SSRminiBallProj2.utx", "Textures/SSRminiBallProj2.utx"},
                                  {"UT2004/System/HealLinkGun.int", "System/HealLinkGun.int"},
                                  {"UT2004/Sounds/uwm_sounds.uax", "Sounds/uwm_sounds.uax"},
-                                 {"CoolMod/UT2k4Mod.ini", "CoolMod/UT2k4Mod.ini"},
-                                 {"CoolMod/System/Cool.u", "CoolMod/System/Cool.u"},
+                                 {"UT2k4Mod.ini", "CoolMod/UT2k4Mod.ini"},
+                                 {"System/Cool.u", "CoolMod/System/Cool.u"},
                                  {"ZWeaponsStatic2004.usx.uz2", "StaticMeshes/ZWeaponsStatic2004.usx"},
                              }));
     for (const char* name : {"Auto0.ut2", "SSRminiBallProj2.utx", "HealLinkGun.u", "uwm_sounds.uax"})
