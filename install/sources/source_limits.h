@@ -20,7 +20,7 @@ struct SourceLimits {
     // How deep archives inside archives are opened: an archive in the download is at depth 1.
     int depth = 3;
     // How many entries (files and folders) and how many archives inside archives a run takes.
-    std::size_t entries = 200000;
+    std::size_t entries = 100000;
     std::size_t nestedArchives = 256;
 };
 
