@@ -1,5 +1,7 @@
 #include "platform/cp1252.h"
 
+#include "platform/utf8.h"
+
 namespace lintara::cp1252 {
 
 namespace {
@@ -48,6 +50,26 @@ std::string ToUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::optional<unsigned char> FromCodePoint(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHighControls[i] == c) return static_cast<unsigned char>(0x80 + i);
+    return std::nullopt;
+}
+
+std::optional<std::string> FromUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> c = DecodeUtf8(text, at);
+        if (!c) return std::nullopt;
+        const std::optional<unsigned char> byte = FromCodePoint(*c);
+        if (!byte) return std::nullopt;
+        out += static_cast<char>(*byte);
+    }
     return out;
 }
 

@@ -33,6 +33,11 @@ public:
     // the end of the file, none at or beyond it. Any other failure throws FileError(Read).
     std::size_t Read(std::uint8_t* buffer, std::size_t size);
 
+    // Reads up to `size` bytes at an absolute offset, which may lie beyond 2 GiB, and returns how
+    // many were read: fewer at the end of the file, none at or beyond it. Any other failure throws
+    // FileError(Read). Where the position stands afterwards is not said.
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size);
+
 private:
     // They open files in a target folder of their own.
     friend class TargetFolder;

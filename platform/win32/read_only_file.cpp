@@ -98,4 +98,14 @@ std::size_t ReadOnlyFile::Read(std::uint8_t* buffer, std::size_t size) {
     return done;
 }
 
+std::size_t ReadOnlyFile::ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) {
+    LARGE_INTEGER distance{};
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    if (!::SetFilePointerEx(AsHandle(handle_), distance, nullptr, FILE_BEGIN)) {
+        const DWORD error = ::GetLastError();
+        throw FileError(FileError::Operation::Read, SystemErrorText(error));
+    }
+    return Read(buffer, size);
+}
+
 } // namespace lintara
