@@ -197,6 +197,7 @@ bool IsWritableIniEdit(const IniEdit& edit, std::string* whyNot) {
     if (edit.key.find('=') != std::string::npos) return fail("a \"=\" in the key");
     if (HasControl(edit.key, false)) return fail("a control character in the key");
     if (Trimmed(edit.key) != edit.key) return fail("spaces around the key");
+    if (edit.key.front() == '[') return fail("a key that begins with \"[\", as a section's header does");
     if (HasControl(edit.value, true)) return fail("a control character in the value");
     if (Trimmed(edit.value) != edit.value) return fail("spaces around the value");
     const auto oneLine = [](std::string_view text) { return text.find('\n') == std::string_view::npos; };
@@ -354,14 +355,22 @@ void Unremove(std::vector<Line>& lines, const IniEdit& edit, IniEditOutcome& out
         outcome.left.push_back(Where(edit, edit.key) + ": set anew since, so the lines taken out stay out");
         return;
     }
+    // The values that the key holds again, told before any line goes back: a value that was
+    // taken out twice goes back twice.
+    std::vector<bool> there;
     for (const IniRemovedLine& removed : edit.removed) {
-        Line line = LineOf(removed.bytes);
-        const Sections sections(lines, edit.section);
         std::string_view key, value;
-        if (!wholeKey && SplitKeyLine(line.text, &key, &value) && sections.HoldsValue(edit.key, value)) {
+        there.push_back(!wholeKey && SplitKeyLine(LineOf(removed.bytes).text, &key, &value) &&
+                        Sections(lines, edit.section).HoldsValue(edit.key, value));
+    }
+    for (std::size_t i = 0; i < edit.removed.size(); ++i) {
+        const IniRemovedLine& removed = edit.removed[i];
+        Line line = LineOf(removed.bytes);
+        if (there[i]) {
             outcome.left.push_back(Where(edit, line.text) + ": there again, left");
             continue;
         }
+        const Sections sections(lines, edit.section);
         std::size_t index;
         std::optional<std::size_t> before;
         if (removed.before && removed.at > 0 && removed.at <= lines.size() &&

@@ -94,8 +94,8 @@ struct IniEditOutcome {
 };
 
 // Whether the edit can be written as ini lines: not with an empty section or key, a key with "="
-// or spaces around it, a value with spaces around it, a control character (a line break, a zero
-// byte) in any of them, or a line break inside a line that an inverse keeps. *whyNot then says
+// or spaces around it or that begins with "[", a value with spaces around it, a control character
+// (a line break, a zero byte) in any of them, or a line break inside a line that an inverse keeps. *whyNot then says
 // which ("a control character in the value").
 bool IsWritableIniEdit(const IniEdit& edit, std::string* whyNot);
 

@@ -56,14 +56,8 @@ private:
     std::uint64_t position_ = 0;
 };
 
-bool IsUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();)
-        if (!DecodeUtf8(text, at)) return false;
-    return true;
-}
-
 std::string PathOf(std::string_view storedName) {
-    std::string path = IsUtf8(storedName) ? std::string(storedName) : cp1252::ToUtf8(storedName);
+    std::string path = IsValidUtf8(storedName) ? std::string(storedName) : cp1252::ToUtf8(storedName);
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;

@@ -15,30 +15,6 @@ namespace {
 // Groups nested deeper than this are not read: no real manifest comes near it.
 constexpr int kDeepestGroup = 32;
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-bool IsUtf8(std::string_view text) {
-    for (std::size_t at = 0; at < text.size();)
-        if (!DecodeUtf8(text, at)) return false;
-    return true;
-}
-
 // UTF-16 little-endian; a unit that pairs with nothing becomes U+FFFD.
 std::string Utf16ToUtf8(std::string_view bytes, std::vector<ManifestProblem>& problems) {
     std::string text;
@@ -69,10 +45,10 @@ std::string TextOf(std::string_view bytes, std::vector<ManifestProblem>& problem
     if (bytes.starts_with("\xFF\xFE")) return Utf16ToUtf8(bytes.substr(2), problems);
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.remove_prefix(3);
-        if (IsUtf8(bytes)) return std::string(bytes);
+        if (IsValidUtf8(bytes)) return std::string(bytes);
         problems.push_back({0, "no valid UTF-8 after the UTF-8 mark: read as code page 1252"});
     }
-    return IsUtf8(bytes) ? std::string(bytes) : cp1252::ToUtf8(bytes);
+    return IsValidUtf8(bytes) ? std::string(bytes) : cp1252::ToUtf8(bytes);
 }
 
 // A line of a section, split at its first "=".
