@@ -271,7 +271,7 @@ void UmodSeeds(const fs::path& out) {
               std::string(1, '\0') + "[Engine.Input]\nF6=jump\nF6=duck\n");
     Write(out, "record-line",
           std::string(1, '\0') + "unremove-value section=Core.System key=Paths value=../X/*.u "
-                                 "removed=31,Paths=../X/*.u\\x0D\\x0A,Paths=../Maps/*.ut2 added-ending\n");
+                                 "removed=31,Paths=../X/*.u\\x0D\\x0A,Paths=../Maps/*.ut2 added-ending=\\x0A\n");
 }
 
 } // namespace

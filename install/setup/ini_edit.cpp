@@ -244,7 +244,7 @@ void AddLine(std::vector<Line>& lines, bool fileExists, const IniEdit& edit, Ini
         inverse.madeFile = !fileExists;
         if (!lines.empty() && lines.back().ending.empty()) {
             lines.back().ending = ending;
-            inverse.addedEnding = true;
+            inverse.addedEnding = ending;
         }
         if (!lines.empty() && !IsBlank(lines.back())) {
             lines.push_back({{}, ending});
@@ -254,7 +254,7 @@ void AddLine(std::vector<Line>& lines, bool fileExists, const IniEdit& edit, Ini
         inverse.madeSection = true;
         index = lines.size();
     }
-    if (index == lines.size() && index > 0 && lines[index - 1].ending.empty()) inverse.addedEnding = true;
+    if (index == lines.size() && index > 0 && lines[index - 1].ending.empty()) inverse.addedEnding = ending;
     inverse.line = key + "=" + edit.value;
     inverse.at = index;
     InsertLine(lines, index, {inverse.line, ending}, ending);
@@ -338,8 +338,12 @@ void Unadd(std::vector<Line>& lines, bool& fileExists, const IniEdit& edit, IniE
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(removedAt));
         }
     }
-    // The file's last line lacked an ending before the edit gave it one.
-    if (edit.addedEnding && removedAt == lines.size() && !lines.empty()) lines.back().ending.clear();
+    // The file's last line lacked an ending before the edit gave it one. The bytes added go, and
+    // no more: a line whose text ended in a CR had become a line ending in CR LF.
+    if (!edit.addedEnding.empty() && removedAt == lines.size() && !lines.empty()) {
+        std::string last = lines.back().text + lines.back().ending;
+        if (last.ends_with(edit.addedEnding)) lines.back() = {last.substr(0, last.size() - edit.addedEnding.size()), {}};
+    }
     if (edit.madeFile && lines.empty()) fileExists = false;
 }
 
@@ -491,7 +495,7 @@ std::string IniEditText(const IniEdit& edit) {
     if (edit.madeFile) text += " made-file";
     if (edit.madeSection) text += " made-section";
     if (edit.addedBlank) text += " added-blank";
-    if (edit.addedEnding) text += " added-ending";
+    if (!edit.addedEnding.empty()) text += " added-ending=" + Escaped(edit.addedEnding);
     return text;
 }
 
@@ -515,7 +519,6 @@ std::optional<IniEdit> ParseIniEdit(std::string_view text, std::string* whyNot) 
         bool* flag = word == "made-file"      ? &edit.madeFile
                      : word == "made-section" ? &edit.madeSection
                      : word == "added-blank"  ? &edit.addedBlank
-                     : word == "added-ending" ? &edit.addedEnding
                                               : nullptr;
         if (flag) {
             *flag = true;
@@ -550,6 +553,7 @@ std::optional<IniEdit> ParseIniEdit(std::string_view text, std::string* whyNot) 
                              : name == "value" ? &edit.value
                              : name == "line"  ? &edit.line
                              : name == "old"   ? &edit.oldLine
+                             : name == "added-ending" ? &edit.addedEnding
                                                : nullptr;
         if (!field) return fail("no such field: " + std::string(name));
         std::optional<std::string> unescaped = Unescaped(value);

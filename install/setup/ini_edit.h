@@ -71,11 +71,12 @@ struct IniEdit {
     std::string oldLine;  // Unset: the line before the Set (without ending)
     std::vector<IniRemovedLine> removed; // UnremoveKey, UnremoveValue: in file order
     // Unadd: what the Add made besides its line, to be taken out with it: the file, the section
-    // (its header line), a blank line before that header, a line ending on the file's last line.
+    // (its header line), a blank line before that header, and the line ending that it gave the
+    // file's last line (empty when it gave none).
     bool madeFile = false;
     bool madeSection = false;
     bool addedBlank = false;
-    bool addedEnding = false;
+    std::string addedEnding;
 
     friend bool operator==(const IniEdit&, const IniEdit&) = default;
 };

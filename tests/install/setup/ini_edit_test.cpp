@@ -98,6 +98,8 @@ TEST(IniEdit, EachEditAndItsInverseByteForByte) {
          Edit(Kind::Add, "Editor.EditorEngine", "EditPackages", "Stone"), kIni + "EditPackages=Stone\r\n"},
         {"add a section to a file without a final line ending", noFinalLineEnd,
          Edit(Kind::Add, "Rock.Settings", "Level", "3"), kIni + "\r\n[Rock.Settings]\r\nLevel=3\r\n"},
+        {"add after a last line that ends in a CR without LF: its CR stays its own",
+         "[S]\nK=1\r", Edit(Kind::Add, "S", "K", "2"), "[S]\nK=1\r\nK=2\n"},
         {"add to a file that is not there: made", std::nullopt,
          Edit(Kind::Add, "Engine.GameEngine", "ServerPackages", "Rock"),
          "[Engine.GameEngine]\r\nServerPackages=Rock\r\n"},
