@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <map>
+#include <set>
 
 namespace lintara {
 
@@ -54,6 +56,12 @@ std::string EndingOf(const std::vector<Line>& lines) {
 
 bool IsBlank(const Line& line) { return Trimmed(line.text).empty(); }
 
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) c = AsciiLower(c);
+    return lower;
+}
+
 // The name of the section that the line starts, if it is a section's header.
 std::optional<std::string_view> HeaderName(std::string_view text) {
     text = Trimmed(text);
@@ -93,16 +101,12 @@ public:
     }
 
     bool Empty() const { return ranges_.empty(); }
+    const std::vector<Range>& Ranges() const { return ranges_; }
 
     // Whether the line lies in the section, below its header.
     bool Holds(std::size_t index) const {
         return std::any_of(ranges_.begin(), ranges_.end(),
                            [&](const Range& r) { return r.header < index && index < r.end; });
-    }
-    // Whether a line put in before line `index` lands in the section.
-    bool TakesInsertAt(std::size_t index) const {
-        return std::any_of(ranges_.begin(), ranges_.end(),
-                           [&](const Range& r) { return r.header < index && index <= r.end; });
     }
     // The appearance that holds the line.
     std::optional<Range> RangeOf(std::size_t index) const {
@@ -291,8 +295,17 @@ void Remove(std::vector<Line>& lines, const IniEdit& edit, IniEditOutcome& outco
         inverse.removed.push_back(std::move(removed));
     }
     if (inverse.removed.empty()) return;
-    for (auto it = inverse.removed.rbegin(); it != inverse.removed.rend(); ++it)
-        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(it->at));
+    std::vector<Line> kept;
+    kept.reserve(lines.size() - inverse.removed.size());
+    auto removed = inverse.removed.begin();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (removed != inverse.removed.end() && removed->at == i) {
+            ++removed;
+            continue;
+        }
+        kept.push_back(std::move(lines[i]));
+    }
+    lines = std::move(kept);
     outcome.inverse = std::move(inverse);
 }
 
@@ -349,46 +362,81 @@ void Unadd(std::vector<Line>& lines, bool& fileExists, const IniEdit& edit, IniE
 
 void Unremove(std::vector<Line>& lines, const IniEdit& edit, IniEditOutcome& outcome) {
     const std::string ending = EndingOf(lines);
-    if (Sections(lines, edit.section).Empty()) {
+    const Sections sections(lines, edit.section);
+    if (sections.Empty()) {
         outcome.left.push_back("[" + edit.section + "]: gone, so the lines of " + edit.key +
                                " taken out of it stay out");
         return;
     }
     const bool wholeKey = edit.kind == IniEdit::Kind::UnremoveKey;
-    if (wholeKey && !Sections(lines, edit.section).KeyLines(edit.key).empty()) {
+    const std::vector<std::size_t> keyLines = sections.KeyLines(edit.key);
+    if (wholeKey && !keyLines.empty()) {
         outcome.left.push_back(Where(edit, edit.key) + ": set anew since, so the lines taken out stay out");
         return;
     }
-    // The values that the key holds again, told before any line goes back: a value that was
-    // taken out twice goes back twice.
-    std::vector<bool> there;
-    for (const IniRemovedLine& removed : edit.removed) {
+    // What the file holds now, each found once: the values of the key (a value taken out twice goes
+    // back twice), the section's lines by their text, and which lines lie in the section.
+    std::set<std::string> held;
+    for (const std::size_t i : keyLines) {
         std::string_view key, value;
-        there.push_back(!wholeKey && SplitKeyLine(LineOf(removed.bytes).text, &key, &value) &&
-                        Sections(lines, edit.section).HoldsValue(edit.key, value));
+        SplitKeyLine(lines[i].text, &key, &value);
+        held.insert(LowerAscii(value));
     }
-    for (std::size_t i = 0; i < edit.removed.size(); ++i) {
-        const IniRemovedLine& removed = edit.removed[i];
+    std::map<std::string_view, std::size_t> lastOf; // the last line of each text, headers too
+    std::vector<bool> inSection(lines.size(), false);
+    for (const Range& r : sections.Ranges())
+        for (std::size_t i = r.header; i < r.end; ++i) {
+            lastOf[lines[i].text] = i;
+            inSection[i] = true;
+        }
+    const std::size_t fallback = keyLines.empty() ? sections.EndOfFirst() : keyLines.back() + 1;
+
+    // Where each line goes back: before which line of the file as it is now. A line goes where it
+    // stood when the line before it is still there and in the section; right after the line put
+    // back before it when they stood together; else after the line that stood before it, after
+    // the key's last line, or at the end of the section.
+    struct Placed {
+        std::size_t before; // the index of the line now there that it goes before
+        Line line;
+    };
+    std::vector<Placed> placed;
+    std::optional<std::size_t> previousAt;
+    for (const IniRemovedLine& removed : edit.removed) {
         Line line = LineOf(removed.bytes);
-        if (there[i]) {
+        std::string_view key, value;
+        if (!wholeKey && SplitKeyLine(line.text, &key, &value) && held.count(LowerAscii(value))) {
             outcome.left.push_back(Where(edit, line.text) + ": there again, left");
+            previousAt.reset();
             continue;
         }
-        const Sections sections(lines, edit.section);
+        const std::size_t stood = removed.at - std::min(removed.at, placed.size()); // in the file as it is now
         std::size_t index;
-        std::optional<std::size_t> before;
-        if (removed.before && removed.at > 0 && removed.at <= lines.size() &&
-            lines[removed.at - 1].text == *removed.before && sections.TakesInsertAt(removed.at)) {
-            index = removed.at;
-        } else if (removed.before && (before = sections.LastLineOf(*removed.before, true))) {
-            index = *before + 1;
-        } else if (const std::vector<std::size_t> keyLines = sections.KeyLines(edit.key); !keyLines.empty()) {
-            index = keyLines.back() + 1;
+        if (previousAt && removed.at == *previousAt + 1) {
+            index = placed.back().before;
+        } else if (removed.before && stood > 0 && stood <= lines.size() && inSection[stood - 1] &&
+                   lines[stood - 1].text == *removed.before) {
+            index = stood;
+        } else if (const auto it = removed.before ? lastOf.find(*removed.before) : lastOf.end(); it != lastOf.end()) {
+            index = it->second + 1;
         } else {
-            index = sections.EndOfFirst();
+            index = fallback;
         }
-        InsertLine(lines, index, std::move(line), ending);
+        placed.push_back({index, std::move(line)});
+        previousAt = removed.at;
     }
+
+    // One pass puts them in; every line but the last ends as the file's lines end.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.before < b.before; });
+    std::vector<Line> merged;
+    merged.reserve(lines.size() + placed.size());
+    auto next = placed.begin();
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+        for (; next != placed.end() && next->before == i; ++next) merged.push_back(std::move(next->line));
+        if (i < lines.size()) merged.push_back(std::move(lines[i]));
+    }
+    for (std::size_t i = 0; i + 1 < merged.size(); ++i)
+        if (merged[i].ending.empty()) merged[i].ending = ending;
+    lines = std::move(merged);
 }
 
 // The text form.
