@@ -61,13 +61,13 @@ std::string Text(const char* text) { return text ? text : ""; }
 
 // One walk over the archive: the library's reader, and where it is in the input.
 struct ArchiveSource::Reading final : EntryData {
-    ByteInput& input;
+    RandomAccessInput& input;
     struct archive* archive = nullptr;
     std::uint64_t position = 0;
     std::uint64_t read = 0;
     std::unique_ptr<std::uint8_t[]> block = std::make_unique<std::uint8_t[]>(kReadBlock);
 
-    explicit Reading(ByteInput& in) : input(in) {}
+    explicit Reading(RandomAccessInput& in) : input(in) {}
     ~Reading() override {
         if (archive) archive_read_free(archive);
     }
@@ -119,7 +119,7 @@ struct ArchiveSource::Reading final : EntryData {
     }
 };
 
-ArchiveSource::ArchiveSource(std::unique_ptr<ByteInput> input) : input_(std::move(input)) {}
+ArchiveSource::ArchiveSource(std::unique_ptr<RandomAccessInput> input) : input_(std::move(input)) {}
 
 ArchiveSource::~ArchiveSource() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "install/sources/random_access_input.h"
 #include "install/sources/source.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ namespace lintara {
 // neither the archive nor an entry is ever held whole in memory.
 class ArchiveSource final : public Source {
 public:
-    explicit ArchiveSource(std::unique_ptr<ByteInput> input);
+    explicit ArchiveSource(std::unique_ptr<RandomAccessInput> input);
     ~ArchiveSource() override;
 
     bool Walk(const Visit& visit, std::string* whyNot) override;
@@ -21,7 +22,7 @@ public:
 
 private:
     struct Reading;
-    std::unique_ptr<ByteInput> input_;
+    std::unique_ptr<RandomAccessInput> input_;
     std::unique_ptr<Reading> reading_; // the walk at hand
 };
 

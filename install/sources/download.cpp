@@ -1,8 +1,8 @@
 #include "install/sources/download.h"
 
 #include "install/sources/archive_source.h"
-#include "install/sources/byte_inputs.h"
 #include "install/sources/folder_source.h"
+#include "install/sources/random_access_input.h"
 #include "platform/file_name.h"
 #include "platform/file_system.h"
 #include "platform/scratch_file.h"
@@ -119,7 +119,7 @@ Source* Download::ReaderOf(std::size_t index) {
     Opened& opened = *opened_[index];
     if (opened.reader) return opened.reader.get();
     const DownloadSource& source = sources_[index];
-    std::unique_ptr<ByteInput> input;
+    std::unique_ptr<RandomAccessInput> input;
     if (!opened.spool) {
         const PathKind kind = KindOfPath(source.given);
         if (kind.kind == PathKind::Kind::Absent || kind.kind == PathKind::Kind::Unreadable) {
@@ -129,7 +129,7 @@ Source* Download::ReaderOf(std::size_t index) {
         }
     }
     if (opened.spool) {
-        input = std::make_unique<SpoolBytes>(*opened.spool);
+        input = std::make_unique<RandomAccessSpool>(*opened.spool);
     } else if (source.folder) {
         opened.reader = std::make_unique<FolderSource>(source.given);
         return opened.reader.get();
@@ -143,7 +143,7 @@ Source* Download::ReaderOf(std::size_t index) {
             Fail(DownloadFailure::Kind::CannotOpen, index, std::nullopt, why);
             return nullptr;
         }
-        input = std::make_unique<FileBytes>(std::move(*file));
+        input = std::make_unique<RandomAccessFile>(std::move(*file));
     }
     if (source.kind == SourceKind::Installer) {
         Fail(DownloadFailure::Kind::NoReader, index, std::nullopt, "the game's installer files");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/read_only_file.h"
+#include "platform/scratch_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +11,8 @@
 namespace lintara {
 
 // Bytes read at any offset: a file on disk, a temporary file that holds an entry of an archive,
-// or bytes in memory. The readers of installer files take their input through it, so that none
-// holds a whole file in memory.
+// or bytes in memory. The readers of archives and of installer files take their input through it,
+// so that none holds a whole file in memory.
 class RandomAccessInput {
 public:
     virtual ~RandomAccessInput() = default;
@@ -35,6 +36,20 @@ public:
 
 private:
     ReadOnlyFile file_;
+};
+
+// A file spooled out of an archive into a scratch file, which must outlive the input.
+class RandomAccessSpool final : public RandomAccessInput {
+public:
+    explicit RandomAccessSpool(const ScratchFile& spool) : spool_(spool) {}
+
+    std::uint64_t Size() const override { return spool_.Size(); }
+    std::size_t ReadAt(std::uint64_t offset, std::uint8_t* buffer, std::size_t size) override {
+        return spool_.ReadAt(offset, buffer, size);
+    }
+
+private:
+    const ScratchFile& spool_;
 };
 
 // Bytes in memory, which must outlive the input.

@@ -52,13 +52,4 @@ public:
     virtual std::uint64_t BytesRead() const = 0;
 };
 
-// Bytes that can be read at any position: a file on disk, or a file spooled out of an archive.
-class ByteInput {
-public:
-    virtual ~ByteInput() = default;
-    virtual std::uint64_t Size() const = 0;
-    // Reads up to `size` bytes at the position; fewer only at the end. Throws FileError.
-    virtual std::size_t ReadAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size) = 0;
-};
-
 } // namespace lintara
