@@ -13,7 +13,10 @@
 # - CTF-Tower.tar.gz, the game's folders under a wrapper: UT2004/Maps/CTF-Tower.ut2 (imports Core,
 #   Engine, TowerSounds, TowerMeshes), UT2004/Sounds/TowerSounds.uax, UT2004/Help/CTF-Tower.txt and
 #   a UT2004/System/UT2004.ini of the author's; TowerMeshes is in neither;
-# - DM-Mine-fixed.zip: Maps/DM-Mine.ut2 rebuilt, with another GUID.
+# - DM-Mine-fixed.zip: Maps/DM-Mine.ut2 rebuilt, with another GUID;
+# - MineBots.ut4mod, the game's installer file: System/MineBots.u and its .int, its Manifest.ini
+#   (Product=Mine Bots, a ServerPackages= line to add, a registry line) and Manifest.int, before
+#   which the installation gets a System/UT2004.ini of its own.
 # HOME is an empty folder, so that the program sees no ~/.ut2004 of this machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -49,6 +52,39 @@ with zipfile.ZipFile('DM-Mine-fixed.zip', 'w', zipfile.ZIP_DEFLATED) as z:
     z.write('src/fixed/Maps/DM-Mine.ut2', 'Maps/DM-Mine.ut2')
 PY
 tar -czf CTF-Tower.tar.gz -C src/tower UT2004
+make_package src/bots/MineBots.u 2B3C4D5E6F708192A3B4C5D6E7F80910 Core Engine
+python3 - <<'PY'
+import struct
+def compact(v):  # a CompactIndex of a small count
+    out = bytes([(v & 0x3F) | (0x40 if v > 0x3F else 0)]); v >>= 6
+    while v:
+        b = v & 0x7F; v >>= 7; out += bytes([b | (0x80 if v else 0)])
+    return out
+def crc(data):  # the engine's: MSB first, polynomial 0x04C11DB7, from all ones, inverted
+    c = 0xFFFFFFFF
+    for byte in data:
+        c ^= byte << 24
+        for _ in range(8):
+            c = ((c << 1) ^ 0x04C11DB7) & 0xFFFFFFFF if c & 0x80000000 else (c << 1) & 0xFFFFFFFF
+    return c ^ 0xFFFFFFFF
+manifest = (b'[Setup]\r\nProduct=Mine Bots\r\nVersion=1\r\nRequires=Game\r\nGroup=SetupGroup\r\nGroup=Bots\r\n'
+            b'[Game]\r\nProduct=UT2004\r\nVersion=3369\r\n'
+            b'[SetupGroup]\r\nCopy=(Src=System\\Manifest.*,Flags=3)\r\n'
+            b'[Bots]\r\nFile=(Src=System\\MineBots.*)\r\n'
+            b'AddIni=UT2004.ini,Engine.GameEngine.ServerPackages=MineBots\r\n'
+            b'WinRegistry=HKEY_LOCAL_MACHINE\\Software\\Unreal Technology\\Installed Apps\\MineBots=1\r\n')
+files = [('System\\Manifest.ini', manifest, 3),
+         ('System\\Manifest.int', b'[Setup]\r\nLocalProduct=Mine Bots\r\n', 3),
+         ('System\\MineBots.u', open('src/bots/MineBots.u', 'rb').read(), 0),
+         ('System\\MineBots.int', b'[Public]\r\nObject=(Class=Class,MetaClass=Engine.Actor,Name=MineBots.Bot)\r\n', 0)]
+body, directory = b'', compact(len(files))
+for name, data, flags in files:
+    directory += compact(len(name) + 1) + name.encode() + b'\0' + struct.pack('<III', len(body), len(data), flags)
+    body += data
+head = body + directory
+size = len(head) + 20
+open('MineBots.ut4mod', 'wb').write(head + struct.pack('<IIIII', 0x9FE3C5A3, len(body), size, 1, crc(head)))
+PY
 
 run() {
   echo "\$ $*"
@@ -62,3 +98,10 @@ run lintara-install --ut-dir ut --force DM-Mine-fixed.zip
 run lintara-install --ut-dir ut --list
 run lintara-install --ut-dir ut --remove DM-Mine-fixed
 run lintara-install --ut-dir ut --remove DM-Mine
+printf '[Core.System]\r\nPaths=../System/*.u\r\nPaths=../Maps/*.ut2\r\nPaths=../Textures/*.utx\r\nPaths=../Sounds/*.uax\r\n[Engine.GameEngine]\r\nServerPackages=Core\r\nServerPackages=Engine\r\n' >ut/System/UT2004.ini
+run lintara-install --ut-dir ut MineBots.ut4mod
+run lintara-install --ut-dir ut --remove "Mine Bots"
+run lintara-install --ut-dir ut --edit-ini MineBots.ut4mod
+run grep -n ServerPackages ut/System/UT2004.ini
+run lintara-install --ut-dir ut --remove "Mine Bots"
+run grep -n ServerPackages ut/System/UT2004.ini

@@ -13,6 +13,10 @@ std::atomic<int> failuresLeft{-1};
 
 } // namespace
 
+std::string TargetFolder::NoFolderToMakeItIn(const std::string& holder) {
+    return "it does not exist, nor does " + holder + ": only the last folder of a path is made";
+}
+
 void NewFile::FailAt(std::optional<Step> step, int after, int times) {
     failingStep = kNoStep;
     passesLeft = after;

@@ -4,22 +4,22 @@ namespace lintara::cli {
 
 CommandLine InstallCommandLine(InstallCommand& c) {
     CommandLine line;
-    line.Value("--ut-dir", "DIR", &c.utDir, "the game's install directory; without it, found as lintara-check finds it")
+    line.Value("--ut-dir", "DIR", Completion::Folder(), &c.utDir, "the game's install directory; without it, found as lintara-check finds it")
         .Flag("--dry-run", &c.dryRun, "print the plan (or with --remove, what would be removed), and write nothing")
         .Flag("--force", &c.force,
               "replace a file of the same name that holds another package or other bytes (it is kept as a backup, "
               "which --remove puts back), and install packages of another game")
         .Flag("--edit-ini", &c.editIni, "apply the ini lines of an installer file (.ut4mod) to the game's ini")
-        .Value("--stock-from", "DIR", &c.stockFrom,
+        .Value("--stock-from", "DIR", Completion::Folder(), &c.stockFrom,
                "take the stock packages from a clean installation, not from the table of the retail game with its "
                "last patch")
         .Value("--format", "FORMAT", FormatOption(&c.format, {OutputFormat::Text, OutputFormat::Json}),
                "text (the default) or json: how the plan, the installs or the removal are reported")
         .Flag("--list", &c.list, "list the installs recorded in the installation, with their sources and files")
-        .Value("--remove", "NAME", &c.remove,
+        .Value("--remove", "NAME", Completion::Text(), &c.remove,
                "take the install NAME out again: the files it brought that are unchanged, the files they replaced put "
                "back, the folders it made")
-        .Operands(&c.sources, "SOURCE")
+        .Operands(&c.sources, "SOURCE", Completion::Files())
         .Finally([&c] {
             const bool other = c.list || c.remove;
             if (c.list && c.remove) return std::string("--list and --remove: give one of them");

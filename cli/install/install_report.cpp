@@ -105,6 +105,7 @@ std::string RefusalText(const Placement& placement, const Download& download) {
     switch (placement.refusal) {
     case Refusal::None: return {};
     case Refusal::InstallerFile: return "the installer's own file: never installed";
+    case Refusal::NotInManifest: return "no File= or Copy= line of the installer's Manifest.ini names it";
     case Refusal::GameIni: return "the game's own settings: never installed";
     case Refusal::Executable: return "a program (" + placement.detail + "): never installed";
     case Refusal::CannotPlace:
@@ -194,7 +195,6 @@ std::string Line(const PlannedFile& file, const InstallOutcome& outcome, bool dr
         return "already there: " + file.target + " (" + why + ")";
     }
     case Decision::Refused:
-        if (file.placement.refusal == Refusal::InstallerFile && file.conflict == Conflict::None) return {};
         return "not installed: " + from + ": " + WhyRefused(file, outcome);
     case Decision::Hostile: return "hostile: " + from + ": " + HostileText(item.path);
     case Decision::Opened:
@@ -205,12 +205,61 @@ std::string Line(const PlannedFile& file, const InstallOutcome& outcome, bool dr
 
 std::string ShownPackage(const std::string& name) { return AnsiToUtf8(name); }
 
+
+std::string Hex(std::uint32_t value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) text += kDigits[(value >> shift) & 0xF];
+    return text;
+}
+
+// What the download's installer files say besides their files: a CRC that differs, each Requires=
+// and each ini line (applied, or shown), and the lines that are skipped (registry, shortcuts).
+std::vector<std::string> InstallerLines(const InstallOutcome& outcome, bool dryRun) {
+    std::vector<std::string> lines;
+    const Download& download = *outcome.download;
+    for (const InstallerFacts& facts : outcome.installers) {
+        const std::string name = Sources(download, facts.source);
+        if (!facts.hasManifest) lines.push_back(name + ": no System/Manifest.ini: its files are placed by their kind");
+        if (facts.crc && !facts.crc->Matches())
+            lines.push_back("warning: " + name + ": its CRC is " + Hex(facts.crc->stored) + ", its bytes give " +
+                            Hex(facts.crc->computed) + ": the file may be damaged (installed all the same)");
+        for (const ManifestProblem& problem : facts.manifest.problems)
+            lines.push_back(name + ": Manifest.ini line " + std::to_string(problem.line) + ": " + problem.what);
+        for (const InstallerFacts::Requirement& requirement : facts.requirements)
+            lines.push_back((requirement.met ? "requires " : "missing: requires ") + requirement.wanted.product +
+                            (requirement.wanted.version.empty() ? "" : " " + requirement.wanted.version) +
+                            (requirement.met ? ": there" : ": no install of it is recorded"));
+        for (const ManifestOther& other : facts.manifest.others)
+            if (other.kind == ManifestOther::Kind::WinRegistry || other.kind == ManifestOther::Kind::Shortcut ||
+                other.kind == ManifestOther::Kind::Folder || other.kind == ManifestOther::Kind::Delete ||
+                other.kind == ManifestOther::Kind::Backup)
+                lines.push_back("skipped: " + name + ": " + other.keyword + "=" + other.value +
+                                " (line " + std::to_string(other.line) + ")");
+    }
+    for (const PlannedIniEdit& edit : outcome.iniEdits) {
+        const ManifestIniLine& line = outcome.installers[edit.installer].manifest.iniLines[edit.line];
+        const std::string where = edit.path.empty() ? line.file : edit.path;
+        if (!edit.problem.empty())
+            lines.push_back("ini not edited: " + where + ": " + line.text + ": " + edit.problem);
+        else if (outcome.iniApplied)
+            lines.push_back(std::string(edit.changed ? "ini edited: " : "ini as asked already: ") + where + ": " +
+                            line.text);
+        else
+            lines.push_back(std::string(dryRun ? "ini (would be edited with --edit-ini): "
+                                               : "ini not edited (give --edit-ini): ") +
+                            where + ": " + line.text);
+    }
+    return lines;
+}
+
 void WriteText(const InstallOutcome& outcome, bool dryRun, std::ostream& out) {
     std::size_t written = 0;
     for (const PlannedFile& file : outcome.files) {
         if (const std::string line = Line(file, outcome, dryRun); !line.empty()) out << EscapeForLine(line) << '\n';
         if (file.Writes()) ++written;
     }
+    for (const std::string& line : InstallerLines(outcome, dryRun)) out << EscapeForLine(line) << '\n';
     for (const std::string& name : outcome.undone)
         out << "undone first: the install " << EscapeForLine(name) << ", which a run that was stopped left half done\n";
     if (outcome.kind == InstallOutcome::Kind::Nothing && !outcome.installedAs.empty()) {
@@ -278,6 +327,8 @@ void WriteJson(const InstallOutcome& outcome, bool dryRun, std::ostream& out) {
     Json modified = Json::array();
     for (const auto& [file, warning] : outcome.check.modifiedStock)
         modified.push_back({{"file", JsonText(file)}, {"warning", JsonText(warning)}});
+    Json installer = Json::array();
+    for (const std::string& line : InstallerLines(outcome, dryRun)) installer.push_back(JsonText(line));
     Json errors = Json::array();
     for (const std::string& line : BrokenLines(outcome)) errors.push_back(JsonText(line));
     if (!outcome.failure.empty()) errors.push_back(JsonText(outcome.failure));
@@ -291,6 +342,7 @@ void WriteJson(const InstallOutcome& outcome, bool dryRun, std::ostream& out) {
                          {"files", files},
                          {"missing", missing},
                          {"modified_stock", modified},
+                         {"installer", installer},
                          {"undone", outcome.undone},
                          {"errors", errors}};
     out << "{";
@@ -365,10 +417,18 @@ std::vector<std::string> BrokenLines(const InstallOutcome& outcome) {
     return lines;
 }
 
+bool RequirementMissing(const InstallOutcome& outcome) {
+    for (const InstallerFacts& facts : outcome.installers)
+        for (const InstallerFacts::Requirement& requirement : facts.requirements)
+            if (!requirement.met) return true;
+    return false;
+}
+
 bool RefusedAny(const InstallOutcome& outcome) {
     return std::any_of(outcome.files.begin(), outcome.files.end(), [](const PlannedFile& file) {
         return file.decision == Decision::Refused &&
-               !(file.placement.refusal == Refusal::InstallerFile && file.conflict == Conflict::None);
+               !((file.placement.refusal == Refusal::InstallerFile || file.placement.refusal == Refusal::NotInManifest) &&
+                 file.conflict == Conflict::None);
     });
 }
 
@@ -407,10 +467,13 @@ void WriteRemovalReport(OutputFormat format, const RemovalOutcome& outcome, bool
         for (const RemovalStep& step : outcome.steps) steps.push_back(JsonText(StepLine(step, dryRun)));
         Json folders = Json::array();
         for (const std::string& folder : outcome.folders) folders.push_back(JsonText(folder));
+        Json ini = Json::array();
+        for (const std::string& edit : outcome.iniUndone) ini.push_back(JsonText(edit));
         out << OneLine({{"name", JsonText(outcome.record.name)},
                         {"dry_run", dryRun},
                         {"steps", steps},
-                        {"folders", folders}})
+                        {"folders", folders},
+                        {"ini_undone", ini}})
             << '\n';
         return;
     }
@@ -420,6 +483,8 @@ void WriteRemovalReport(OutputFormat format, const RemovalOutcome& outcome, bool
     for (const std::string& folder : outcome.folders)
         out << (dryRun ? "would remove the folder " : "removed the folder ") << EscapeForLine(folder)
             << (dryRun ? ", when empty" : "") << '\n';
+    for (const std::string& edit : outcome.iniUndone)
+        out << (dryRun ? "would undo the ini edit " : "undid the ini edit ") << EscapeForLine(edit) << '\n';
     out << (dryRun ? "Would remove the install " : "Removed the install ") << EscapeForLine(outcome.record.name)
         << (dryRun ? "; nothing was changed (--dry-run).\n" : ".\n");
 }

@@ -19,6 +19,8 @@ std::vector<std::string> BrokenLines(const InstallOutcome& outcome);
 // Whether a file was left out that the user must hear of (exit status 1): every refusal but the
 // installer's own files.
 bool RefusedAny(const InstallOutcome& outcome);
+// Whether an installer file requires a product that the installation has no install of.
+bool RequirementMissing(const InstallOutcome& outcome);
 
 // The plan and what became of it, in the format asked for:
 //   text  one line a file ("installed FILE from SOURCE: ENTRY (WHY)", "already there: FILE (WHY)",

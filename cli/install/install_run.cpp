@@ -23,6 +23,7 @@ int Install(const InstallCommand& command, ListingStore& listings, const std::st
     request.sources = command.sources;
     request.dryRun = command.dryRun;
     request.force = command.force;
+    request.editIni = command.editIni;
     const InstallOutcome outcome = InstallDownload(listings, installDir, GameUserFolder(), stock, request);
     WriteInstallReport(command.format, outcome, command.dryRun, installDir, out);
     for (const std::string& problem : outcome.problems) kProgram.Failed("could not undo: " + problem, err);
@@ -42,7 +43,7 @@ int Install(const InstallCommand& command, ListingStore& listings, const std::st
     case InstallOutcome::Kind::Nothing: break;
     }
     if (!kProgram.Flushed(out, err)) return kExitCannotRun;
-    return RefusedAny(outcome) || outcome.check.Found() ? kExitFound : kExitOk;
+    return RefusedAny(outcome) || outcome.check.Found() || RequirementMissing(outcome) ? kExitFound : kExitOk;
 }
 
 int List(const InstallCommand& command, const std::string& installDir, std::ostream& out, std::ostream& err) {

@@ -1,5 +1,7 @@
 #include "install/setup/install_commit.h"
 
+#include "install/setup/ini_files.h"
+
 #include "install/setup/sha256.h"
 #include "platform/code_page.h"
 #include "platform/file_error.h"
@@ -72,6 +74,12 @@ void RollBack(InstallTree& tree, const InstallRecord& record, std::vector<std::s
     for (auto folder = record.folders.rbegin(); folder != record.folders.rend(); ++folder) {
         std::string why;
         if (tree.RemoveFolder(*folder, &why) == TargetFolder::FolderRemoval::Failed) problem(*folder, why);
+    }
+    // Ini edits are made only after the Committing record holds them: each inverse undoes what
+    // its edit did, and leaves an edit that was never made as it finds it.
+    if (record.state == InstallRecord::State::Committing && !record.iniEdits.empty()) {
+        std::vector<std::string> left;
+        UndoIniEdits(record.iniEdits, false, nullptr, problems ? problems : &left);
     }
     tree.Forget();
 }

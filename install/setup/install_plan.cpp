@@ -5,6 +5,8 @@
 #include "install/setup/install_commit.h"
 #include "install/setup/install_record.h"
 #include "install/setup/install_tree.h"
+#include "install/setup/installer_targets.h"
+#include "install/setup/umod_manifest.h"
 #include "install/stock_set.h"
 #include "platform/code_page.h"
 
@@ -52,6 +54,10 @@ PlannedFile PlanItem(std::size_t index, const DownloadItem& item, const SourceSh
     }
     if (item.tooDeep) {
         refuse(Placement::Refusal::TooDeep);
+        return file;
+    }
+    if (item.entry.installerOwn) {
+        refuse(Placement::Refusal::InstallerFile);
         return file;
     }
     file.placement = PlaceFile(item.path.parts, shape, layout);
@@ -135,19 +141,54 @@ void DecideAgainstExisting(PlannedFile& file, InstallTree& tree, const StockSet&
 
 std::vector<PlannedFile> PlanFiles(const std::vector<DownloadSource>& sources, const std::vector<DownloadItem>& items,
                                    const GameLayout& layout) {
+    // An installer's files are placed by the paths its manifest copies them to, which pass the
+    // same checks as an entry's own path.
+    std::vector<DownloadItem> placed = items;
+    std::vector<std::optional<Placement::Refusal>> refusals(items.size());
+    for (std::size_t source = 0; source < sources.size(); ++source) {
+        if (!sources[source].manifest) continue;
+        const Manifest manifest = ParseManifest(*sources[source].manifest);
+        std::vector<std::size_t> indexes;
+        std::vector<std::string> paths;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].source == source && items[i].entry.kind == SourceEntry::Kind::File) {
+                indexes.push_back(i);
+                paths.push_back(items[i].entry.path);
+            }
+        const std::vector<InstallerTarget> targets = InstallerTargets(manifest, paths);
+        for (std::size_t k = 0; k < indexes.size(); ++k) {
+            const InstallerTarget& target = targets[k];
+            if (target.kind == InstallerTarget::Kind::Path && target.path != paths[k] && items[indexes[k]].path.Safe())
+                placed[indexes[k]].path = ParseEntryPath(target.path);
+            else if (target.kind == InstallerTarget::Kind::InstallerOwn)
+                refusals[indexes[k]] = Placement::Refusal::InstallerFile;
+            else if (target.kind == InstallerTarget::Kind::NotNamed)
+                refusals[indexes[k]] = Placement::Refusal::NotInManifest;
+        }
+    }
     std::vector<SourceShape> shapes;
     for (std::size_t source = 0; source < sources.size(); ++source) {
         std::vector<const std::vector<std::string>*> paths;
-        for (const DownloadItem& item : items)
-            if (item.source == source && item.path.Safe() && item.entry.kind == SourceEntry::Kind::File)
-                paths.push_back(&item.path.parts);
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            if (placed[i].source == source && placed[i].path.Safe() && placed[i].entry.kind == SourceEntry::Kind::File &&
+                !refusals[i])
+                paths.push_back(&placed[i].path.parts);
         shapes.push_back(ShapeOf(paths, sources[source].stem, layout));
     }
     std::vector<PlannedFile> files;
     files.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i)
-        files.push_back(PlanItem(i, items[i], shapes[items[i].source], layout));
-    FindClashes(files, items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        files.push_back(PlanItem(i, placed[i], shapes[items[i].source], layout));
+        PlannedFile& file = files.back();
+        if (refusals[i] && file.decision != Decision::Hostile && file.decision != Decision::Opened) {
+            file.decision = Decision::Refused;
+            file.placement = {};
+            file.placement.kind = Placement::Kind::Refuse;
+            file.placement.refusal = *refusals[i];
+            file.target.clear();
+        }
+    }
+    FindClashes(files, placed);
     return files;
 }
 

@@ -55,13 +55,7 @@ std::string RecordText(const InstallRecord& record) {
     }
     Json edits = Json::array();
     for (const InstallRecord::IniEdit& edit : record.iniEdits)
-        edits.push_back({{"file", edit.file},
-                         {"section", edit.section},
-                         {"key", edit.key},
-                         {"value", edit.value},
-                         {"action", edit.action},
-                         {"undo", edit.undo},
-                         {"before", edit.before}});
+        edits.push_back({{"file", edit.file}, {"line", edit.line}, {"edit", edit.edit}, {"undo", edit.undo}});
     const Json head = {{"format", kFormat},        {"name", record.name}, {"state", StateName(record.state)},
                        {"run", record.run},        {"time", record.time}, {"sources", record.sources},
                        {"folders", record.folders}};
@@ -104,12 +98,9 @@ std::optional<InstallRecord> ParseRecord(std::string_view text, std::string* why
         for (const Json& entry : json.at("ini_edits")) {
             InstallRecord::IniEdit edit;
             edit.file = entry.at("file").get<std::string>();
-            edit.section = entry.at("section").get<std::string>();
-            edit.key = entry.at("key").get<std::string>();
-            edit.value = entry.at("value").get<std::string>();
-            edit.action = entry.at("action").get<std::string>();
+            edit.line = entry.value("line", "");
+            edit.edit = entry.at("edit").get<std::string>();
             edit.undo = entry.at("undo").get<std::string>();
-            edit.before = entry.value("before", "");
             record.iniEdits.push_back(std::move(edit));
         }
         return record;

@@ -31,15 +31,12 @@ struct InstallRecord {
         // the installs that brought it is removed.
         bool shared = false;
     };
-    // One change to an ini file, with its inverse, which removal applies.
+    // One change to an ini file, with its inverse, which removal applies (IniEditText's lines).
     struct IniEdit {
-        std::string file; // relative to the install directory, or to the user's game folder
-        std::string section;
-        std::string key;
-        std::string value;
-        std::string action; // what was done: "add", "set", "remove", "remove-value"
-        std::string undo;   // what undoes it, in the same words
-        std::string before; // for a set: the value it replaced ("" for none)
+        std::string file; // the ini file's path on disk
+        std::string line; // for people: the installer's line that asked it ("AddIni=UT2004.ini,...")
+        std::string edit; // what was done
+        std::string undo; // what undoes it
     };
 
     std::string name;

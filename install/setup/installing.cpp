@@ -1,6 +1,8 @@
 #include "install/setup/installing.h"
 
 #include "install/game_lookup.h"
+#include "install/setup/ini_edit.h"
+#include "install/setup/ini_files.h"
 #include "install/setup/install_commit.h"
 #include "install/setup/install_records.h"
 #include "install/setup/install_tree.h"
@@ -123,6 +125,120 @@ bool AnyInstall(const std::vector<PlannedFile>& files) {
     return false;
 }
 
+
+bool SameText(std::string_view a, std::string_view b) { return FoldedPath(std::string(a)) == FoldedPath(std::string(b)); }
+
+// The installer files of the download, with their manifests, CRCs and requirements.
+std::vector<InstallerFacts> InstallersOf(const Download& download, const std::vector<InstallRecord>& existing) {
+    std::vector<InstallerFacts> installers;
+    for (std::size_t index = 0; index < download.Sources().size(); ++index) {
+        const DownloadSource& source = download.Sources()[index];
+        if (source.kind != SourceKind::Installer || source.folder) continue;
+        InstallerFacts facts;
+        facts.source = index;
+        facts.crc = source.crc;
+        facts.hasManifest = source.manifest.has_value();
+        if (source.manifest) facts.manifest = ParseManifest(*source.manifest);
+        installers.push_back(std::move(facts));
+    }
+    for (InstallerFacts& facts : installers)
+        for (const ManifestRequirement& wanted : facts.manifest.requirements) {
+            bool met = SameText(wanted.product, "UT2004");
+            for (const InstallRecord& record : existing)
+                met = met || (record.state == InstallRecord::State::Installed && SameText(record.name, wanted.product));
+            for (const InstallerFacts& other : installers)
+                met = met || (&other != &facts && SameText(other.manifest.product, wanted.product));
+            facts.requirements.push_back({wanted, met});
+        }
+    return installers;
+}
+
+// The name an install is recorded under: the first installer's Product=, else the first source's name.
+std::string NameFor(const Download& download, const std::vector<InstallerFacts>& installers) {
+    for (const InstallerFacts& facts : installers)
+        if (!facts.manifest.product.empty()) return facts.manifest.product;
+    return download.Sources().front().stem;
+}
+
+// The ini file that an installer's line is about: the game's own ini (the one it reads) for
+// UT2004.ini, else the file of that name in System. Empty, with *whyNot, for a path that leaves System.
+std::string IniPathFor(const ManifestIniLine& line, const std::string& installDir, const std::string& gameIni,
+                       std::string* whyNot) {
+    const EntryPath path = ParseEntryPath(line.iniPath);
+    if (!path.Safe() || path.parts.empty()) {
+        *whyNot = line.file + ": not a file of System";
+        return {};
+    }
+    if (path.parts.size() == 1 && SameText(path.parts.front(), "UT2004.ini") && !gameIni.empty()) return gameIni;
+    return installDir + "/System/" + path.Joined();
+}
+
+std::vector<PlannedIniEdit> PlanIniEdits(const std::vector<InstallerFacts>& installers, const std::string& installDir,
+                                         const std::string& gameIni) {
+    std::vector<PlannedIniEdit> edits;
+    for (std::size_t i = 0; i < installers.size(); ++i)
+        for (std::size_t line = 0; line < installers[i].manifest.iniLines.size(); ++line) {
+            PlannedIniEdit edit;
+            edit.installer = i;
+            edit.line = line;
+            edit.path = IniPathFor(installers[i].manifest.iniLines[line], installDir, gameIni, &edit.problem);
+            edits.push_back(std::move(edit));
+        }
+    return edits;
+}
+
+// One ini file as it was, and as the edits leave it.
+struct IniChange {
+    std::string path;
+    std::optional<std::string> before;
+    std::optional<std::string> after;
+};
+
+// Applies the ini edits in memory, in order: each edit that changes its file is recorded with its
+// inverse. An edit that cannot be applied is left out, with its problem. False, with *whyNot, when
+// an ini cannot be read.
+bool PrepareIniEdits(InstallOutcome& outcome, std::vector<IniChange>* changes, std::string* whyNot) {
+    for (PlannedIniEdit& planned : outcome.iniEdits) {
+        if (planned.path.empty()) continue;
+        const ManifestIniLine& line = outcome.installers[planned.installer].manifest.iniLines[planned.line];
+        auto change = std::find_if(changes->begin(), changes->end(),
+                                   [&](const IniChange& c) { return c.path == planned.path; });
+        if (change == changes->end()) {
+            IniChange read{planned.path, {}, {}};
+            if (!ReadIniFile(planned.path, &read.before, whyNot)) return false;
+            read.after = read.before;
+            changes->push_back(std::move(read));
+            change = changes->end() - 1;
+        }
+        std::string why;
+        std::optional<IniEditOutcome> done = ApplyIniEdit(change->after, line.edit, &why);
+        if (!done) {
+            planned.problem = why;
+            continue;
+        }
+        if (!done->changed || !done->inverse) continue;
+        change->after = std::move(done->bytes);
+        planned.changed = true;
+        outcome.record.iniEdits.push_back({planned.path, line.text, IniEditText(line.edit), IniEditText(*done->inverse)});
+    }
+    return true;
+}
+
+// Writes the ini files as the edits leave them; a failure puts back those written: false, with *whyNot.
+bool WriteIniChanges(const std::vector<IniChange>& changes, std::vector<std::string>* problems, std::string* whyNot) {
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].after == changes[i].before || WriteIniFile(changes[i].path, changes[i].after, whyNot)) continue;
+        *whyNot = changes[i].path + ": " + *whyNot;
+        for (std::size_t k = 0; k < i; ++k) {
+            std::string why;
+            if (changes[k].after != changes[k].before && !WriteIniFile(changes[k].path, changes[k].before, &why))
+                problems->push_back(changes[k].path + ": " + why);
+        }
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool UndoInterrupted(const std::string& installDir, std::vector<std::string>* undone,
@@ -180,7 +296,9 @@ InstallOutcome InstallDownload(ListingStore& listings, const std::string& instal
         outcome.files = PlanFiles(download, layout);
         if (HasHostile(outcome.files)) return failed(InstallOutcome::Kind::Broken, {});
         MatchInstallation(outcome.files, tree, &outcome.newFolders);
-        record.name = InstallRecords::FreeName(download.Sources().front().stem, existing);
+        outcome.installers = InstallersOf(download, existing);
+        outcome.iniEdits = PlanIniEdits(outcome.installers, installDir, search->iniPath);
+        record.name = InstallRecords::FreeName(NameFor(download, outcome.installers), existing);
         record.files = RecordFiles(download, outcome.files, record.run);
         record.folders = outcome.newFolders;
 
@@ -211,12 +329,26 @@ InstallOutcome InstallDownload(ListingStore& listings, const std::string& instal
         outcome.kind = InstallOutcome::Kind::Installed;
         if (request.dryRun) return outcome;
 
-        record.state = InstallRecord::State::Committing;
-        if (!records.Write(record, &why)) {
+        std::vector<IniChange> iniChanges;
+        if (request.editIni && !PrepareIniEdits(outcome, &iniChanges, &why)) {
             RollBack(tree, record, &outcome.problems);
             records.Remove(record.name, nullptr);
             return failed(InstallOutcome::Kind::Failed, why);
         }
+        record.state = InstallRecord::State::Committing;
+        if (!records.Write(record, &why)) {
+            record.iniEdits.clear();
+            RollBack(tree, record, &outcome.problems);
+            records.Remove(record.name, nullptr);
+            return failed(InstallOutcome::Kind::Failed, why);
+        }
+        if (!WriteIniChanges(iniChanges, &outcome.problems, &why)) {
+            record.iniEdits.clear();
+            RollBack(tree, record, &outcome.problems);
+            records.Remove(record.name, nullptr);
+            return failed(InstallOutcome::Kind::Failed, why);
+        }
+        outcome.iniApplied = request.editIni;
         staged = false; // from here CommitInstall undoes what fails
         if (!CommitInstall(tree, records, record, &why)) return failed(InstallOutcome::Kind::Failed, why);
     } catch (const std::bad_alloc&) {

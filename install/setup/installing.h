@@ -3,6 +3,7 @@
 #include "install/setup/after_check.h"
 #include "install/setup/install_plan.h"
 #include "install/setup/install_record.h"
+#include "install/setup/umod_manifest.h"
 #include "install/sources/download.h"
 #include "install/stock_set.h"
 
@@ -19,7 +20,32 @@ struct InstallRequest {
     std::vector<std::string> sources;
     bool dryRun = false; // the plan alone: nothing is written anywhere in the installation
     bool force = false;  // replace another file of a name (kept as a backup), install another game's packages
+    bool editIni = false; // apply the ini lines of installer files to the game's ini
     SourceLimits limits;
+};
+
+// What an installer file of the download says besides its files.
+struct InstallerFacts {
+    std::size_t source = 0; // in the download
+    bool hasManifest = false;
+    Manifest manifest;
+    std::optional<UmodCrcCheck> crc; // none when it could not be computed
+    // Each Requires=, and whether the installation has it: the game itself (Product=UT2004), an
+    // install recorded under the product's name, or an installer of this download.
+    struct Requirement {
+        ManifestRequirement wanted;
+        bool met = false;
+    };
+    std::vector<Requirement> requirements;
+};
+
+// One ini line of an installer: the file it is about and what became of it.
+struct PlannedIniEdit {
+    std::size_t installer = 0; // in InstallOutcome::installers
+    std::size_t line = 0;      // in its manifest's iniLines
+    std::string path;          // the ini on disk: the game's own ini, or one of System
+    bool changed = false;      // applied (with --edit-ini), and the file changed
+    std::string problem;       // why it is not applied: its file is no ini of the game, it cannot be written
 };
 
 // What one install did, or would do.
@@ -41,6 +67,9 @@ struct InstallOutcome {
     std::vector<std::string> undone;   // interrupted installs undone first, by name
     std::vector<std::string> problems; // what could not be undone of them, or of this run
     AfterCheck check;                  // a real run's packages (written, or there already), as the game loads them
+    std::vector<InstallerFacts> installers;
+    std::vector<PlannedIniEdit> iniEdits; // every ini line of the installers, in order
+    bool iniApplied = false;              // the ini edits were applied (--edit-ini, a real run)
 };
 
 // Installs the sources into the installation: the whole run, all or nothing (see the README's

@@ -61,6 +61,7 @@ struct Placement {
         Link,          // a symbolic or hard link
         NotAFile,      // a device, a pipe, a socket
         TooDeep,       // an archive inside archives deeper than the limits allow
+        NotInManifest, // a file of an installer that its Manifest.ini does not copy
     };
     Kind kind = Kind::Skip;
     Rule rule = Rule::None;

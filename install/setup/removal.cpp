@@ -1,5 +1,7 @@
 #include "install/setup/removal.h"
 
+#include "install/setup/ini_files.h"
+
 #include "install/setup/install_commit.h"
 #include "install/setup/install_records.h"
 #include "install/setup/installing.h"
@@ -172,10 +174,13 @@ RemovalOutcome RemoveInstall(const std::string& installDir, const std::string& n
     }
     if (dryRun) {
         outcome.folders.assign(record.folders.rbegin(), record.folders.rend());
+        UndoIniEdits(record.iniEdits, true, &outcome.iniUndone, &outcome.problems);
         return outcome;
     }
+    UndoIniEdits(record.iniEdits, false, &outcome.iniUndone, &outcome.problems);
     InstallRecord left = record;
     left.files.clear();
+    left.iniEdits.clear(); // undone above, each as far as it could be
     left.folders.clear();
     for (RemovalStep& step : outcome.steps) {
         Do(*tree, step);

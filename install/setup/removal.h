@@ -42,6 +42,7 @@ struct RemovalOutcome {
     std::vector<RemovalStep> steps;
     std::vector<std::string> folders; // made by the install and removed now (a dry run: to be, when empty)
     std::vector<std::string> undone;  // interrupted installs undone first
+    std::vector<std::string> iniUndone; // its ini edits undone, last first: "FILE: LINE"
     std::vector<std::string> problems;
 
     bool KeptSomething() const;

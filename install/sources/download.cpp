@@ -3,6 +3,7 @@
 #include "install/sources/archive_source.h"
 #include "install/sources/folder_source.h"
 #include "install/sources/random_access_input.h"
+#include "install/sources/umod_source.h"
 #include "platform/file_name.h"
 #include "platform/file_system.h"
 #include "platform/scratch_file.h"
@@ -146,8 +147,8 @@ Source* Download::ReaderOf(std::size_t index) {
         input = std::make_unique<RandomAccessFile>(std::move(*file));
     }
     if (source.kind == SourceKind::Installer) {
-        Fail(DownloadFailure::Kind::NoReader, index, std::nullopt, "the game's installer files");
-        return nullptr;
+        opened.reader = std::make_unique<UmodSource>(std::move(input));
+        return opened.reader.get();
     }
     opened.reader = std::make_unique<ArchiveSource>(std::move(input));
     return opened.reader.get();
@@ -217,6 +218,11 @@ void Download::SurveySource(std::size_t index) {
         &why);
     opened.itemCount = items_.size() - opened.firstItem;
     if (!walked && !stopped) Fail(DownloadFailure::Kind::CannotRead, index, std::nullopt, why);
+    if (walked && sources_[index].kind == SourceKind::Installer) {
+        auto& installer = static_cast<UmodSource&>(*reader);
+        sources_[index].manifest = installer.ManifestBytes(kLargestManifest);
+        sources_[index].crc = installer.CheckCrc(&why);
+    }
 }
 
 void Download::Survey() {

@@ -4,6 +4,7 @@
 #include "install/sources/source.h"
 #include "install/sources/source_kind.h"
 #include "install/sources/source_limits.h"
+#include "install/sources/umod_file.h"
 
 #include <functional>
 #include <memory>
@@ -26,7 +27,14 @@ struct DownloadSource {
     std::optional<std::size_t> parent; // the source that holds it
     std::size_t fromItem = 0;          // its entry there
     int depth = 0;                     // 0 for a source given, 1 for one inside it, ...
+    // An installer file's Manifest.ini, as bytes (none when it holds none, or one of more than
+    // kLargestManifest bytes), and its CRC, stored and computed (none when a read failed).
+    std::optional<std::string> manifest;
+    std::optional<UmodCrcCheck> crc;
 };
+
+// The most bytes of an installer file's Manifest.ini that are read.
+inline constexpr std::uint64_t kLargestManifest = 1024 * 1024;
 
 // One entry of a source, as the survey found it.
 struct DownloadItem {

@@ -23,6 +23,7 @@ struct SourceEntry {
     std::string linkTarget;
     std::optional<std::uint64_t> size; // as the source claims it, which only its bytes prove
     bool encrypted = false;            // its bytes cannot be read without a password
+    bool installerOwn = false;         // an installer file's own (its Manifest.ini): never installed
 };
 
 // The bytes of one file entry, read forward once.

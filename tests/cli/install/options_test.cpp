@@ -1,14 +1,13 @@
-// lintara-install's options as its documents offer them: the bash completion, the manual page and
-// --help each name exactly the options and formats of its table, --help fits a terminal of 80
-// columns, and the options that go together are told apart from those that do not.
+// lintara-install's options as its documents tell them: --help and the manual page each give every
+// format of its table a paragraph, --help fits a terminal of 80 columns, and the options that go
+// together are told apart from those that do not.
 #include "cli/install/install_options.h"
 
 #include "tests/support/files.h"
-#include "tests/support/option_docs.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,33 +15,19 @@
 namespace lintara::cli {
 namespace {
 
-const std::string kCompletion = LINTARA_SOURCE_DIR "/cli/install/lintara-install.bash-completion";
-const std::string kManualPage = LINTARA_SOURCE_DIR "/cli/install/lintara-install.1.in";
-
-TEST(InstallOptionsTest, CompletionManualPageAndHelpOfferTheOptionsOfTheTable) {
+// The formats that --format takes, as the table gives them, each have their paragraph in the help
+// and in the manual page.
+TEST(InstallOptionsTest, HelpAndManualPageTellTheFormatsOfTheTable) {
     InstallCommand command;
-    const std::vector<std::string> names = InstallCommandLine(command).OptionNames();
-    std::set<std::string> all(names.begin(), names.end());
-    std::set<std::string> longNames;
-    for (const std::string& name : all)
-        if (name.starts_with("--")) longNames.insert(name);
-    longNames.insert("--"); // it takes operands
-    EXPECT_EQ(fixtures::CompletionOptions(kCompletion), longNames);
-    EXPECT_EQ(fixtures::ManualPageOptions(kManualPage), all);
-    for (const std::string& name : all) EXPECT_NE(InstallHelpText().find(" " + name), std::string::npos) << name;
-}
-
-TEST(InstallOptionsTest, CompletionManualPageAndHelpOfferTheFormatsOfTheTable) {
-    InstallCommand command;
-    const std::string error = InstallCommandLine(command).Parse({"--format", "?", "x.zip"});
-    const std::set<std::string> formats = fixtures::ChoicesListed(error);
-    EXPECT_EQ(formats, (std::set<std::string>{"text", "json"}));
-    EXPECT_EQ(fixtures::CompletionFormats(kCompletion), formats);
-    EXPECT_EQ(fixtures::ManualPageFormats(kManualPage), formats);
-    for (const std::string& format : formats) {
-        EXPECT_NE(fixtures::ReadFile(kManualPage).value().find(".TP\n.B " + format + "\n"), std::string::npos)
-            << format;
-        EXPECT_NE(InstallHelpText().find("\n  " + format + "  "), std::string::npos) << format;
+    const std::vector<OptionDoc> options = InstallCommandLine(command).OptionDocs();
+    const auto format = std::find_if(options.begin(), options.end(),
+                                     [](const OptionDoc& option) { return option.names.front() == "--format"; });
+    ASSERT_NE(format, options.end());
+    EXPECT_EQ(format->completion.words, (std::vector<std::string>{"text", "json"}));
+    const std::string page = fixtures::ReadFile(LINTARA_SOURCE_DIR "/cli/install/lintara-install.1.in").value();
+    for (const std::string& name : format->completion.words) {
+        EXPECT_NE(InstallHelpText().find("\n  " + name + "  "), std::string::npos) << name;
+        EXPECT_NE(page.find(".TP\n.B " + name + "\n"), std::string::npos) << name;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/files.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/tree_snapshot.h"
+#include "tests/support/umod_writer.h"
 #include "tests/support/uz2_writer.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,10 @@ protected:
         return archive.FileFrom(path, fixtures::Corpus() / kPackages.at(name));
     }
 
-    InstallOutcome Install(const std::vector<std::string>& sources, bool force = false, bool dryRun = false) {
+    InstallOutcome Install(const std::vector<std::string>& sources, bool force = false, bool dryRun = false,
+                           bool editIni = false) {
         InstallRequest request;
+        request.editIni = editIni;
         for (const std::string& source : sources) request.sources.push_back((tree / source).string());
         request.force = force;
         request.dryRun = dryRun;
@@ -434,6 +437,183 @@ TEST_F(InstallTest, ARunKilledMidwayIsUndoneByTheNext) {
     EXPECT_EQ(next.undone, std::vector<std::string>{"Pack"});
     EXPECT_EQ(next.kind, InstallOutcome::Kind::Installed);
     RemoveAndCompare("Pack");
+}
+
+// An installer file: the files its Manifest.ini copies go where it says (Dest= too, Src= with
+// wildcards), its own files and those no line copies are not installed, its Product= names the
+// record; the same inside a zip. Removed, the installation is as it was.
+TEST_F(InstallTest, AnInstallerFileInstallsWhatItsManifestCopies) {
+    const std::string manifest = "[Setup]\r\nProduct=Lumpy Pack\r\nGroup=SetupGroup\r\nGroup=Content\r\n"
+                                 "[SetupGroup]\r\nCopy=(Src=System\\Manifest.*,Flags=3)\r\n"
+                                 "[Content]\r\nFile=(Src=Maps\\Auto*.ut2)\r\nFile=(Src=System\\HealLinkGun.u)\r\n"
+                                 "File=(Src=Tex.utx,Dest=Textures\\SSRminiBallProj2.utx)\r\n";
+    const std::vector<fixtures::UmodMember> members = {
+        {"System\\Manifest.ini", manifest, 3},
+        {"System\\Manifest.int", "[Setup]\r\nLocalProduct=Lumpy\r\n", 3},
+        {"Maps\\Auto0.ut2", Corpus("Auto0.ut2")},
+        {"System\\HealLinkGun.u", Corpus("HealLinkGun.u")},
+        {"Tex.utx", Corpus("SSRminiBallProj2.utx")},
+        {"Extra\\Stray.txt", "not named"},
+    };
+    const std::string bytes = fixtures::UmodBytes(members);
+    tree.AddFile("Lumpy.ut4mod", bytes);
+    ArchiveWriter zip;
+    zip.File("Lumpy.ut4mod", bytes);
+    const std::string zipped = Source("Zipped.zip", zip);
+    for (const std::string& source : {std::string("Lumpy.ut4mod"), zipped}) {
+        SCOPED_TRACE(source);
+        const InstallOutcome outcome = Install({source});
+        ASSERT_EQ(outcome.kind, InstallOutcome::Kind::Installed) << outcome.failure;
+        EXPECT_EQ(outcome.record.name, "Lumpy Pack");
+        const std::map<std::string, std::string> expected = {
+            {"System/Manifest.ini", Refused(Conflict::None)},
+            {"System/Manifest.int", Refused(Conflict::None)},
+            {"Maps/Auto0.ut2", "Maps/Auto0.ut2"},
+            {"System/HealLinkGun.u", "System/HealLinkGun.u"},
+            {"Tex.utx", "Textures/SSRminiBallProj2.utx"},
+            {"Extra/Stray.txt", Refused(Conflict::None)},
+        };
+        EXPECT_EQ(Plan(outcome), expected);
+        EXPECT_EQ(Installed("Textures/SSRminiBallProj2.utx"), Corpus("SSRminiBallProj2.utx"));
+        EXPECT_FALSE(Installed("System/Manifest.ini"));
+        ASSERT_EQ(outcome.installers.size(), 1u);
+        ASSERT_TRUE(outcome.installers[0].crc);
+        EXPECT_TRUE(outcome.installers[0].crc->Matches());
+        RemoveAndCompare("Lumpy Pack");
+    }
+}
+
+// A cut or lying installer file installs nothing and says why; a CRC that differs is a warning
+// only; a manifest path or an entry that climbs out is hostile.
+TEST_F(InstallTest, ABrokenInstallerFileInstallsNothingAndABadCrcIsAWarning) {
+    const std::string good = fixtures::UmodBytes({{"Maps\\Auto0.ut2", Corpus("Auto0.ut2")}});
+    const std::size_t trailer = good.size() - 20;
+    const auto patched = [&](std::size_t at, std::uint32_t value) {
+        std::string bytes = good;
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const std::uint32_t directory = static_cast<std::uint8_t>(good[trailer + 4]) |
+                                    static_cast<std::uint32_t>(static_cast<std::uint8_t>(good[trailer + 5])) << 8 |
+                                    static_cast<std::uint32_t>(static_cast<std::uint8_t>(good[trailer + 6])) << 16;
+    std::string hugeCount = good;
+    hugeCount[directory] = static_cast<char>(0x7F); // a compact index that goes on for more bytes
+    hugeCount[directory + 1] = static_cast<char>(0xFF);
+    const std::vector<std::pair<std::string, std::string>> broken = {
+        {"Cut.ut4mod", good.substr(0, good.size() - 7)},
+        {"PastEnd.ut4mod", patched(trailer + 4, static_cast<std::uint32_t>(good.size()) + 100)},
+        {"HugeCount.ut4mod", hugeCount},
+        {"Climbs.ut4mod", fixtures::UmodBytes({{"..\\..\\Evil.u", Corpus("HealLinkGun.u")}})},
+        {"DestClimbs.ut4mod",
+         fixtures::UmodBytes({{"System\\Manifest.ini", "[Setup]\nProduct=X\nGroup=G\n[G]\nFile=(Src=A.u,Dest=..\\A.u)\n", 3},
+                              {"A.u", Corpus("HealLinkGun.u")}})},
+    };
+    for (const auto& [name, bytes] : broken) {
+        SCOPED_TRACE(name);
+        tree.AddFile(name, bytes);
+        const InstallOutcome outcome = Install({name});
+        EXPECT_EQ(outcome.kind, InstallOutcome::Kind::Broken);
+        EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").FileChanges(*before), "");
+    }
+    tree.AddFile("BadCrc.ut4mod", patched(trailer + 16, 0x12345678));
+    const InstallOutcome outcome = Install({"BadCrc.ut4mod"});
+    ASSERT_EQ(outcome.kind, InstallOutcome::Kind::Installed);
+    ASSERT_TRUE(outcome.installers.at(0).crc);
+    EXPECT_EQ(outcome.installers[0].crc->stored, 0x12345678u);
+    EXPECT_FALSE(outcome.installers[0].crc->Matches());
+    EXPECT_EQ(Installed("Maps/Auto0.ut2"), Corpus("Auto0.ut2"));
+}
+
+// Requires= is met by the game itself and by an install recorded under the product's name.
+TEST_F(InstallTest, RequirementsAreCheckedAgainstTheRecordedInstalls) {
+    const auto installer = [&](const std::string& name, const std::string& setup, const std::string& file) {
+        tree.AddFile(name, fixtures::UmodBytes({{"System\\Manifest.ini", "[Setup]\n" + setup + "Group=G\n[G]\nFile=(Src=" +
+                                                                                file + ")\n[Game]\nProduct=UT2004\n"
+                                                                                "[Base]\nProduct=Base Pack\nVersion=2\n",
+                                                 3},
+                                                {file, file == "Maps\\Auto0.ut2" ? Corpus("Auto0.ut2")
+                                                                                 : Corpus("HealLinkGun.u")}}));
+    };
+    installer("Addon.ut4mod", "Product=Addon\nRequires=Game\nRequires=Base\n", "Maps\\Auto0.ut2");
+    installer("Base.ut4mod", "Product=Base Pack\n", "System\\HealLinkGun.u");
+    const auto met = [](const InstallOutcome& outcome) {
+        std::vector<bool> met;
+        for (const InstallerFacts::Requirement& r : outcome.installers.at(0).requirements) met.push_back(r.met);
+        return met;
+    };
+    EXPECT_EQ(met(Install({"Addon.ut4mod"}, false, true)), (std::vector<bool>{true, false}));
+    ASSERT_EQ(Install({"Base.ut4mod"}).kind, InstallOutcome::Kind::Installed);
+    EXPECT_EQ(met(Install({"Addon.ut4mod"})), (std::vector<bool>{true, true}));
+}
+
+// The ini lines are applied only with --edit-ini, to the game's ini: one line added or taken out,
+// the rest byte for byte (CR LF kept, the other values of a key of several lines kept), and undone
+// by the removal, in the reverse order, to the same bytes. Without --edit-ini the ini is untouched.
+TEST_F(InstallTest, IniLinesAreAppliedOnlyWhenAskedAndUndoneByTheRemoval) {
+    const std::string ini = "[Engine.GameEngine]\r\nServerPackages=Core\r\nServerPackages=Engine\r\n"
+                            "[Core.System]\r\nPaths=../System/*.u\r\nPaths=../Maps/*.ut2\r\nPaths=../Old/*.u\r\n"
+                            "[Mod.Settings]\r\nSpeed=1\r\nStale=yes\r\n";
+    tree.AddFile("ut/System/UT2004.ini", ini);
+    before.emplace(tree.Root() / "ut");
+    const std::string manifest = "[Setup]\r\nProduct=IniMod\r\nGroup=G\r\n[G]\r\nFile=(Src=System\\HealLinkGun.u)\r\n"
+                                 "AddIni=UT2004.ini,Engine.GameEngine.ServerPackages=HealLinkGun\r\n"
+                                 "Ini=System\\UT2004.ini,Mod.Settings.Speed=3\r\n"
+                                 "RemoveIni=UT2004.ini,Mod.Settings.Stale\r\n"
+                                 "RemovePath=UT2004.ini,Paths=../Old/*.u\r\n"
+                                 "AddIni=HealLinkGun.ini,HealLinkGun.Gun.Damage=20\r\n"
+                                 "WinRegistry=HKEY_LOCAL_MACHINE\\Software\\X=1\r\n";
+    tree.AddFile("IniMod.ut4mod", fixtures::UmodBytes({{"System\\Manifest.ini", manifest, 3},
+                                                       {"System\\HealLinkGun.u", Corpus("HealLinkGun.u")}}));
+    const InstallOutcome shown = Install({"IniMod.ut4mod"});
+    ASSERT_EQ(shown.kind, InstallOutcome::Kind::Installed);
+    EXPECT_EQ(shown.iniEdits.size(), 5u);
+    EXPECT_FALSE(shown.iniApplied);
+    EXPECT_TRUE(shown.record.iniEdits.empty());
+    EXPECT_EQ(Installed("System/UT2004.ini"), ini);
+    RemoveAndCompare("IniMod");
+
+    const InstallOutcome applied = Install({"IniMod.ut4mod"}, false, false, true);
+    ASSERT_EQ(applied.kind, InstallOutcome::Kind::Installed) << applied.failure;
+    EXPECT_TRUE(applied.iniApplied);
+    EXPECT_EQ(applied.record.iniEdits.size(), 5u);
+    EXPECT_EQ(Installed("System/UT2004.ini"),
+              "[Engine.GameEngine]\r\nServerPackages=Core\r\nServerPackages=Engine\r\nServerPackages=HealLinkGun\r\n"
+              "[Core.System]\r\nPaths=../System/*.u\r\nPaths=../Maps/*.ut2\r\n"
+              "[Mod.Settings]\r\nSpeed=3\r\n");
+    EXPECT_TRUE(Installed("System/HealLinkGun.ini"));
+    const RemovalOutcome removal = Remove("IniMod");
+    EXPECT_EQ(removal.iniUndone.size(), 5u);
+    EXPECT_EQ(removal.problems, std::vector<std::string>{});
+    EXPECT_EQ(Installed("System/UT2004.ini"), ini);
+    // The ini was written back: its bytes are as they were (above), its time is not.
+    EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").FileChanges(*before), "modified System/UT2004.ini\n");
+}
+
+// A failure at any rename, before or after the ini is written, puts its bytes back with
+// everything else.
+TEST_F(InstallTest, AFailureAfterTheIniEditsPutsTheIniBack) {
+    const std::string ini = "[Engine.GameEngine]\nServerPackages=Core\n";
+    tree.AddFile("ut/System/UT2004.ini", ini);
+    before.emplace(tree.Root() / "ut");
+    tree.AddFile("M.ut4mod",
+                 fixtures::UmodBytes({{"System\\Manifest.ini",
+                                       "[Setup]\nProduct=M\nGroup=G\n[G]\nFile=(Src=Maps\\Auto0.ut2)\n"
+                                       "AddIni=UT2004.ini,Engine.GameEngine.ServerPackages=Auto0\n",
+                                       3},
+                                      {"Maps\\Auto0.ut2", Corpus("Auto0.ut2")}}));
+    // The renames: the Staging record, the Committing record, the ini, the map, the last record.
+    for (int after = 0; after < 5; ++after) {
+        SCOPED_TRACE(after);
+        NewFile::FailAt(NewFile::Step::Rename, after, 1);
+        const InstallOutcome outcome = Install({"M.ut4mod"}, false, false, true);
+        NewFile::FailAt(std::nullopt);
+        EXPECT_EQ(outcome.kind, InstallOutcome::Kind::Failed);
+        EXPECT_EQ(outcome.problems, std::vector<std::string>{});
+        EXPECT_EQ(Installed("System/UT2004.ini"), ini);
+        // Once written, the ini is put back to its bytes (above), not to its time.
+        const std::string changes = TreeSnapshot(tree.Root() / "ut").FileChanges(*before);
+        EXPECT_EQ(changes, after < 3 ? "" : "modified System/UT2004.ini\n");
+    }
 }
 
 } // namespace
