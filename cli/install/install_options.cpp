@@ -79,13 +79,22 @@ bytes is left as it is; another one of its name is not replaced without
 other letter case is used as it is spelled there; two entries of one source
 that differ only in letter case are both refused.
 
+An installer file's Manifest.ini says what it copies (File=, Copy=: Src=,
+Dest=); its own files and those it does not copy are named and not
+installed, its Product= names the install, each Requires= is checked, and a
+CRC that differs is a warning. Its ini lines (Ini=, AddIni=, RemoveIni=,
+RemoveIniValue=, RemovePath=) are shown, and applied to the game's ini only
+with --edit-ini, one line each, with the run; --remove undoes them. Registry
+and shortcut lines are shown and skipped.
+
 It prints the plan, then does it, all or nothing: every file is written under
 a temporary name in its folder and checked, and only then are they renamed
 into place; a failure, or a run that is killed, leaves the installation as it
 was (a killed run is undone by the next one). Each install is recorded in
-Lintara/Installs/NAME.json in the installation, NAME being the download's
-name without its extension, with every file's size and SHA-256. Afterwards the
-installed packages are checked as the game loads them.
+Lintara/Installs/NAME.json in the installation, NAME being an installer's
+Product=, else the download's name without its extension, with every file's
+size and SHA-256. Afterwards the installed packages are checked as the game
+loads them.
 
 Options:
 )" + OptionList() +
@@ -97,10 +106,11 @@ Output, of an install:
           already there: FILE (WHY)
           not installed: SOURCE: ENTRY: WHY
         ("would install", "would replace" with --dry-run), then what the
-        checker finds missing and what to do next
+        checker finds missing and what to do next; an installer file's
+        lines (its CRC, Requires=, ini lines, lines skipped) come before it
   json  one object: "name", "dry_run", "result", "files" (each with "from",
         "entry", "to", "action", "why", "size", "sha256"), "missing",
-        "modified_stock", "undone" and "errors"
+        "modified_stock", "installer", "undone" and "errors"
 --list gives one paragraph an install (its name, time, sources and files),
 in json an array with one object an install, with "name", "state", "time",
 "sources", "files" and "folders". --remove gives one line a file: removed,
@@ -110,7 +120,8 @@ Exit status:
   0  everything was installed or was there already, and nothing is missing;
      the installs were listed; the install was removed whole
   1  the install was made, but a file was refused or something it needs is
-     missing; a removal kept a file that was changed since
+     missing (a package, or a product that an installer file requires); a
+     removal kept a file that was changed since
   2  nothing was installed: wrong usage, no install directory or one that
      cannot be used, a source that is broken or hostile, a write that failed;
      a removal that could not be done

@@ -158,7 +158,8 @@ std::vector<PlannedFile> PlanFiles(const std::vector<DownloadSource>& sources, c
         const std::vector<InstallerTarget> targets = InstallerTargets(manifest, paths);
         for (std::size_t k = 0; k < indexes.size(); ++k) {
             const InstallerTarget& target = targets[k];
-            if (target.kind == InstallerTarget::Kind::Path && target.path != paths[k] && items[indexes[k]].path.Safe())
+            const bool safe = items[indexes[k]].path.Safe();
+            if (target.kind == InstallerTarget::Kind::Path && target.path != paths[k] && safe)
                 placed[indexes[k]].path = ParseEntryPath(target.path);
             else if (target.kind == InstallerTarget::Kind::InstallerOwn)
                 refusals[indexes[k]] = Placement::Refusal::InstallerFile;
@@ -180,7 +181,9 @@ std::vector<PlannedFile> PlanFiles(const std::vector<DownloadSource>& sources, c
     for (std::size_t i = 0; i < items.size(); ++i) {
         files.push_back(PlanItem(i, placed[i], shapes[items[i].source], layout));
         PlannedFile& file = files.back();
-        if (refusals[i] && file.decision != Decision::Hostile && file.decision != Decision::Opened) {
+        const bool installerOwn =
+            file.decision == Decision::Refused && file.placement.refusal == Placement::Refusal::InstallerFile;
+        if (refusals[i] && file.decision != Decision::Hostile && file.decision != Decision::Opened && !installerOwn) {
             file.decision = Decision::Refused;
             file.placement = {};
             file.placement.kind = Placement::Kind::Refuse;

@@ -12,6 +12,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/tree_snapshot.h"
+#include "tests/support/umod_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,51 @@ TEST_F(InstallProgramTest, EverythingThereAlreadyIsStatusZero) {
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(again.out, "already there: Maps/DM-Foo.ut2 (a package of the same GUID; brought by Pack too)\n"
                          "Everything is there already, as the install Pack brought it: nothing to do.\n");
+}
+
+// An installer file: its own files named, a CRC that differs and a Requires= not met told (the
+// latter makes the status 1), the ini line shown and the ini untouched without --edit-ini, and
+// with it, edited and then undone by --remove.
+TEST_F(InstallProgramTest, AnInstallerFileTellsItsLinesAndEditsTheIniOnlyWhenAsked) {
+    const std::string ini = "[Engine.GameEngine]\r\nServerPackages=Core\r\n";
+    tree.AddFile("ut/System/UT2004.ini", ini);
+    std::string bytes = fixtures::UmodBytes(
+        {{"System\\Manifest.ini",
+          "[Setup]\r\nProduct=Bots\r\nRequires=Base\r\nGroup=G\r\n[Base]\r\nProduct=Bot Base\r\n"
+          "[G]\r\nFile=(Src=System\\Bots.u)\r\nAddIni=UT2004.ini,Engine.GameEngine.ServerPackages=Bots\r\n"
+          "Shortcut=Bots.lnk\r\n",
+          3},
+         {"System\\Bots.u", Package({}, 3)}});
+    bytes[bytes.size() - 1] ^= 0x01; // the CRC's last byte
+    const std::string source = tree.AddFile("Bots.ut4mod", bytes).string();
+    RunResult r = Install({source});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string iniPath = (tree.Root() / "ut/System/UT2004.ini").string();
+    for (const std::string& line : std::vector<std::string>{
+             "not installed: " + source + ": System/Manifest.ini: the installer's own file: never installed\n",
+          "installed System/Bots.u from " + source + ": System/Bots.u (the game looks for .u in System)\n",
+          "missing: requires Bot Base: no install of it is recorded\n",
+          "skipped: " + source + ": Shortcut=Bots.lnk (line 10)\n",
+          "ini not edited (give --edit-ini): " + iniPath +
+              ": AddIni=UT2004.ini,Engine.GameEngine.ServerPackages=Bots\n",
+          "Installed 1 file as Bots "})
+        EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    EXPECT_NE(r.out.find("warning: " + source + ": its CRC is 0x"), std::string::npos) << r.out;
+    EXPECT_EQ(fixtures::ReadFile(tree.Root() / "ut/System/UT2004.ini"), ini);
+    ASSERT_EQ(Install({"--remove", "Bots"}).status, 0);
+
+    r = Install({"--edit-ini", "--format", "json", source});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::optional<fixtures::JsonValue> report = fixtures::ParseJson(r.out);
+    ASSERT_TRUE(report) << r.out;
+    EXPECT_EQ(report->at("name"), "Bots");
+    EXPECT_NE(r.out.find("ini edited: "), std::string::npos) << r.out;
+    EXPECT_EQ(fixtures::ReadFile(tree.Root() / "ut/System/UT2004.ini"),
+              ini + "ServerPackages=Bots\r\n");
+    r = Install({"--remove", "Bots"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("undid the ini edit " + iniPath + ": AddIni="), std::string::npos) << r.out;
+    EXPECT_EQ(fixtures::ReadFile(tree.Root() / "ut/System/UT2004.ini"), ini);
 }
 
 } // namespace

@@ -466,14 +466,20 @@ TEST_F(InstallTest, AnInstallerFileInstallsWhatItsManifestCopies) {
         ASSERT_EQ(outcome.kind, InstallOutcome::Kind::Installed) << outcome.failure;
         EXPECT_EQ(outcome.record.name, "Lumpy Pack");
         const std::map<std::string, std::string> expected = {
-            {"System/Manifest.ini", Refused(Conflict::None)},
-            {"System/Manifest.int", Refused(Conflict::None)},
+            {"System/Manifest.ini", "installer's own"},
+            {"System/Manifest.int", "installer's own"},
             {"Maps/Auto0.ut2", "Maps/Auto0.ut2"},
             {"System/HealLinkGun.u", "System/HealLinkGun.u"},
             {"Tex.utx", "Textures/SSRminiBallProj2.utx"},
-            {"Extra/Stray.txt", Refused(Conflict::None)},
+            {"Extra/Stray.txt", "not copied"},
         };
-        EXPECT_EQ(Plan(outcome), expected);
+        std::map<std::string, std::string> plan = Plan(outcome);
+        for (const PlannedFile& file : outcome.files) {
+            const std::string& path = outcome.download->Items()[file.item].entry.path;
+            if (file.placement.refusal == Placement::Refusal::InstallerFile) plan[path] = "installer's own";
+            if (file.placement.refusal == Placement::Refusal::NotInManifest) plan[path] = "not copied";
+        }
+        EXPECT_EQ(plan, expected);
         EXPECT_EQ(Installed("Textures/SSRminiBallProj2.utx"), Corpus("SSRminiBallProj2.utx"));
         EXPECT_FALSE(Installed("System/Manifest.ini"));
         ASSERT_EQ(outcome.installers.size(), 1u);
