@@ -3,11 +3,16 @@
 //             (deflated, as downloads are), with a readme
 //   pack.7z, pack.tar.xz, pack.tar.bz2, nested.zip (pack.zip inside a zip)
 //             the same in the other shapes, for the installer's peak memory on each
+//   pack.ut4mod the same files as the game's installer file, with a Manifest.ini that copies each
+//   files/    the same files as they lie in the game's folders, for timing against cp
 //   ut/       an empty game installation: the content folders, nothing in them
-// Timed against unzip of the same zip into a copy of ut/ (see the README's "Installing downloads").
+// Timed against unzip of the same zip, and cp of files/, into a copy of ut/ (see the README's
+// "Installing downloads").
 //
 //     make_install_pack OUT_FOLDER [CORPUS_FOLDER]
 #include "tests/support/archive_writer.h"
+#include "tests/support/files.h"
+#include "tests/support/umod_writer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +38,9 @@ int main(int argc, char** argv) {
                                         ArchiveWriter(ArchiveWriter::Format::TarXz),
                                         ArchiveWriter(ArchiveWriter::Format::TarBz2)};
     int files = 0;
+    std::vector<lintara::fixtures::UmodMember> members = {{"System\\Manifest.ini", "", 3}};
+    std::string manifest = "[Setup]\r\nProduct=Corpus Pack\r\nGroup=SetupGroup\r\nGroup=Content\r\n"
+                           "[SetupGroup]\r\nCopy=(Src=System\\Manifest.ini,Flags=3)\r\n[Content]\r\n";
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(corpus)) {
         if (!entry.is_regular_file() || entry.path().filename() == "MANIFEST.tsv" ||
             entry.path().filename() == "README.md")
@@ -42,9 +50,12 @@ int main(int argc, char** argv) {
         const std::string name = entry.path().filename() == "Packages.md5"
                                      ? entry.path().parent_path().parent_path().filename().string() + ".md5"
                                      : entry.path().filename().string();
-        for (ArchiveWriter& pack : packs)
-            pack.FileFrom((folder == folders.end() ? std::string("System") : folder->second) + "/" + name,
-                          entry.path());
+        const std::string where = folder == folders.end() ? std::string("System") : folder->second;
+        for (ArchiveWriter& pack : packs) pack.FileFrom(where + "/" + name, entry.path());
+        members.push_back({where + "\\" + name, lintara::fixtures::ReadFile(entry.path()).value()});
+        manifest += "File=(Src=" + where + "\\" + name + ")\r\n";
+        fs::create_directories(out / "files" / where);
+        fs::copy_file(entry.path(), out / "files" / where / name, fs::copy_options::overwrite_existing);
         ++files;
     }
     for (ArchiveWriter& pack : packs) pack.File("ReadMe.txt", "The corpus's packages, as a map pack.\r\n");
@@ -52,6 +63,8 @@ int main(int argc, char** argv) {
     const char* names[] = {"pack.zip", "pack.7z", "pack.tar.xz", "pack.tar.bz2"};
     for (std::size_t i = 0; i < packs.size(); ++i) packs[i].WriteTo(out / names[i]);
     ArchiveWriter().FileFrom("MapPack/pack.zip", out / "pack.zip").WriteTo(out / "nested.zip");
+    members.front().bytes = manifest;
+    lintara::fixtures::WriteUmod(out / "pack.ut4mod", members);
     for (const char* folder : {"System", "Maps", "Textures", "Sounds", "StaticMeshes", "Animations", "Music"})
         fs::create_directories(out / "ut" / folder);
     std::printf("%s: %d files of %s and a readme\n", (out / "pack.zip").string().c_str(), files,

@@ -38,6 +38,10 @@ public:
     // the end of the file; a failure throws FileError(Read).
     std::size_t ReadAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size);
 
+    // The same on any file that the program holds open for reading (POSIX: its descriptor;
+    // Windows: its handle), as ScratchFile reads its own.
+    static std::size_t ReadAtOf(std::intptr_t handle, std::uint64_t position, std::uint8_t* buffer, std::size_t size);
+
 private:
     // They open files in a target folder of their own.
     friend class TargetFolder;

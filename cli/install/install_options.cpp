@@ -4,7 +4,8 @@ namespace lintara::cli {
 
 CommandLine InstallCommandLine(InstallCommand& c) {
     CommandLine line;
-    line.Value("--ut-dir", "DIR", Completion::Folder(), &c.utDir, "the game's install directory; without it, found as lintara-check finds it")
+    line.Value("--ut-dir", "DIR", Completion::Folder(), &c.utDir,
+               "the game's install directory; without it, found as lintara-check finds it")
         .Flag("--dry-run", &c.dryRun, "print the plan (or with --remove, what would be removed), and write nothing")
         .Flag("--force", &c.force,
               "replace a file of the same name that holds another package or other bytes (it is kept as a backup, "

@@ -426,9 +426,9 @@ bool RequirementMissing(const InstallOutcome& outcome) {
 
 bool RefusedAny(const InstallOutcome& outcome) {
     return std::any_of(outcome.files.begin(), outcome.files.end(), [](const PlannedFile& file) {
-        return file.decision == Decision::Refused &&
-               !((file.placement.refusal == Refusal::InstallerFile || file.placement.refusal == Refusal::NotInManifest) &&
-                 file.conflict == Conflict::None);
+        const Refusal refusal = file.placement.refusal;
+        const bool installers = refusal == Refusal::InstallerFile || refusal == Refusal::NotInManifest;
+        return file.decision == Decision::Refused && !(installers && file.conflict == Conflict::None);
     });
 }
 

@@ -170,10 +170,11 @@ std::vector<PlannedFile> PlanFiles(const std::vector<DownloadSource>& sources, c
     std::vector<SourceShape> shapes;
     for (std::size_t source = 0; source < sources.size(); ++source) {
         std::vector<const std::vector<std::string>*> paths;
-        for (std::size_t i = 0; i < placed.size(); ++i)
-            if (placed[i].source == source && placed[i].path.Safe() && placed[i].entry.kind == SourceEntry::Kind::File &&
-                !refusals[i])
-                paths.push_back(&placed[i].path.parts);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const DownloadItem& item = placed[i];
+            if (item.source == source && item.path.Safe() && item.entry.kind == SourceEntry::Kind::File && !refusals[i])
+                paths.push_back(&item.path.parts);
+        }
         shapes.push_back(ShapeOf(paths, sources[source].stem, layout));
     }
     std::vector<PlannedFile> files;

@@ -126,7 +126,9 @@ bool AnyInstall(const std::vector<PlannedFile>& files) {
 }
 
 
-bool SameText(std::string_view a, std::string_view b) { return FoldedPath(std::string(a)) == FoldedPath(std::string(b)); }
+bool SameText(std::string_view a, std::string_view b) {
+    return FoldedPath(std::string(a)) == FoldedPath(std::string(b));
+}
 
 // The installer files of the download, with their manifests, CRCs and requirements.
 std::vector<InstallerFacts> InstallersOf(const Download& download, const std::vector<InstallRecord>& existing) {
@@ -219,7 +221,8 @@ bool PrepareIniEdits(InstallOutcome& outcome, std::vector<IniChange>* changes, s
         if (!done->changed || !done->inverse) continue;
         change->after = std::move(done->bytes);
         planned.changed = true;
-        outcome.record.iniEdits.push_back({planned.path, line.text, IniEditText(line.edit), IniEditText(*done->inverse)});
+        outcome.record.iniEdits.push_back(
+            {planned.path, line.text, IniEditText(line.edit), IniEditText(*done->inverse)});
     }
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/file_error.h"
 #include "platform/posix/home_folder.h"
+#include "platform/read_only_file.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -77,17 +78,7 @@ bool ScratchFile::Write(const void* data, std::size_t size, std::string* whyNot)
 }
 
 std::size_t ScratchFile::ReadAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size) const {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(Fd(handle_), buffer + done, size - done, static_cast<off_t>(position + done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw FileError(FileError::Operation::Read, std::strerror(errno));
-        }
-        if (n == 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return ReadOnlyFile::ReadAtOf(handle_, position, buffer, size);
 }
 
 } // namespace lintara

@@ -1,6 +1,7 @@
 #include "platform/scratch_file.h"
 
 #include "platform/file_error.h"
+#include "platform/read_only_file.h"
 #include "platform/system_error.h"
 
 #include <windows.h>
@@ -80,20 +81,7 @@ bool ScratchFile::Write(const void* data, std::size_t size, std::string* whyNot)
 }
 
 std::size_t ScratchFile::ReadAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size) const {
-    std::size_t done = 0;
-    while (done < size) {
-        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, std::numeric_limits<DWORD>::max()));
-        OVERLAPPED at = At(position + done);
-        DWORD got = 0;
-        if (!::ReadFile(AsHandle(handle_), buffer + done, ask, &got, &at)) {
-            const DWORD error = ::GetLastError();
-            if (error == ERROR_HANDLE_EOF) break;
-            throw FileError(FileError::Operation::Read, SystemErrorText(error));
-        }
-        if (got == 0) break;
-        done += got;
-    }
-    return done;
+    return ReadOnlyFile::ReadAtOf(handle_, position, buffer, size);
 }
 
 } // namespace lintara

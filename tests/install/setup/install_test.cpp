@@ -511,7 +511,7 @@ TEST_F(InstallTest, ABrokenInstallerFileInstallsNothingAndABadCrcIsAWarning) {
         {"HugeCount.ut4mod", hugeCount},
         {"Climbs.ut4mod", fixtures::UmodBytes({{"..\\..\\Evil.u", Corpus("HealLinkGun.u")}})},
         {"DestClimbs.ut4mod",
-         fixtures::UmodBytes({{"System\\Manifest.ini", "[Setup]\nProduct=X\nGroup=G\n[G]\nFile=(Src=A.u,Dest=..\\A.u)\n", 3},
+         fixtures::UmodBytes({{"System\\Manifest.ini", "[Setup]\nGroup=G\n[G]\nFile=(Src=A.u,Dest=..\\A.u)\n", 3},
                               {"A.u", Corpus("HealLinkGun.u")}})},
     };
     for (const auto& [name, bytes] : broken) {
@@ -533,12 +533,10 @@ TEST_F(InstallTest, ABrokenInstallerFileInstallsNothingAndABadCrcIsAWarning) {
 // Requires= is met by the game itself and by an install recorded under the product's name.
 TEST_F(InstallTest, RequirementsAreCheckedAgainstTheRecordedInstalls) {
     const auto installer = [&](const std::string& name, const std::string& setup, const std::string& file) {
-        tree.AddFile(name, fixtures::UmodBytes({{"System\\Manifest.ini", "[Setup]\n" + setup + "Group=G\n[G]\nFile=(Src=" +
-                                                                                file + ")\n[Game]\nProduct=UT2004\n"
-                                                                                "[Base]\nProduct=Base Pack\nVersion=2\n",
-                                                 3},
-                                                {file, file == "Maps\\Auto0.ut2" ? Corpus("Auto0.ut2")
-                                                                                 : Corpus("HealLinkGun.u")}}));
+        const std::string manifest = "[Setup]\n" + setup + "Group=G\n[G]\nFile=(Src=" + file +
+                                     ")\n[Game]\nProduct=UT2004\n[Base]\nProduct=Base Pack\nVersion=2\n";
+        const std::string bytes = file == "Maps\\Auto0.ut2" ? Corpus("Auto0.ut2") : Corpus("HealLinkGun.u");
+        tree.AddFile(name, fixtures::UmodBytes({{"System\\Manifest.ini", manifest, 3}, {file, bytes}}));
     };
     installer("Addon.ut4mod", "Product=Addon\nRequires=Game\nRequires=Base\n", "Maps\\Auto0.ut2");
     installer("Base.ut4mod", "Product=Base Pack\n", "System\\HealLinkGun.u");
