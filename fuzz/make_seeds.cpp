@@ -1,8 +1,9 @@
 // Writes the seed inputs of the fuzz targets, one folder per target under the folder given:
 // packages built as the unit tests build their fixtures, the real packages of the corpus cut
 // down to their header and tables, some of each compressed as .uz2 (the .uz2 targets'), settings
-// files, key files, name pairs, the game's ini files and Steam's libraryfolders.vdf. The packages
-// also seed the .uz2 round trip.
+// files, key files, name pairs, the game's ini files, Steam's libraryfolders.vdf, downloads'
+// entries for the placement plan, and installer files (.ut4mod) and manifests with an ini. The
+// packages also seed the .uz2 round trip.
 //
 //     make_seeds OUT_FOLDER [CORPUS_FOLDER]
 #include "analysis/dependency_extractor.h"
@@ -10,6 +11,7 @@
 #include "analysis/package_format.h"
 #include "tests/support/files.h"
 #include "tests/support/package_writer.h"
+#include "tests/support/umod_writer.h"
 #include "tests/support/uz2_writer.h"
 
 #include <cctype>
@@ -227,6 +229,70 @@ void LibraryFoldersSeeds(const fs::path& out) {
     for (const auto& [name, bytes] : files) Write(out, name, bytes);
 }
 
+// Downloads as their entries' paths, one a line, in the shapes they come in, hostile ones too.
+void PlacementSeeds(const fs::path& out) {
+    const std::vector<std::pair<const char*, std::string>> downloads = {
+        {"top", "dMaps\nfMaps/DM-Foo.ut2\nfTextures/Foo.utx\nfSystem/Foo.u\nfSystem/Foo.int\nfHelp/Foo.txt\n"},
+        {"wrapper", "fUT2004/Maps/DM-Foo.ut2\nfUT2004/Sound/Boom.uax\nfUT2004/ReadMe.txt\nfUT2004/Maps/Maps/x.ut2\n"},
+        {"flat", "fDM-Foo.ut2\nfDM-Foo.ut2.uz2\nfreadme.txt\nfshot.jpg\nfsetup.exe\nfManifest.ini\nfUT2004.ini\n"},
+        {"mod", "fMyMod/UT2k4Mod.ini\nfMyMod/System/MyMod.u\nfMyMod/System/Default.ini\n#\nfUT2k4Mod.ini\nfx.u\n"},
+        {"hostile", "f../evil.u\nf/etc/passwd\nfC:\\x.u\nfSystem/CON.u\nfMaps/a.ut2.\nlMaps\nfMaps/DM-Foo.ut2\n"},
+        {"case", "fMaps/DM-Foo.ut2\nfmaps/dm-foo.ut2\nfDM-FOO.ut2\n@Addons/Textures .utx\nfAddons/Textures/A.utx\n"},
+        {"lintara", "fLintara/UT2k4Mod.ini\nfLintara/Installs/x.json\n@Lintara .utx\nfA.utx\n"},
+    };
+    for (const auto& [name, text] : downloads) {
+        std::string bytes = text;
+        for (std::size_t at; (at = bytes.find("\\n")) != std::string::npos;) bytes.replace(at, 2, "\n");
+        Write(out, name, bytes);
+    }
+}
+
+// Installer files as the writer makes them, and broken ones; manifests, each followed by a zero
+// byte and an ini for its ini lines to edit.
+void UmodSeeds(const fs::path& out) {
+    using lintara::fixtures::UmodMember;
+    const std::string manifest =
+        "[Setup]\r\nProduct=Rock Pack\r\nVersion=101\r\nRequires=UT2004Requirement\r\nGroup=SetupGroup\r\n"
+        "Group=RockGroup\r\n[UT2004Requirement]\r\nProduct=UT2004\r\nVersion=3369\r\n[SetupGroup]\r\n"
+        "Copy=(Src=System\\Manifest.*,Flags=3)\r\n[RockGroup]\r\nFile=(Src=Maps\\DM-Rock.ut2,Size=3)\r\n"
+        "File=(Src=\"Textures\\Rock*.utx\")\r\nAddIni=UT2004.ini,Engine.GameEngine.ServerPackages=Rock\r\n"
+        "Ini=UT2004.ini,Engine.Engine.RenderDevice=OpenGLDrv.OpenGLRenderDevice\r\n"
+        "RemoveIni=UT2004.ini,Engine.GameEngine.CacheSizeMegs\r\n"
+        "RemoveIniValue=UT2004.ini,Engine.GameEngine.ServerPackages=Old\r\nRemovePath=UT2004.ini,Paths=../Rock/*.u\r\n"
+        "AddIni=UT2004.ini,Rock.Settings.Level=3\r\nGroup=Extras\r\n[Extras]\r\nShortcut=Rock\r\nOptional=True\r\n";
+    const std::string ini =
+        "[Engine.Engine]\r\nRenderDevice=D3DDrv.D3DRenderDevice\r\n\r\n[Core.System]\r\n"
+        "Paths=../System/*.u\r\nPaths=../Rock/*.u\r\n\r\n[Engine.GameEngine]\r\nCacheSizeMegs=32\r\n"
+        "ServerPackages=Core\r\nServerPackages=Old\r\nServerPackages=old";
+    PackageWriter package;
+    for (const char* name : {"Engine", "Core", "XGame"}) package.AddPackageImport(name);
+    const std::vector<UmodMember> members = {{"System\\Manifest.ini", manifest, 3},
+                                             {"System\\Manifest.int", "[Setup]\r\nLocalProduct=Rock Pack\r\n", 3},
+                                             {"Maps\\DM-Rock.ut2", package.Bytes()},
+                                             {"Textures\\Rock\xC4.utx", ""},
+                                             {"Help\\Rock.txt", "Read me."}};
+    const std::string umod = lintara::fixtures::UmodBytes(members);
+    Write(out, "pack.ut4mod", umod);
+    Write(out, "empty.ut4mod", lintara::fixtures::UmodBytes({}));
+    Write(out, "cut-off.ut4mod", umod.substr(0, umod.size() - 7));
+    std::string lying = umod;
+    lying.replace(lying.size() - 16, 4, lintara::fixtures::EncodeUInt32(0xFFFFFFF0u));
+    Write(out, "directory-past-the-end.ut4mod", lying);
+    const std::string content(64, 'x');
+    const std::string count = "\x7F\xFF\xFF\xFF\x0F";
+    Write(out, "huge-count.ut4mod",
+          content + count +
+              lintara::fixtures::UmodTrailer(64, static_cast<std::uint32_t>(64 + count.size() + 20), 1, 0));
+    Write(out, "manifest-and-ini", manifest + std::string(1, '\0') + ini);
+    Write(out, "manifest-lf-utf8",
+          "[setup]\nproduct=\xC3\x84rger\ngroup=g\n[g]\nADDINI=System\\User.ini,Engine.Input.F5=say hi\n"
+          "removeini=User.ini,Engine.Input.F6\nGroup=g\n" +
+              std::string(1, '\0') + "[Engine.Input]\nF6=jump\nF6=duck\n");
+    Write(out, "record-line",
+          std::string(1, '\0') + "unremove-value section=Core.System key=Paths value=../X/*.u "
+                                 "removed=31,Paths=../X/*.u\\x0D\\x0A,Paths=../Maps/*.ut2 added-ending=\\x0A\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -241,6 +307,8 @@ int main(int argc, char** argv) {
     NameSeeds(out / "name_match");
     GameIniSeeds(out / "game_ini");
     LibraryFoldersSeeds(out / "library_folders");
+    PlacementSeeds(out / "placement");
+    UmodSeeds(out / "umod");
     if (argc > 2 && fs::is_directory(argv[2])) CorpusSeeds(argv[2], out / "package", out / "uz2", out / "name_match");
     // The round trip starts from the packages, plain; lintara-uz2 -d from the .uz2 files.
     fs::copy(out / "package", out / "uz2_round_trip", fs::copy_options::recursive);

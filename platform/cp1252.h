@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,13 @@ unsigned char ToLower(unsigned char byte);
 char32_t ToCodePoint(unsigned char byte);
 
 std::string ToUtf8(std::string_view text);
+
+// The byte of a Unicode code point, the inverse of ToCodePoint; none for a code point that the
+// code page lacks.
+std::optional<unsigned char> FromCodePoint(char32_t c);
+
+// UTF-8 text in code page 1252, the inverse of ToUtf8; none when the text is no valid UTF-8 or
+// holds a character that the code page lacks.
+std::optional<std::string> FromUtf8(std::string_view text);
 
 } // namespace lintara::cp1252

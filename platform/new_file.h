@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lintara {
 
@@ -62,6 +63,31 @@ public:
     // under a temporary name of its own in the folder. Empty, with *whyNot, when it cannot be.
     std::optional<NewFile> Create(const std::string& name, std::string* whyNot) const;
 
+    // Starts a new file under exactly this name (which IsSafeFileName must accept and which must
+    // not exist yet), for a file that is staged under a name known beforehand and renamed later
+    // (Rename): it stays only when kept (NewFile::Keep). Empty, with *whyNot, when it cannot be.
+    std::optional<NewFile> CreateStaged(const std::string& name, std::string* whyNot) const;
+
+    // Gives the file `from` of the folder the name `to` (both plain file names), a link at `from`
+    // moved as itself. With `replace` a file that has the name `to` is replaced in one step;
+    // without, a name `to` that exists is left as it is and the rename fails with Exists. (On
+    // POSIX a file system that cannot rename without replacing fails such a rename.)
+    enum class Renamed { Done, Exists, Failed };
+    Renamed Rename(const std::string& from, const std::string& to, bool replace, std::string* whyNot) const;
+
+    // Removes the file of this name (a link as itself, never what it points to). False, with
+    // *whyNot, when it cannot; a name that is not there counts as removed.
+    bool Remove(const std::string& name, std::string* whyNot) const;
+
+    // Removes the folder of this name when it is empty: Removed (or it was not there), NotEmpty,
+    // or Failed with *whyNot.
+    enum class FolderRemoval { Removed, NotEmpty, Failed };
+    FolderRemoval RemoveFolder(const std::string& name, std::string* whyNot) const;
+
+    // The names of the folder's entries, "." and ".." left out, in the system's order. Empty,
+    // with *whyNot, when it cannot be listed.
+    std::optional<std::vector<std::string>> Names(std::string* whyNot) const;
+
 private:
     friend class NewFile;
     TargetFolder(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
@@ -78,7 +104,7 @@ private:
 // line: "cannot write: No space left on device".
 class NewFile {
 public:
-    enum class Step { Create, Write, Sync, Rename };
+    enum class Step { Create, Write, Sync, Rename, Remove };
 
     NewFile(NewFile&& other) noexcept;
     NewFile& operator=(NewFile&& other) noexcept;
@@ -110,9 +136,15 @@ public:
     enum class Committed { Done, Exists, Failed };
     Committed Commit(bool replace, std::string* whyNot);
 
+    // Keeps the file, after Finish, under its temporary name (for a file made by
+    // TargetFolder::CreateStaged): it is no longer removed when this is destroyed.
+    void Keep();
+
     // For tests: from now on every new file fails at this step as though the system had refused
-    // it, until this is called with none.
-    static void FailAt(std::optional<Step> step);
+    // it, until this is called with none; the step at its first `after` times succeeds, and it
+    // fails `times` times (every time after, when negative). Rename and Remove count the folder's
+    // renames and removals too.
+    static void FailAt(std::optional<Step> step, int after = 0, int times = -1);
 
 private:
     friend class TargetFolder;

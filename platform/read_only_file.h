@@ -33,6 +33,15 @@ public:
     // the end of the file, none at or beyond it. Any other failure throws FileError(Read).
     std::size_t Read(std::uint8_t* buffer, std::size_t size);
 
+    // Reads up to `size` bytes at any position of the file (beyond 2 GiB too), leaving the
+    // position of Read as it was on POSIX; on Windows the next Read goes on after them. Fewer at
+    // the end of the file; a failure throws FileError(Read).
+    std::size_t ReadAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size);
+
+    // The same on any file that the program holds open for reading (POSIX: its descriptor;
+    // Windows: its handle), as ScratchFile reads its own.
+    static std::size_t ReadAtOf(std::intptr_t handle, std::uint64_t position, std::uint8_t* buffer, std::size_t size);
+
 private:
     // They open files in a target folder of their own.
     friend class TargetFolder;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace lintara {
@@ -36,6 +37,32 @@ inline std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at
     if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
     at += length;
     return c;
+}
+
+// Appends the UTF-8 sequence of a code point (at most U+10FFFF).
+inline void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Whether the whole text is valid UTF-8.
+inline bool IsValidUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();)
+        if (!DecodeUtf8(text, at)) return false;
+    return true;
 }
 
 } // namespace lintara

@@ -1,5 +1,6 @@
 #include "cli/check/check_report.h"
 
+#include "cli/common/check_issue_text.h"
 #include "cli/common/load_problem_text.h"
 #include "platform/code_page.h"
 
@@ -31,24 +32,6 @@ std::string StatusText(const DependencyRow& row) {
     return {};
 }
 
-std::string ErrorText(const CheckIssue& issue) {
-    switch (issue.kind) {
-    case CheckIssue::Kind::Package: return LoadProblemText(issue.problem);
-    case CheckIssue::Kind::Dependency:
-        return "cannot follow " + AnsiToUtf8(issue.dependency) + ": " + issue.file + ": " +
-               LoadProblemText(issue.problem);
-    case CheckIssue::Kind::Lookup: return issue.why;
-    case CheckIssue::Kind::NoFile: return "no file matches";
-    case CheckIssue::Kind::OutOfMemory: return "out of memory while checking";
-    }
-    return {};
-}
-
-std::string WarningText(const CheckIssue& issue) {
-    if (issue.kind != CheckIssue::Kind::Dependency) return ErrorText(issue);
-    return AnsiToUtf8(issue.dependency) + " (" + issue.file + "): " + LoadProblemText(issue.problem);
-}
-
 std::vector<std::string> ErrorTexts(const PackageReport& report) {
     std::vector<std::string> texts;
     for (const CheckIssue& issue : report.errors) texts.push_back(ErrorText(issue));
@@ -61,10 +44,7 @@ std::vector<std::string> WarningTexts(const PackageReport& report) {
     return texts;
 }
 
-std::string ModifiedStockText(const DependencyRow& row) {
-    return "modified stock package: " + row.file + " has the GUID " + row.guid + ", not the stock " + row.stockGuid +
-           "; players who have it cannot join servers that have the stock one";
-}
+std::string ModifiedStockText(const DependencyRow& row) { return ModifiedStockText(row.file, row.guid, row.stockGuid); }
 
 std::string GuidErrorText(const DependencyRow& row) { return row.noGuid ? "its version has no GUID" : row.guidError; }
 

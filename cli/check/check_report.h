@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/common/check_issue_text.h"
 #include "cli/common/output_format.h"
 #include "install/package_check.h"
 #include "install/package_info.h"
@@ -67,8 +68,6 @@ std::string StatusText(const DependencyRow& row);
 // An error or a warning of a check as the reports say it, after the package's path: "not a
 // package: wrong tag", "cannot follow core: /ut/System/Core.u: ...", "core (/ut/System/Core.u):
 // version 900 is of a later engine generation".
-std::string ErrorText(const CheckIssue& issue);
-std::string WarningText(const CheckIssue& issue);
 std::vector<std::string> ErrorTexts(const PackageReport& report);
 std::vector<std::string> WarningTexts(const PackageReport& report);
 

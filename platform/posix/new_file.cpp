@@ -192,6 +192,79 @@ std::optional<ReadOnlyFile> TargetFolder::OpenFile(const std::string& name, std:
     return ReadOnlyFile(fd, static_cast<std::uint64_t>(info.st_size));
 }
 
+std::optional<NewFile> TargetFolder::CreateStaged(const std::string& name, std::string* whyNot) const {
+    std::string unsafe;
+    if (!IsSafeFileName(name, &unsafe)) {
+        if (whyNot) *whyNot = "not a plain file name: " + unsafe;
+        return std::nullopt;
+    }
+    const int fd = NewFile::FailsAt(NewFile::Step::Create)
+                       ? (errno = EACCES, -1)
+                       : ::openat(Fd(handle_), name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (whyNot) *whyNot = Failed("cannot create a temporary file", errno);
+        return std::nullopt;
+    }
+    return NewFile(*this, name, name, fd);
+}
+
+TargetFolder::Renamed TargetFolder::Rename(const std::string& from, const std::string& to, bool replace,
+                                           std::string* whyNot) const {
+    const int folder = Fd(handle_);
+    int result = 0;
+    if (NewFile::FailsAt(NewFile::Step::Rename)) {
+        result = -1, errno = EIO;
+    } else if (replace) {
+        result = ::renameat(folder, from.c_str(), folder, to.c_str());
+    } else {
+        result = ::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE);
+    }
+    if (result == 0) return Renamed::Done;
+    const int error = errno;
+    if (whyNot) *whyNot = error == EEXIST ? "it exists by now" : Failed("cannot rename it", error);
+    return error == EEXIST ? Renamed::Exists : Renamed::Failed;
+}
+
+bool TargetFolder::Remove(const std::string& name, std::string* whyNot) const {
+    if (NewFile::FailsAt(NewFile::Step::Remove)) {
+        if (whyNot) *whyNot = Failed("cannot remove it", EIO);
+        return false;
+    }
+    if (::unlinkat(Fd(handle_), name.c_str(), 0) == 0 || errno == ENOENT) return true;
+    if (whyNot) *whyNot = Failed("cannot remove it", errno);
+    return false;
+}
+
+TargetFolder::FolderRemoval TargetFolder::RemoveFolder(const std::string& name, std::string* whyNot) const {
+    if (::unlinkat(Fd(handle_), name.c_str(), AT_REMOVEDIR) == 0 || errno == ENOENT) return FolderRemoval::Removed;
+    if (errno == ENOTEMPTY || errno == EEXIST) return FolderRemoval::NotEmpty;
+    if (whyNot) *whyNot = Failed("cannot remove it", errno);
+    return FolderRemoval::Failed;
+}
+
+std::optional<std::vector<std::string>> TargetFolder::Names(std::string* whyNot) const {
+    const int fd = ::openat(Fd(handle_), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (whyNot) *whyNot = std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (error != 0) {
+        if (whyNot) *whyNot = std::strerror(error);
+        return std::nullopt;
+    }
+    return names;
+}
+
 std::optional<NewFile> TargetFolder::Create(const std::string& name, std::string* whyNot) const {
     std::string unsafe;
     if (!IsSafeFileName(name, &unsafe)) {
@@ -265,8 +338,9 @@ bool NewFile::Write(const void* data, std::size_t size, std::string* whyNot) {
 
 bool NewFile::Finish(Flush flush, std::string* whyNot) {
     flushed_ = flush == Flush::ToDisk;
-    const bool synced = !flushed_ || (!FailsAt(Step::Sync) && ::fsync(Fd(handle_)) == 0);
-    const int syncError = FailsAt(Step::Sync) ? EIO : errno;
+    const bool refused = flushed_ && FailsAt(Step::Sync);
+    const bool synced = !flushed_ || (!refused && ::fsync(Fd(handle_)) == 0);
+    const int syncError = refused ? EIO : errno;
     const bool closed = ::close(Fd(handle_)) == 0;
     const int closeError = errno;
     handle_ = -1;
@@ -275,6 +349,12 @@ bool NewFile::Finish(Flush flush, std::string* whyNot) {
         return false;
     }
     return true;
+}
+
+void NewFile::Keep() {
+    if (handle_ >= 0) ::close(Fd(handle_));
+    handle_ = -1;
+    committed_ = true;
 }
 
 std::optional<ReadOnlyFile> NewFile::ReadBack(std::string* whyNot) const {

@@ -72,4 +72,24 @@ std::size_t ReadOnlyFile::Read(std::uint8_t* buffer, std::size_t size) {
     return done;
 }
 
+std::size_t ReadOnlyFile::ReadAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size) {
+    return ReadAtOf(handle_, position, buffer, size);
+}
+
+std::size_t ReadOnlyFile::ReadAtOf(std::intptr_t handle, std::uint64_t position, std::uint8_t* buffer,
+                                   std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const auto at = static_cast<off_t>(position + done);
+        const ssize_t n = ::pread(static_cast<int>(handle), buffer + done, size - done, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw FileError(FileError::Operation::Read, std::strerror(errno));
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 } // namespace lintara

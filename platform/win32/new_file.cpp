@@ -156,16 +156,93 @@ std::optional<NewFile> TargetFolder::Create(const std::string& name, std::string
     DWORD error = ERROR_ACCESS_DENIED;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary = TemporaryNameFor(name, attempt);
-        const HANDLE file = NewFile::FailsAt(NewFile::Step::Create)
-                                ? INVALID_HANDLE_VALUE
-                                : ::CreateFileA(PathInFolder(path_, temporary).c_str(), GENERIC_WRITE, 0, nullptr,
-                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const bool refused = NewFile::FailsAt(NewFile::Step::Create);
+        const HANDLE file = refused ? INVALID_HANDLE_VALUE
+                                    : ::CreateFileA(PathInFolder(path_, temporary).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return NewFile(*this, name, temporary, reinterpret_cast<std::intptr_t>(file));
-        error = NewFile::FailsAt(NewFile::Step::Create) ? ERROR_ACCESS_DENIED : ::GetLastError();
+        error = refused ? ERROR_ACCESS_DENIED : ::GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     if (whyNot) *whyNot = Failed("cannot create a temporary file", error);
     return std::nullopt;
+}
+
+std::optional<NewFile> TargetFolder::CreateStaged(const std::string& name, std::string* whyNot) const {
+    std::string unsafe;
+    if (!IsSafeFileName(name, &unsafe)) {
+        if (whyNot) *whyNot = "not a plain file name: " + unsafe;
+        return std::nullopt;
+    }
+    const bool refused = NewFile::FailsAt(NewFile::Step::Create);
+    const HANDLE file = refused ? INVALID_HANDLE_VALUE
+                                : ::CreateFileA(PathInFolder(path_, name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = refused ? ERROR_ACCESS_DENIED : ::GetLastError();
+        if (whyNot) *whyNot = Failed("cannot create a temporary file", error);
+        return std::nullopt;
+    }
+    return NewFile(*this, name, name, reinterpret_cast<std::intptr_t>(file));
+}
+
+TargetFolder::Renamed TargetFolder::Rename(const std::string& from, const std::string& to, bool replace,
+                                           std::string* whyNot) const {
+    const std::string source = PathInFolder(path_, from), target = PathInFolder(path_, to);
+    const bool refused = NewFile::FailsAt(NewFile::Step::Rename);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (!refused && ::MoveFileExA(source.c_str(), target.c_str(), flags)) return Renamed::Done;
+    const DWORD error = refused ? ERROR_ACCESS_DENIED : ::GetLastError();
+    const bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    if (whyNot) *whyNot = exists ? "it exists by now" : Failed("cannot rename it", error);
+    return exists ? Renamed::Exists : Renamed::Failed;
+}
+
+bool TargetFolder::Remove(const std::string& name, std::string* whyNot) const {
+    const bool refused = NewFile::FailsAt(NewFile::Step::Remove);
+    if (!refused && ::DeleteFileA(PathInFolder(path_, name).c_str())) return true;
+    const DWORD error = refused ? ERROR_ACCESS_DENIED : ::GetLastError();
+    if (IsAbsent(error)) return true;
+    if (whyNot) *whyNot = Failed("cannot remove it", error);
+    return false;
+}
+
+TargetFolder::FolderRemoval TargetFolder::RemoveFolder(const std::string& name, std::string* whyNot) const {
+    if (::RemoveDirectoryA(PathInFolder(path_, name).c_str())) return FolderRemoval::Removed;
+    const DWORD error = ::GetLastError();
+    if (IsAbsent(error)) return FolderRemoval::Removed;
+    if (error == ERROR_DIR_NOT_EMPTY) return FolderRemoval::NotEmpty;
+    if (whyNot) *whyNot = Failed("cannot remove it", error);
+    return FolderRemoval::Failed;
+}
+
+std::optional<std::vector<std::string>> TargetFolder::Names(std::string* whyNot) const {
+    WIN32_FIND_DATAA data{};
+    const HANDLE search = ::FindFirstFileA(PathInFolder(path_, "*").c_str(), &data);
+    std::vector<std::string> names;
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return names;
+        if (whyNot) *whyNot = SystemErrorText(error);
+        return std::nullopt;
+    }
+    do {
+        const std::string name = data.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (::FindNextFileA(search, &data));
+    const DWORD error = ::GetLastError();
+    ::FindClose(search);
+    if (error != ERROR_NO_MORE_FILES) {
+        if (whyNot) *whyNot = SystemErrorText(error);
+        return std::nullopt;
+    }
+    return names;
+}
+
+void NewFile::Keep() {
+    if (handle_ != kNoHandle) ::CloseHandle(AsHandle(handle_));
+    handle_ = kNoHandle;
+    committed_ = true;
 }
 
 NewFile::NewFile(const TargetFolder& folder, std::string name, std::string temporaryName, std::intptr_t handle)
@@ -208,8 +285,9 @@ bool NewFile::Write(const void* data, std::size_t size, std::string* whyNot) {
     while (size > 0) {
         const DWORD ask = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
         DWORD written = 0;
-        if (FailsAt(Step::Write) || !::WriteFile(AsHandle(handle_), bytes, ask, &written, nullptr) || written == 0) {
-            if (whyNot) *whyNot = Failed("cannot write", FailsAt(Step::Write) ? ERROR_DISK_FULL : ::GetLastError());
+        const bool refused = FailsAt(Step::Write);
+        if (refused || !::WriteFile(AsHandle(handle_), bytes, ask, &written, nullptr) || written == 0) {
+            if (whyNot) *whyNot = Failed("cannot write", refused ? ERROR_DISK_FULL : ::GetLastError());
             return false;
         }
         bytes += written;
@@ -220,8 +298,9 @@ bool NewFile::Write(const void* data, std::size_t size, std::string* whyNot) {
 
 bool NewFile::Finish(Flush flush, std::string* whyNot) {
     flushed_ = flush == Flush::ToDisk;
-    const bool flushed = !flushed_ || (!FailsAt(Step::Sync) && ::FlushFileBuffers(AsHandle(handle_)));
-    const DWORD error = FailsAt(Step::Sync) ? ERROR_WRITE_FAULT : ::GetLastError();
+    const bool refused = flushed_ && FailsAt(Step::Sync);
+    const bool flushed = !flushed_ || (!refused && ::FlushFileBuffers(AsHandle(handle_)));
+    const DWORD error = refused ? ERROR_WRITE_FAULT : ::GetLastError();
     const bool closed = ::CloseHandle(AsHandle(handle_));
     const DWORD closeError = ::GetLastError();
     handle_ = kNoHandle;
@@ -242,8 +321,9 @@ std::optional<ReadOnlyFile> NewFile::ReadBack(std::string* whyNot) const {
 NewFile::Committed NewFile::Commit(bool replace, std::string* whyNot) {
     const std::string from = PathInFolder(folderPath_, temporaryName_), to = PathInFolder(folderPath_, name_);
     const DWORD flags = (flushed_ ? MOVEFILE_WRITE_THROUGH : 0) | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
-    if (FailsAt(Step::Rename) || !::MoveFileExA(from.c_str(), to.c_str(), flags)) {
-        const DWORD error = FailsAt(Step::Rename) ? ERROR_ACCESS_DENIED : ::GetLastError();
+    const bool refused = FailsAt(Step::Rename);
+    if (refused || !::MoveFileExA(from.c_str(), to.c_str(), flags)) {
+        const DWORD error = refused ? ERROR_ACCESS_DENIED : ::GetLastError();
         const bool exists = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
         if (whyNot) *whyNot = exists ? "it exists by now" : Failed("cannot rename it into place", error);
         return exists ? Committed::Exists : Committed::Failed;

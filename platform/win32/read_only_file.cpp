@@ -98,4 +98,29 @@ std::size_t ReadOnlyFile::Read(std::uint8_t* buffer, std::size_t size) {
     return done;
 }
 
+std::size_t ReadOnlyFile::ReadAt(std::uint64_t position, std::uint8_t* buffer, std::size_t size) {
+    return ReadAtOf(handle_, position, buffer, size);
+}
+
+std::size_t ReadOnlyFile::ReadAtOf(std::intptr_t handle, std::uint64_t position, std::uint8_t* buffer,
+                                   std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, std::numeric_limits<DWORD>::max()));
+        OVERLAPPED at{};
+        const std::uint64_t offset = position + done;
+        at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFF);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD got = 0;
+        if (!::ReadFile(AsHandle(handle), buffer + done, ask, &got, &at)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_HANDLE_EOF) break;
+            throw FileError(FileError::Operation::Read, SystemErrorText(error));
+        }
+        if (got == 0) break;
+        done += got;
+    }
+    return done;
+}
+
 } // namespace lintara

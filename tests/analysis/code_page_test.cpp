@@ -89,5 +89,15 @@ TEST(AnsiToUtf8, MapsEachByteToItsCodePoint) {
     }
 }
 
+// Every byte goes to UTF-8 and back unchanged; UTF-8 that the code page cannot hold, or that is no
+// valid UTF-8, has no 1252 form.
+TEST(Cp1252FromUtf8, IsTheInverseOfToUtf8) {
+    std::string all;
+    for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
+    EXPECT_EQ(cp1252::FromUtf8(cp1252::ToUtf8(all)), all);
+    for (const char* text : {"\xE2\x82\xAD", "\xC4\x80", "\xF0\x9F\x98\x80", "\xC3", "\xFF", "a\xC0\x80"})
+        EXPECT_FALSE(cp1252::FromUtf8(text)) << text;
+}
+
 } // namespace
 } // namespace lintara

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -223,6 +224,63 @@ TEST_F(NewFileTest, ANameInOtherLetterCaseIsFound) {
     tree.AddFile("out/\xC3\x84rger.utx"); // Ärger
     EXPECT_EQ(folder.NameInOtherCase("\xC3\xA4RGER.utx", &whyNot), "\xC3\x84rger.utx");
 #endif
+}
+
+} // namespace
+} // namespace lintara
+
+namespace lintara {
+namespace {
+
+// What an install does in a target folder besides making new files: a file staged under a name of
+// its own that stays once kept, renames that never replace unless asked, removals of files (a link
+// as itself) and of empty folders only, and the folder's names.
+TEST_F(NewFileTest, StagedFilesRenamesAndRemovals) {
+    const TargetFolder folder = Folder();
+    std::string whyNot;
+    {
+        std::optional<NewFile> staged = folder.CreateStaged(".Map.ut2.stage", &whyNot);
+        ASSERT_TRUE(staged) << whyNot;
+        ASSERT_TRUE(staged->Write("map", 3, &whyNot) && staged->Finish(NewFile::Flush::No, &whyNot)) << whyNot;
+        staged->Keep();
+    }
+    EXPECT_EQ(fixtures::ReadFile(out / ".Map.ut2.stage"), "map"); // kept, under its own name
+    EXPECT_FALSE(folder.CreateStaged(".Map.ut2.stage", &whyNot)); // it exists: never reopened
+    EXPECT_FALSE(folder.CreateStaged("../escape", &whyNot));
+
+    tree.AddFile("out/Map.ut2", "old");
+    EXPECT_EQ(folder.Rename(".Map.ut2.stage", "Map.ut2", false, &whyNot), TargetFolder::Renamed::Exists);
+    EXPECT_EQ(whyNot, "it exists by now");
+    EXPECT_EQ(folder.Rename("Map.ut2", ".Map.ut2.old", false, &whyNot), TargetFolder::Renamed::Done) << whyNot;
+    EXPECT_EQ(folder.Rename(".Map.ut2.stage", "Map.ut2", false, &whyNot), TargetFolder::Renamed::Done) << whyNot;
+    EXPECT_EQ(fixtures::ReadFile(out / "Map.ut2"), "map");
+    EXPECT_EQ(fixtures::ReadFile(out / ".Map.ut2.old"), "old");
+
+    std::optional<std::vector<std::string>> names = folder.Names(&whyNot);
+    ASSERT_TRUE(names) << whyNot;
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (std::vector<std::string>{".Map.ut2.old", "Map.ut2"}));
+
+    EXPECT_TRUE(folder.Remove(".Map.ut2.old", &whyNot)) << whyNot;
+    EXPECT_TRUE(folder.Remove("Gone.ut2", &whyNot)); // not there: removed all the same
+    tree.AddFile("out/Sub/File.txt", "x");
+    EXPECT_EQ(folder.RemoveFolder("Sub", &whyNot), TargetFolder::FolderRemoval::NotEmpty);
+    fs::remove(out / "Sub/File.txt");
+    EXPECT_EQ(folder.RemoveFolder("Sub", &whyNot), TargetFolder::FolderRemoval::Removed);
+    EXPECT_FALSE(fs::exists(out / "Sub"));
+    if (fixtures::MakeSymlink(out / "Link.ut2", tree.Root() / "outside.ut2")) {
+        tree.AddFile("outside.ut2", "kept");
+        EXPECT_TRUE(folder.Remove("Link.ut2", &whyNot)) << whyNot;
+        EXPECT_EQ(fixtures::ReadFile(tree.Root() / "outside.ut2"), "kept");
+    }
+
+    // A failure injected after a count: the renames before it go through, then it fails once.
+    tree.AddFile("out/A", "a");
+    NewFile::FailAt(NewFile::Step::Rename, 1, 1);
+    EXPECT_EQ(folder.Rename("A", "B", false, &whyNot), TargetFolder::Renamed::Done);
+    EXPECT_EQ(folder.Rename("B", "C", false, &whyNot), TargetFolder::Renamed::Failed);
+    EXPECT_EQ(folder.Rename("B", "C", false, &whyNot), TargetFolder::Renamed::Done);
+    NewFile::FailAt(std::nullopt);
 }
 
 } // namespace
