@@ -119,11 +119,6 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         return report;
     }
     report.guid = own.guid;
-    std::string whyNot;
-    if (!lookup.Revalidate(&whyNot)) {
-        report.errors.push_back(whyNot);
-        return report;
-    }
     report.read = true;
 
     std::set<std::string> seen;
