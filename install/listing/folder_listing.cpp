@@ -113,6 +113,12 @@ std::optional<std::span<const std::uint32_t>> FolderListing::EntriesHolding(cons
     return rarest;
 }
 
+void FolderListing::Prefetch(std::u32string_view stem) const {
+    std::uint64_t hash = kHashStart;
+    for (const char32_t c : stem) hash = HashOn(hash, c);
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
 std::vector<const FolderListing::Entry*> FolderListing::WithStem(std::u32string_view stem) const {
     std::uint64_t hash = kHashStart;
     for (const char32_t c : stem) hash = HashOn(hash, c);
