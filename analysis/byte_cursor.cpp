@@ -46,6 +46,12 @@ std::uint8_t ByteCursor::ReadByteAfterBuffer() {
 }
 
 std::uint32_t ByteCursor::ReadUInt32() {
+    if (last_ - next_ >= 4) {
+        const std::uint32_t value = std::uint32_t{next_[0]} | std::uint32_t{next_[1]} << 8 | std::uint32_t{next_[2]} << 16 |
+                                    std::uint32_t{next_[3]} << 24;
+        next_ += 4;
+        return value;
+    }
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value |= std::uint32_t{ReadByte()} << (8 * i);
     return value;

@@ -121,11 +121,11 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
     report.guid = own.guid;
     report.read = true;
 
+    report.rows.reserve(dependencies.size());
+    for (const std::string& name : dependencies) report.rows.push_back(RowOf(name, {}));
+    // The names that have a row, when following dependencies.
     std::set<std::string> seen;
-    for (const std::string& name : dependencies) {
-        seen.insert(name);
-        report.rows.push_back(RowOf(name, {}));
-    }
+    if (options.recursive) seen = dependencies;
     // The rows grow while they are walked: each followed package appends the names it brings in.
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
         const std::string name = report.rows[i].name;

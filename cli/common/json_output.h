@@ -31,6 +31,7 @@ std::string JsonString(std::string_view bytes);
 // value: for the many small objects of a long report.
 class JsonObjectLine {
 public:
+    JsonObjectLine() { text_.reserve(128); }
     // A string member: JsonText(bytes); or null for empty bytes.
     JsonObjectLine& Text(std::string_view key, std::string_view bytes);
     JsonObjectLine& TextOrNull(std::string_view key, std::string_view bytes);
