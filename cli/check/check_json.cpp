@@ -17,7 +17,7 @@ std::string Messages(const std::vector<std::string>& messages) {
 
 std::string Row(const DependencyRow& row, const ReportStyle& style) {
     JsonObjectLine json;
-    json.Text("name", AnsiToUtf8(row.name)).Text("status", row.status);
+    json.Text("name", AnsiToUtf8(row.spelled)).Text("status", row.status);
     if (style.recursive) json.TextOrNull("needed_by", AnsiToUtf8(row.neededBy));
     json.Bool("stock", row.stock);
     if (!style.identified) return json.Line();
