@@ -57,7 +57,8 @@ private:
         std::uint32_t stemSize = 0;
     };
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
-    void Index();
+    // Indexes the entries, which have this many stems in all.
+    void Index(std::size_t stems);
 
     // Every pair of adjacent folded characters of each entry's name, hashed into one of
     // kPairBuckets buckets: the entries of bucket b, in listing order, are pairs_[pairStart_[b]]
