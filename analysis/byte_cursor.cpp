@@ -5,12 +5,23 @@
 namespace lintara {
 
 ByteCursor::ByteCursor(PackageInput& input, std::size_t bufferSize)
-    : input_(input), end_(input.Size()), bufferSize_(static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, end_))) {}
+    : input_(input), end_(input.Size()), bufferSize_(static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize, end_))),
+      readSize_(std::min(kFirstRead, bufferSize_)) {}
 
 void ByteCursor::Seek(std::int32_t position) {
+    const auto at = static_cast<std::uint64_t>(position);
+    if (position >= 0 && filled_ > 0 && at >= filledAt_ && at <= filledAt_ + filled_) {
+        // The buffer holds it, and the input stands where the buffer's bytes end.
+        bufferPosition_ = filledAt_;
+        next_ = buffer_.get() + (at - filledAt_);
+        last_ = buffer_.get() + filled_;
+        return;
+    }
     input_.Seek(position);
-    bufferPosition_ = static_cast<std::uint64_t>(position);
+    bufferPosition_ = at;
     next_ = last_ = buffer_.get();
+    filled_ = 0;
+    readSize_ = std::min(kFirstRead, bufferSize_);
 }
 
 // The input stands at the position: the cursor only moves forward between seeks, and past the end
@@ -21,8 +32,12 @@ std::uint8_t ByteCursor::ReadByteAfterBuffer() {
     bufferPosition_ = position;
     next_ = last_ = buffer_.get();
     if (position < end_) {
-        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bufferSize_, end_ - position));
-        last_ += input_.Read(buffer_.get(), wanted);
+        const auto wanted = static_cast<std::size_t>(std::min<std::uint64_t>(readSize_, end_ - position));
+        readSize_ = std::min(readSize_ * 2, bufferSize_);
+        filled_ = 0; // should the read fail
+        filled_ = input_.Read(buffer_.get(), wanted);
+        filledAt_ = position;
+        last_ += filled_;
         if (next_ != last_) return *next_++;
         end_ = position; // the file shrank: what it did not deliver reads as 0
     }
@@ -31,6 +46,12 @@ std::uint8_t ByteCursor::ReadByteAfterBuffer() {
 }
 
 std::uint32_t ByteCursor::ReadUInt32() {
+    if (last_ - next_ >= 4) {
+        const std::uint32_t value = std::uint32_t{next_[0]} | std::uint32_t{next_[1]} << 8 | std::uint32_t{next_[2]} << 16 |
+                                    std::uint32_t{next_[3]} << 24;
+        next_ += 4;
+        return value;
+    }
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) value |= std::uint32_t{ReadByte()} << (8 * i);
     return value;

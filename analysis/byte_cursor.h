@@ -13,9 +13,14 @@ namespace lintara {
 // fills. Every byte at or beyond the end of the package (its size when opened, or where a read
 // came up short) reads as 0, so a field that the end cuts off is completed with zero bytes; the
 // position still moves past it.
+//
+// A package's tables are mostly small and lie apart: the first read after a seek asks for a few
+// kilobytes, and each further one in a row for twice as many, up to the buffer's size. A seek to
+// a position that the buffer holds reads nothing again.
 class ByteCursor {
 public:
     static constexpr std::size_t kBufferSize = 64 * 1024;
+    static constexpr std::size_t kFirstRead = 4 * 1024;
 
     // Reads through a buffer of up to `bufferSize` bytes.
     explicit ByteCursor(PackageInput& input, std::size_t bufferSize = kBufferSize);
@@ -46,8 +51,13 @@ private:
     const std::uint8_t* next_ = nullptr; // the unread bytes of the buffer: [next_, last_)
     const std::uint8_t* last_ = nullptr;
     std::uint64_t bufferPosition_ = 0; // the package position of the buffer's first byte
+    // What the last read of the input put in the buffer: `filled_` bytes from `filledAt_` on, where
+    // the input stands now; none once the input was moved otherwise.
+    std::uint64_t filledAt_ = 0;
+    std::size_t filled_ = 0;
     std::uint64_t end_;
     std::size_t bufferSize_; // as large as the package, up to kBufferSize
+    std::size_t readSize_;   // of the next read: kFirstRead after a seek, doubling up to bufferSize_
 };
 
 } // namespace lintara

@@ -173,28 +173,44 @@ std::vector<std::string> GameLookup::SearchedFolders() const {
     return folders;
 }
 
+const std::vector<const ListingStore::Folder*>& GameLookup::OpenedFolders() {
+    if (openedInRound_ != store_.Round()) {
+        opened_.clear();
+        for (const GameSearch::Folder& folder : search_.folders) opened_.push_back(store_.Open(folder.path));
+        for (const GameSearch::Cache& cache : search_.caches) opened_.push_back(store_.Open(cache.path));
+        openedInRound_ = store_.Round();
+    }
+    return opened_;
+}
+
 PackageLocation GameLookup::Locate(const std::string& packageName) {
+    return located_.Get(store_.Round(), packageName, [&](const std::string& name) { return Find(name); });
+}
+
+PackageLocation GameLookup::Find(const std::string& packageName) {
     if (!StaysInsideContentFolder(packageName) || HasWildcards(packageName)) return {};
     const std::string name = AnsiToUtf8(packageName);
     const std::size_t separator = name.find_last_of("\\/");
     const std::string below = separator == std::string::npos ? std::string() : name.substr(0, separator);
     const std::string base = separator == std::string::npos ? name : name.substr(separator + 1);
+    const std::vector<const ListingStore::Folder*>& opened = OpenedFolders();
     for (std::size_t i = 0; i < search_.folders.size(); ++i) {
         const GameSearch::Folder& folder = search_.folders[i];
-        const ListingStore::Folder* opened = store_.Open(folder.path);
-        if (opened && !below.empty()) opened = store_.OpenBelow(*opened, below);
-        if (auto found = FindFile(store_, opened, base + FileNameToUtf8(folder.extension)))
+        const ListingStore::Folder* searched = opened[i];
+        if (searched && !below.empty()) searched = store_.OpenBelow(*searched, below);
+        if (auto found = FindFile(store_, searched, base + FileNameToUtf8(folder.extension)))
             return {PackageLocation::Kind::SearchFolder, i, found->path, RelativeToInstallDir(installDir_, found->path),
                     {}};
     }
-    for (const GameSearch::Cache& cache : search_.caches) {
+    for (std::size_t i = 0; i < search_.caches.size(); ++i) {
+        const GameSearch::Cache& cache = search_.caches[i];
         const auto named = cache.byPackage.find(packageName);
         if (named == cache.byPackage.end()) continue;
         for (const std::size_t index : named->second) {
             const IniEntry& entry = cache.entries[index];
             const std::string cacheFile = entry.key + search_.cacheExt;
             if (!IsPlainFileName(cacheFile)) continue;
-            if (auto found = FindFile(store_, store_.Open(cache.path), AnsiToUtf8(cacheFile)))
+            if (auto found = FindFile(store_, opened[search_.folders.size() + i], AnsiToUtf8(cacheFile)))
                 return {PackageLocation::Kind::Cache, 0, found->path, RelativeToInstallDir(installDir_, found->path),
                         entry.value};
         }

@@ -2,6 +2,7 @@
 
 #include "install/game_ini.h"
 #include "install/listing/listing_store.h"
+#include "install/located_names.h"
 #include "install/package_lookup.h"
 
 #include <optional>
@@ -100,14 +101,20 @@ public:
     const GameSearch& Search() const { return search_; }
 
 private:
+    PackageLocation Find(const std::string& packageName);
     // Whether the files that the search was read from are still those, as they were.
     bool StillCurrent();
+    // The search's folders and then its caches as this round opened them (null: none to search).
+    const std::vector<const ListingStore::Folder*>& OpenedFolders();
 
     ListingStore& store_;
     std::string installDir_;
     std::string userFolder_;
     GameSearch search_;
     bool loaded_ = false;
+    std::vector<const ListingStore::Folder*> opened_;
+    std::uint64_t openedInRound_ = 0; // 0: none yet
+    LocatedNames located_;
 };
 
 } // namespace lintara

@@ -114,16 +114,13 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
         return report;
     }
     report.guid = own.guid;
-    std::string whyNot;
-    if (!lookup.Revalidate(&whyNot)) {
-        report.errors.push_back(CheckIssue::OfLookup(whyNot));
-        return report;
-    }
     report.read = true;
 
+    report.rows.reserve(dependencies.size());
+    // The names that have a row, when following dependencies.
     std::set<std::string> seen;
     for (const auto& [name, spelled] : dependencies) {
-        seen.insert(name);
+        if (options.recursive) seen.insert(name);
         report.rows.push_back(RowOf(name, spelled, {}));
     }
     // The rows grow while they are walked: each followed package appends the names it brings in.

@@ -121,8 +121,8 @@ struct CheckOptions {
 // breadth first: each name appears once, with the dependency that first needed it, spelled as that
 // one (or the package itself) spells it. A followed
 // package is read from the files the lookup gives for it, in turn, until one is a package. Read
-// failures are recorded, never thrown. The check is a new round of the lookup: it sees the folders
-// as they are when it starts.
+// failures are recorded, never thrown. The lookup answers as its last Revalidate() found the
+// installation: the checks of one run share that one look.
 PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const CheckOptions& options);
 
 // The folders that the lookup searches that are there but cannot be read, each with the system's

@@ -44,8 +44,15 @@ const ListingStore::Folder* PackageLocator::FolderFor(std::size_t index, std::st
 }
 
 PackageLocation PackageLocator::Locate(const std::string& packageName) {
+    return located_.Get(store_.Round(), packageName, [&](const std::string& name) { return Find(name); });
+}
+
+PackageLocation PackageLocator::Find(const std::string& packageName) {
     if (!StaysInsideContentFolder(packageName)) return {};
     const SplitName name = SplitPackageName(packageName);
+    if (name.below.empty() && name.pattern.GetForm() != NamePattern::Form::Wildcards)
+        for (std::size_t i = 0; i < std::size(kContentFolders); ++i)
+            if (const ListingStore::Folder* folder = FolderFor(i, {})) folder->listing->Prefetch(name.pattern.Folded());
     for (std::size_t i = 0; i < std::size(kContentFolders); ++i) {
         const ListingStore::Folder* folder = FolderFor(i, name.below);
         if (!folder) continue;

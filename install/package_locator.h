@@ -1,6 +1,7 @@
 #pragma once
 
 #include "install/listing/listing_store.h"
+#include "install/located_names.h"
 #include "install/package_lookup.h"
 
 #include <array>
@@ -31,6 +32,7 @@ public:
     std::string FolderName(std::size_t folder) const override;
 
 private:
+    PackageLocation Find(const std::string& packageName);
     // The content folder of this round at the index, and below it the folder of the name's
     // separators; null when there is none.
     const ListingStore::Folder* FolderFor(std::size_t index, std::string_view below);
@@ -39,6 +41,7 @@ private:
     std::string installDir_;
     std::array<const ListingStore::Folder*, 7> contentFolders_{};
     std::uint64_t openedInRound_ = 0; // 0: none yet
+    LocatedNames located_;
 };
 
 } // namespace lintara

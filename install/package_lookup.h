@@ -41,7 +41,8 @@ public:
     // Starts a new check, which sees the folders (and the files that say where to look) as they
     // are now. False, with *whyNot, when what says where to look cannot be read.
     virtual bool Revalidate(std::string* whyNot = nullptr) = 0;
-    // Where the package of this name (lower-cased, in the ANSI code page) lies.
+    // Where the package of this name (lower-cased, in the ANSI code page) lies, as the last
+    // Revalidate() found the installation.
     virtual PackageLocation Locate(const std::string& packageName) = 0;
     // The files to try, in order, when a found package is read: the file found first, then the
     // others that the lookup would accept in its place, if any.

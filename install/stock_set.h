@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace lintara {
@@ -62,7 +62,7 @@ private:
     void Add(File file);
 
     std::vector<File> files_;
-    std::set<std::string> byName_;              // lower-cased name without extension
+    std::unordered_set<std::string> byName_;    // lower-cased name without extension
     std::map<std::string, std::size_t> byFile_; // lower-cased file name
 };
 

@@ -2,6 +2,8 @@
 
 #include "platform/utf8.h"
 
+#include <algorithm>
+
 namespace lintara::cp1252 {
 
 namespace {
@@ -34,9 +36,12 @@ char32_t ToCodePoint(unsigned char byte) {
 }
 
 std::string ToUtf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(c)));
+    // Most text is ASCII throughout, which stays as it is.
+    const auto ascii = std::find_if(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::string out(text.begin(), ascii);
+    if (ascii == text.end()) return out;
+    out.reserve(text.size() + 8);
+    for (auto c = ascii; c != text.end(); ++c) AppendUtf8(out, ToCodePoint(static_cast<unsigned char>(*c)));
     return out;
 }
 

@@ -9,18 +9,21 @@ namespace lintara::cli {
 
 namespace {
 
-Json JoinedOrNull(const std::vector<std::string>& texts) { return JsonTextOrNull(Joined(texts, "; ")); }
+// The errors or warnings of a package, joined; null for none.
+std::string Messages(const std::vector<std::string>& messages) {
+    const std::string joined = Joined(messages, "; ");
+    return joined.empty() ? "null" : JsonString(joined);
+}
 
-Json Row(const DependencyRow& row, const ReportStyle& style) {
-    Json json{{"name", AnsiToUtf8(row.spelled)}, {"status", JsonText(StatusText(row))}};
-    if (style.recursive) json["needed_by"] = row.neededBy.empty() ? Json(nullptr) : Json(AnsiToUtf8(row.neededBy));
-    json["stock"] = row.stock;
-    if (!style.identified) return json;
-    json["file"] = JsonTextOrNull(row.file);
-    json["guid"] = JsonTextOrNull(row.guid);
-    if (const std::string guidError = GuidErrorText(row); !guidError.empty()) json["guid_error"] = JsonText(guidError);
-    json["warning"] = row.modified ? Json(JsonText(ModifiedStockText(row))) : Json(nullptr);
-    return json;
+std::string Row(const DependencyRow& row, const ReportStyle& style) {
+    JsonObjectLine json;
+    json.Text("name", AnsiToUtf8(row.spelled)).Text("status", StatusText(row));
+    if (style.recursive) json.TextOrNull("needed_by", AnsiToUtf8(row.neededBy));
+    json.Bool("stock", row.stock);
+    if (!style.identified) return json.Line();
+    json.TextOrNull("file", row.file).TextOrNull("guid", row.guid);
+    if (const std::string guidError = GuidErrorText(row); !guidError.empty()) json.Text("guid_error", guidError);
+    return json.TextOrNull("warning", row.modified ? ModifiedStockText(row) : std::string()).Line();
 }
 
 // In JSON: how the GUID stands against the stock one; null for a custom package.
@@ -59,12 +62,14 @@ public:
     JsonReport(const ReportStyle& style, std::ostream& out) : style_(style), array_(out) {}
 
     void Add(const PackageReport& report) override {
-        Json rows = Json::array();
+        std::vector<std::string> rows;
         for (const DependencyRow* row : ShownRows(report, style_)) rows.push_back(Row(*row, style_));
-        array_.AddOverLines({{"package", JsonText(report.path)},
-                             {"dependencies", std::move(rows)},
-                             {"error", JoinedOrNull(ErrorTexts(report))},
-                             {"warning", JoinedOrNull(WarningTexts(report))}});
+        array_.BeginObject();
+        array_.Member("package", JsonString(report.path));
+        array_.MemberOfLines("dependencies", rows);
+        array_.Member("error", Messages(ErrorTexts(report)));
+        array_.Member("warning", Messages(WarningTexts(report)));
+        array_.EndObject();
     }
 
     void AddInfo(const std::string& path, const PackageInfo& info, const std::string& error) override {
@@ -75,15 +80,17 @@ public:
     }
 
     void AddShip(const PackageReport& report, const ShipList& list) override {
-        Json files = Json::array();
+        std::vector<std::string> files;
         for (const ShipFile& file : list.files)
-            files.push_back({{"path", JsonText(file.path)}, {"size", file.size}, {"guid", JsonTextOrNull(file.guid)}});
+            files.push_back(JsonObjectLine().Text("path", file.path).Number("size", file.size).TextOrNull("guid", file.guid).Line());
         Json problems = Json::array();
         for (const ShipProblem& problem : list.problems) problems.push_back(JsonText(ShipProblemText(problem)));
-        array_.AddOverLines({{"package", JsonText(report.path)},
-                             {"files", std::move(files)},
-                             {"problems", std::move(problems)},
-                             {"error", JoinedOrNull(ErrorTexts(report))}});
+        array_.BeginObject();
+        array_.Member("package", JsonString(report.path));
+        array_.MemberOfLines("files", files);
+        array_.Member("problems", OneLine(problems));
+        array_.Member("error", Messages(ErrorTexts(report)));
+        array_.EndObject();
     }
 
     void End() override { array_.End(); }

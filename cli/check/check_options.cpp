@@ -215,7 +215,7 @@ A package no search path holds is Cache when a GUID=FILE.EXT line of the
 [Cache] section of a cache folder's cache.ini names it (FILE up to its first
 dot, whatever its case) and the file GUID + CacheExt (default .uxx) is in
 that folder. Ini files are read with lines ended by CR LF or LF, keys and
-sections whatever their case, again before each package when they changed.
+sections whatever their case, once a run, as the folders are looked at.
 One that cannot be read or is over 16 MiB stops the run (exit status 2).
 
 A package whose version (its low 16 bits) is 178 or more is of a later engine

@@ -84,9 +84,9 @@ std::unique_ptr<PackageLookup> MakeLookup(const Options& options, ListingStore& 
     return std::make_unique<PackageLocator>(listings, installDir);
 }
 
-// The lookup ready for the first check, or none after the lines that say why not: what says where
-// to look cannot be read, or a folder it searches is there but cannot be read (which would make
-// every package in it look missing).
+// The lookup ready for the run's checks, which it answers from this one look at the installation,
+// or none after the lines that say why not: what says where to look cannot be read, or a folder it
+// searches is there but cannot be read (which would make every package in it look missing).
 bool LookupReady(PackageLookup& lookup, ListingStore& listings, std::ostream& err) {
     std::string whyNot;
     if (!lookup.Revalidate(&whyNot)) {
@@ -177,7 +177,7 @@ ExitStatus Run(const std::vector<std::string>& arguments, std::ostream& out, std
 
     // The stock packages: the table that ships with the program, or a clean installation's. Rows
     // are told against them where the output shows or uses it: plain text and tsv do not.
-    ListingStore listings; // the folders' listings, kept from one package to the next
+    ListingStore listings; // the folders' listings, taken once in the run
     std::optional<StockSet> stockFrom;
     if (options.stockFrom && !(stockFrom = kProgram.StockFrom(*options.stockFrom, listings, err))) return kExitCannotRun;
     const bool tellsStock = options.info || options.customOnly || options.ship || options.asGame ||

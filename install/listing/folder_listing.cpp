@@ -24,14 +24,23 @@ std::size_t PairBucket(char32_t first, char32_t second) {
 // Below this many entries a listing is matched whole: indexing it would cost more.
 constexpr std::size_t kFewestEntriesIndexed = 256;
 
+// Whether the name is ASCII throughout, which reads the same in UTF-8 and in every code page.
+bool IsAscii(std::string_view name) {
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 } // namespace
 
 FolderListing::FolderListing(const FolderContents& contents, std::int64_t listedAt)
     : stamp_(contents.stamp), listedAt_(listedAt) {
     // Held for as long as the folder is unchanged, in a server's folders of many thousand files:
     // reserved once at its size (a name folds into no more characters than it has bytes).
-    std::size_t nameBytes = 0;
-    for (const FolderEntry& found : contents.entries) nameBytes += found.name.size();
+    std::size_t nameBytes = 0, stems = 0;
+    for (const FolderEntry& found : contents.entries) {
+        nameBytes += found.name.size();
+        // Each name is indexed up to each of its dots and whole (a dot folds to itself).
+        stems += 1 + static_cast<std::size_t>(std::count(found.name.begin(), found.name.end(), '.'));
+    }
     entries_.reserve(contents.entries.size());
     names_.reserve(nameBytes);
     folded_.reserve(nameBytes);
@@ -41,20 +50,18 @@ FolderListing::FolderListing(const FolderContents& contents, std::int64_t listed
         names_ += found.name;
         entry.nameSize = static_cast<std::uint32_t>(found.name.size());
         entry.foldedAt = static_cast<std::uint32_t>(folded_.size());
-        AppendFoldedName(FileNameToUtf8(found.name), folded_);
+        if (IsAscii(found.name))
+            AppendFoldedName(found.name, folded_);
+        else
+            AppendFoldedName(FileNameToUtf8(found.name), folded_);
         entry.foldedSize = static_cast<std::uint32_t>(folded_.size() - entry.foldedAt);
         entry.kind = found.kind;
         entries_.push_back(entry);
     }
-    Index();
+    Index(stems);
 }
 
-void FolderListing::Index() {
-    std::size_t stems = 0;
-    for (const Entry& entry : entries_) {
-        const std::u32string_view folded = Folded(entry);
-        stems += 1 + static_cast<std::size_t>(std::count(folded.begin(), folded.end(), U'.'));
-    }
+void FolderListing::Index(std::size_t stems) {
     slots_.assign(std::bit_ceil(std::max<std::size_t>(8, 2 * stems)), Slot{});
     const std::size_t mask = slots_.size() - 1;
     const auto insert = [&](std::uint64_t hash, std::uint32_t entry, std::size_t stemSize) {
@@ -111,6 +118,12 @@ std::optional<std::span<const std::uint32_t>> FolderListing::EntriesHolding(cons
         }
     }
     return rarest;
+}
+
+void FolderListing::Prefetch(std::u32string_view stem) const {
+    std::uint64_t hash = kHashStart;
+    for (const char32_t c : stem) hash = HashOn(hash, c);
+    __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 std::vector<const FolderListing::Entry*> FolderListing::WithStem(std::u32string_view stem) const {

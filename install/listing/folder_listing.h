@@ -38,6 +38,9 @@ public:
     // The entries whose folded name is `stem`, or `stem` followed by a dot and anything, in
     // listing order.
     std::vector<const Entry*> WithStem(std::u32string_view stem) const;
+    // Starts bringing the index's place for the stem into the processor's cache, for a WithStem()
+    // soon after: a name looked for in several folders in turn then waits for memory once.
+    void Prefetch(std::u32string_view stem) const;
 
     // The indexes of the entries that can hold every one of these runs of folded characters, in
     // listing order: those that hold the rarest pair of characters among them; empty (meaning
@@ -54,7 +57,8 @@ private:
         std::uint32_t stemSize = 0;
     };
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
-    void Index();
+    // Indexes the entries, which have this many stems in all.
+    void Index(std::size_t stems);
 
     // Every pair of adjacent folded characters of each entry's name, hashed into one of
     // kPairBuckets buckets: the entries of bucket b, in listing order, are pairs_[pairStart_[b]]

@@ -34,7 +34,8 @@ struct FolderState {
 };
 
 // The folders that the lookups search, each listed once and answered from its listing while it
-// is unchanged. The lookups work in rounds, one a check: the first time a round opens a folder,
+// is unchanged. The lookups work in rounds, each one look at the folders (the dialog takes one a
+// check, a command-line run one for all its packages): the first time a round opens a folder,
 // its kept listing is compared with the folder's change stamp (device, inode, modification and
 // status-change times) and the folder is listed again when the stamp moved, or when the listing
 // was taken less than two seconds after the folder last changed (a change within the same tick of

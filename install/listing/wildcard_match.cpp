@@ -47,17 +47,21 @@ bool MatchFolded(std::u32string_view pattern, std::u32string_view name) {
 } // namespace
 
 void AppendFoldedName(std::string_view name, std::u32string& out) {
-    out.reserve(out.size() + name.size());
+    // A name folds into no more characters than it has bytes.
+    const std::size_t start = out.size();
+    out.resize(start + name.size());
+    char32_t* next = out.data() + start;
     for (std::size_t at = 0; at < name.size();) {
         // Most names are ASCII throughout: a byte below 0x80 is its own character.
         if (const auto byte = static_cast<unsigned char>(name[at]); byte < 0x80) {
-            out.push_back(Fold(byte));
+            *next++ = byte >= 'A' && byte <= 'Z' ? byte + 0x20 : byte;
             ++at;
         } else if (const std::optional<char32_t> c = DecodeUtf8(name, at))
-            out.push_back(Fold(*c));
+            *next++ = Fold(*c);
         else
-            out.push_back(kInvalidByteBase + static_cast<unsigned char>(name[at++]));
+            *next++ = kInvalidByteBase + static_cast<unsigned char>(name[at++]);
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 WildcardPattern::WildcardPattern(std::string_view pattern) {

@@ -5,7 +5,11 @@
 namespace lintara {
 
 void LowerCaseAnsi(std::string& text) {
-    for (char& c : text) c = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(c)));
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 'A' && byte <= 'Z') c = static_cast<char>(byte + 0x20);
+        else if (byte >= 0x80) c = static_cast<char>(cp1252::ToLower(byte));
+    }
 }
 
 std::string AnsiToFileName(std::string_view text) { return cp1252::ToUtf8(text); }

@@ -1,3 +1,4 @@
+#include "analysis/byte_cursor.h"
 #include "analysis/package_reader.h"
 #include "platform/file_error.h"
 #include "tests/support/package_writer.h"
@@ -332,6 +333,47 @@ TEST(ReadPackage, ReadsTablesThatCrossTheBufferLikeAnyOther) {
     EXPECT_EQ(log.names, expected.names);
     EXPECT_EQ(log.calls, expected.calls);
     EXPECT_EQ(log.calls.size(), 30000u);
+}
+
+// A package's bytes in memory that count what is read of them.
+class CountingInput final : public PackageInput {
+public:
+    explicit CountingInput(std::string bytes) : bytes_(std::move(bytes)), inner_(bytes_) {}
+    std::uint64_t Size() const override { return inner_.Size(); }
+    void Seek(std::int32_t position) override {
+        ++seeks;
+        inner_.Seek(position);
+    }
+    std::size_t Read(std::uint8_t* buffer, std::size_t size) override {
+        ++reads;
+        bytesRead += size;
+        return inner_.Read(buffer, size);
+    }
+    int seeks = 0, reads = 0;
+    std::size_t bytesRead = 0;
+
+private:
+    std::string bytes_;
+    BytesInput inner_;
+};
+
+// The tables are read, not what lies between them: the header and the name table that follows it
+// come in one read, and the import table behind a megabyte of objects in one more.
+TEST(ReadPackage, ReadsTheTablesAndNotTheBytesBetweenThem) {
+    PackageWriter w = SmallPackage();
+    w.guid = "9F8E7D6C5B4A39281706F5E4D3C2B1A0";
+    w.generations = {{40, 120}};
+    const std::string dense = w.Bytes();
+    const std::size_t importsAt = w.ImportTableOffset();
+    std::string bytes = dense.substr(0, importsAt) + std::string(1 << 20, '\x5A') + dense.substr(importsAt);
+    bytes = WithField(bytes, 32, static_cast<std::uint32_t>(importsAt + (1 << 20)));
+    CountingInput input(bytes);
+    std::vector<ImportCall> calls;
+    ReadPackage(input, [&](const ImportEntry& entry, std::uint32_t repeat, const NameTable&) { calls.push_back({entry, repeat}); });
+    EXPECT_EQ(calls, ReadFromBytes(kSmall).calls);
+    EXPECT_EQ(input.reads, 2);
+    EXPECT_EQ(input.seeks, 1);
+    EXPECT_LE(input.bytesRead, 2 * ByteCursor::kFirstRead);
 }
 
 // Counts far beyond what the file holds: the entries past its end are all alike.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 
 namespace lintara {
 
@@ -63,33 +64,39 @@ protected:
     ListingStore store;
     PackageLocator locator{store, ut};
 
-    PackageReport Check(const std::string& path, bool recursive) { return CheckPackage(path, locator, {recursive, false}); }
+    PackageReport Check(const std::string& path, bool recursive) {
+        locator.Revalidate();
+        return CheckPackage(path, locator, {recursive, false});
+    }
 };
 
-std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
-
-// A package that looks nothing up (no imports, or none of the game's generation) between two that
-// do costs the listings nothing: each folder is listed once in the whole run, by either lookup.
-TEST(PackageCheckRun, PackagesWithoutImportsBetweenOthersListEachFolderOnce) {
+// The checks answer from the lookup's last look at the installation, whichever lookup it is: a
+// package added after it is not seen until the lookup looks again, and one removed is still found.
+TEST(PackageCheckRun, ChecksAnswerFromTheLookupsLastLook) {
     fixtures::TempTree tree;
     const std::string ut = tree.AddInstall("ut").string();
-    AddPackage(tree, "ut/System/Core.u", {});
-    std::vector<std::string> packages;
-    for (int i = 0; i < 6; ++i) {
-        packages.push_back(AddPackage(tree, "p/Map" + std::to_string(i) + ".ut2", {"Core", "Absent"}));
-        packages.push_back(AddPackage(tree, "p/Empty" + std::to_string(i) + ".utx", {}));
-    }
-    ListingStore store(SettledClock);
+    const std::string early = AddPackage(tree, "ut/Textures/Early.utx", {});
+    const std::string map = AddPackage(tree, "p/Map.ut2", {"Early", "Late"});
+    const auto statuses = [&](PackageLookup& lookup) {
+        std::vector<std::string> found;
+        for (const DependencyRow& row : CheckPackage(map, lookup, {}).rows) found.push_back(row.name + " " + fixtures::StatusWord(row));
+        return found;
+    };
+    using Statuses = std::vector<std::string>;
+    ListingStore store;
     PackageLocator locator(store, ut);
-    for (const std::string& package : packages) CheckPackage(package, locator, {});
-    EXPECT_EQ(store.ListingsRead(), 7u); // the seven content folders
-
-    ListingStore gameStore(SettledClock);
-    GameLookup game(gameStore, ut, "");
-    for (const std::string& package : packages) CheckPackage(package, game, {true, true});
-    const std::uint64_t listed = gameStore.ListingsRead();
-    for (const std::string& package : packages) CheckPackage(package, game, {true, true});
-    EXPECT_EQ(gameStore.ListingsRead(), listed);
+    GameLookup game(store, ut, "");
+    for (PackageLookup* lookup : std::initializer_list<PackageLookup*>{&locator, &game}) {
+        ASSERT_TRUE(lookup->Revalidate());
+        EXPECT_EQ(statuses(*lookup), (Statuses{"early Textures", "late Missing"}));
+        AddPackage(tree, "ut/System/Late.u", {});
+        std::filesystem::remove(early);
+        EXPECT_EQ(statuses(*lookup), (Statuses{"early Textures", "late Missing"}));
+        ASSERT_TRUE(lookup->Revalidate());
+        EXPECT_EQ(statuses(*lookup), (Statuses{"early Missing", "late System"}));
+        std::filesystem::remove(tree / "ut/System/Late.u");
+        AddPackage(tree, "ut/Textures/Early.utx", {});
+    }
 }
 
 TEST_F(PackageCheckTest, DirectDependenciesInSetOrderWithTheirStatusAndSpelling) {

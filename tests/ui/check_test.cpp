@@ -5,6 +5,7 @@
 #include "analysis/package_file.h"
 #include "install/package_locator.h"
 #include "tests/analysis/failure_injection.h"
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/status_word.h"
 #include "tests/support/uz2_writer.h"
@@ -39,6 +40,7 @@ private slots:
     void goOnAnInputWithoutDependenciesEmptiesTheList_data();
     void goOnAnInputWithoutDependenciesEmptiesTheList();
     void editingTheBoxWithoutGoKeepsTheRows();
+    void eachCheckSeesTheInstallationAsItIsThen();
     void eachChangeOfTheCheckBoxQueuesOneCheck();
     void browseChosenFillsTheBoxAndChecks();
     void browseCancelledChangesNothing();
@@ -211,6 +213,25 @@ void CheckTest::editingTheBoxWithoutGoKeepsTheRows() {
     QTest::keyClicks(FileNameBox(*dialog), "something else");
     QTest::keyClick(FileNameBox(*dialog), Qt::Key_Backspace);
     QCOMPARE(uitest::Rows(dialog.get()), kMixedAll);
+}
+
+void CheckTest::eachCheckSeesTheInstallationAsItIsThen() {
+    auto dialog = OpenDialog();
+    RunCheck(*dialog, Fixture("Mixed.u"));
+    QCOMPARE(uitest::Rows(dialog.get()), kMixedAll);
+
+    // A package comes and one goes between two checks of the same dialog, each in a folder that
+    // the first check listed.
+    const fs::path added = install_ / "Sounds" / "Zeta.uax";
+    const fs::path moved = install_ / "Textures" / "MyTextures.utx";
+    lintara::fixtures::WriteFile(added, "");
+    fs::rename(moved, install_ / "MyTextures.utx");
+    RunCheck(*dialog, Fixture("Mixed.u"));
+    const QStringList rows = uitest::Rows(dialog.get());
+    fs::remove(added);
+    fs::rename(install_ / "MyTextures.utx", moved);
+    QCOMPARE(rows, (QStringList{"core|System", "engine|System", "mytextures|Missing", "xgame|System", "zeta|Sounds",
+                                QString::fromUtf8("\xC3\xA9" "clair|Missing")}));
 }
 
 void CheckTest::eachChangeOfTheCheckBoxQueuesOneCheck() {

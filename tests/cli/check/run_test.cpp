@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 namespace lintara::clitest {
 namespace {
@@ -115,6 +118,55 @@ TEST_F(RunTest, SeveralPackagesInTheOrderGiven) {
     EXPECT_EQ(value->at(1).at("package").get<std::string>(), map);
     EXPECT_EQ(value->at(2).at("package").get<std::string>(), full);
     EXPECT_EQ(value->at(1).at("dependencies").size(), 3u);
+}
+
+// Standard output that changes the installation when the report's first bytes reach it: after
+// the first package is checked and before the next one is.
+class OutputThatActs : public std::streambuf {
+public:
+    explicit OutputThatActs(std::function<void()> act) : act_(std::move(act)) {}
+    const std::string& Text() const { return text_; }
+
+private:
+    int_type overflow(int_type c) override {
+        if (c != traits_type::eof()) text_ += static_cast<char>(c);
+        Acted();
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        text_.append(s, static_cast<std::size_t>(n));
+        Acted();
+        return n;
+    }
+    void Acted() {
+        if (act_) std::exchange(act_, nullptr)();
+    }
+    std::function<void()> act_;
+    std::string text_;
+};
+
+// A run answers every package from one look at the installation, taken before the first: what
+// changes while it runs is not seen, however the packages are looked up, and the next run sees it.
+TEST_F(RunTest, ARunAnswersEveryPackageFromOneLook) {
+    const std::string late = AddPackage(tree, "maps/Late.ut2", {"Extra", "Rocks"});
+    for (const bool asGame : {false, true}) {
+        SCOPED_TRACE(asGame ? "as the game" : "in the content folders");
+        std::vector<std::string> arguments = {"--format", "tsv", "--ut-dir", ut, full, late};
+        if (asGame) arguments.insert(arguments.begin(), "--as-game");
+        OutputThatActs changes([&] {
+            AddPackage(tree, "ut/System/Extra.u", {});
+            std::filesystem::rename(rocks, tree / "ut/Rocks.utx");
+        });
+        std::ostream out(&changes);
+        std::ostringstream err;
+        EXPECT_EQ(cli::Run(arguments, out, err, false), 1) << err.str();
+        EXPECT_EQ(changes.Text(), full + "\tCore\tSystem\n" + full + "\tRocks\tTextures\n" + late + "\tExtra\tMissing\n" +
+                                      late + "\tRocks\tTextures\n");
+        EXPECT_EQ(RunInProcess({"--format", "tsv", "--ut-dir", ut, late}).out,
+                  late + "\tExtra\tSystem\n" + late + "\tRocks\tMissing\n");
+        std::filesystem::remove(tree / "ut/System/Extra.u");
+        std::filesystem::rename(tree / "ut/Rocks.utx", rocks);
+    }
 }
 
 // On a terminal, a run of several packages counts them on one line of standard error, which it

@@ -81,6 +81,42 @@ TEST(JsonText, EveryByteGivesValidJson) {
     }
 }
 
+// But for DEL and the C1 control characters, which it escapes, OneLine writes a value as the JSON
+// library writes it on one line: every character, and values of every kind nested.
+TEST(OneLine, WritesWhatTheJsonLibraryWritesButForDelAndC1) {
+    for (char32_t c = 0; c <= 0x10FFFF; c += c < 0x1000 ? 1 : 61) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || c == 0x7F || (c >= 0x80 && c <= 0x9F)) continue;
+        std::string text = "a";
+        if (c < 0x80) {
+            text += static_cast<char>(c);
+        } else if (c < 0x800) {
+            text += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
+        } else if (c < 0x10000) {
+            text += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        } else {
+            text += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+                     static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        }
+        text += "z";
+        ASSERT_EQ(OneLine(Json(text)), Json(text).dump()) << static_cast<std::uint32_t>(c);
+    }
+    const Json nested = Json::parse(R"({"a":[1,-2,3.5,true,null,"x\"y",{"b":{},"c":[]}],"d\n":18446744073709551615,"e":"\u00e9"})");
+    EXPECT_EQ(OneLine(nested), nested.dump());
+    EXPECT_EQ(OneLine(Json::array()), "[]");
+    EXPECT_EQ(OneLine(Json::object()), "{}");
+}
+
+// A line written member by member is the line of the same object.
+TEST(OneLine, AnObjectWrittenMemberByMemberIsTheSame) {
+    const std::string path = "/tmp/\xC4\x7F.u"; // bytes that are not UTF-8, and DEL
+    const std::string line =
+        JsonObjectLine().Text("name", path).TextOrNull("file", "").TextOrNull("guid", "AB").Bool("stock", true).Number("size", 18446744073709551615u).Line();
+    const Json object{{"name", JsonText(path)}, {"file", nullptr}, {"guid", "AB"}, {"stock", true}, {"size", 18446744073709551615u}};
+    EXPECT_EQ(line, OneLine(object));
+    EXPECT_EQ(JsonObjectLine().Line(), "{}");
+    EXPECT_EQ(JsonString(path), OneLine(Json(JsonText(path))));
+}
+
 TEST(DisplayWidth, CountsCharactersNotBytes) {
     EXPECT_EQ(DisplayWidth(""), 0u);
     EXPECT_EQ(DisplayWidth("core"), 4u);

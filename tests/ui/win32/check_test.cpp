@@ -79,6 +79,18 @@ TEST_F(CheckTest, EachChangeOfTheCheckBoxRunsTheCheckAgain) {
     EXPECT_EQ(SendMessageA(Control(1004), BM_GETCHECK, 0, 0), BST_UNCHECKED);
 }
 
+// A package comes and one goes between two checks of the same dialog, each in a folder that the
+// first check listed: the second check sees both.
+TEST_F(CheckTest, EachCheckSeesTheInstallationAsItIsThen) {
+    ASSERT_TRUE(OpenWith(Install()));
+    Check(Fixture("Mixed.u"));
+    ASSERT_EQ(Rows(List()), mixedAll);
+    tree.AddFile("ut/Sounds/Zeta.uax");
+    std::filesystem::rename(tree / "ut/Textures/MyTextures.utx", tree / "ut/MyTextures.utx");
+    Check(Fixture("Mixed.u"));
+    EXPECT_EQ(Rows(List()), (Rows_{"core|System", "engine|System", "mytextures|Missing", "xgame|Missing", "zeta|Sounds"}));
+}
+
 TEST_F(CheckTest, BrowseChosenFillsTheBoxAndChecksCancelledChangesNothing) {
     ASSERT_TRUE(OpenWith(Install()));
     const auto openChooser = [&] {
