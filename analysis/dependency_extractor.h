@@ -29,5 +29,7 @@ inline bool IsTopLevelPackageImport(const ImportEntry& entry, const NameTable& n
 // outcome tells which. The reader's errors pass through. (A package file is read by its path with
 // ReadDependencies.)
 ReadOutcome CollectDependencies(PackageInput& input, DependencySet& dependencies);
+// The same, each name with its spelling.
+ReadOutcome CollectDependencies(PackageInput& input, SpelledDependencies& dependencies);
 
 } // namespace lintara

@@ -55,6 +55,14 @@ ReadOutcome ReadDependencies(const std::string& path, DependencySet& dependencie
     return outcome;
 }
 
+ReadOutcome ReadDependencies(const std::string& path, SpelledDependencies& dependencies) {
+    dependencies.clear();
+    const auto collect = [&](PackageInput& input) { return CollectDependencies(input, dependencies); };
+    const ReadOutcome outcome = WithInput(path, Compressed::Unpacked, collect);
+    if (!outcome.IsPackage()) dependencies.clear();
+    return outcome;
+}
+
 ReadOutcome ReadHeaderOf(const std::string& path) {
     return WithInput(path, Compressed::Unpacked, [](PackageInput& input) {
         // The header, the GUID and the generations lie in the first few kilobytes.

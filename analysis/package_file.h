@@ -22,6 +22,8 @@ enum class Compressed { Unpacked, AsItIs };
 // are outcomes too, with their message. A file that is no package leaves the set empty.
 ReadOutcome ReadDependencies(const std::string& path, DependencySet& dependencies,
                              Compressed compressed = Compressed::Unpacked);
+// The same, each name with its spelling in the package.
+ReadOutcome ReadDependencies(const std::string& path, SpelledDependencies& dependencies);
 
 // Reads the header of one package file (of the package it holds, for a .uz2), with its GUID and
 // generations, and nothing else. Nothing is thrown, as above.

@@ -32,7 +32,9 @@ FileResult ProcessFile(const FileRequest& request) {
     }
     result.folder = request.toFolder ? *request.toFolder : request.input.substr(0, nameStart);
     result.output = PathInFolder(result.folder, output.name);
-    std::optional<TargetFolder> folder = TargetFolder::Open(result.folder, &result.detail);
+    // A folder given is made when it is not there; the input's own is there.
+    std::optional<TargetFolder> folder = request.toFolder ? TargetFolder::OpenOrMake(result.folder, &result.detail)
+                                                          : TargetFolder::Open(result.folder, &result.detail);
     if (!folder) return result.kind = FileResult::Kind::FolderUnusable, result;
     return WriteOutput(*folder, output);
 }

@@ -17,7 +17,7 @@ enum class Direction { Compress, Decompress };
 
 struct FileRequest {
     std::string input;
-    std::optional<std::string> toFolder; // the output's folder; without it, the input's
+    std::optional<std::string> toFolder; // the output's folder, made when it is not there; without it, the input's
     Direction direction = Direction::Compress;
     bool force = false; // an existing output that differs is replaced
     unsigned threads = DefaultThreads();

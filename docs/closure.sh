@@ -28,7 +28,7 @@ make_package "$install/Textures/AW-2004Particles.utx" 0123456789ABCDEF0123456789
 mkdir -p "$install/Maps"
 ln -s "$map" "$install/Maps/ParticleExamples.ut2"
 
-# The command, as the README shows it. The exit status is 1: onslaught is missing.
+# The command, as the README shows it. The exit status is 1: Onslaught is missing.
 (cd "$install" && "$check" --ut-dir . --as-game --recursive --format dot Maps/ParticleExamples.ut2 \
   >"$work/closure.dot" 2>"$work/closure.err") || [ $? -eq 1 ] || { cat "$work/closure.err" >&2; exit 1; }
 cat "$work/closure.err" >&2

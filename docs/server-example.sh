@@ -74,9 +74,9 @@ show() {
 
 echo "==== lintara-check --ship --to"
 make_server
-show 'mkdir release && lintara-check --ut-dir ut --ship --to release ut/Maps/DM-Rustbelt.ut2'
+show 'lintara-check --ut-dir ut --ship --to release ut/Maps/DM-Rustbelt.ut2'
 show 'find release -type f | sort'
-show 'mkdir upload && lintara-check --ut-dir ut --ship --to upload --uz2 ut/Maps/DM-Rustbelt.ut2 ut/Maps/Auto5.ut2'
+show 'lintara-check --ut-dir ut --ship --to upload --uz2 ut/Maps/DM-Rustbelt.ut2 ut/Maps/Auto5.ut2'
 
 echo
 echo "==== lintara-redirect"
@@ -92,5 +92,5 @@ make_server
 show 'lintara-cache --ut-dir ut'
 show 'lintara-cache --ut-dir ut --format tsv'
 show "lintara-cache --ut-dir ut --format tsv | awk -F'\\t' '\$5 == \"not-held\" {print \$3}'"
-show 'mkdir offline && lintara-cache --ut-dir ut --to offline'
+show 'lintara-cache --ut-dir ut --to offline'
 show 'lintara-cache --ut-dir ut --to ut'

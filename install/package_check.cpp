@@ -32,7 +32,7 @@ struct ReadResult {
     std::string guid;    // its GUID, when its header has one
 };
 
-ReadResult Read(const std::string& path, DependencySet& dependencies, const CheckOptions& options) {
+ReadResult Read(const std::string& path, SpelledDependencies& dependencies, const CheckOptions& options) {
     ReadResult result;
     result.path = path;
     const ReadOutcome outcome = ReadDependencies(path, dependencies);
@@ -53,7 +53,7 @@ ReadResult Read(const std::string& path, DependencySet& dependencies, const Chec
 // Reads the dependencies of a package that the lookup found: the files it gives, in turn, until
 // one is a package. When none is, the error names the file found and why it could not be read.
 ReadResult ReadFound(const std::string& name, const PackageLocation& location, PackageLookup& lookup,
-                     DependencySet& dependencies, const CheckOptions& options) {
+                     SpelledDependencies& dependencies, const CheckOptions& options) {
     ReadResult first;
     bool tried = false;
     for (const std::string& path : lookup.FilesFor(name, location)) {
@@ -98,9 +98,10 @@ void Identify(DependencyRow& row, const PackageLocation& location, const std::op
     }
 }
 
-DependencyRow RowOf(const std::string& name, const std::string& neededBy) {
+DependencyRow RowOf(const std::string& name, const std::string& spelled, const std::string& neededBy) {
     DependencyRow row;
     row.name = name;
+    row.spelled = spelled;
     row.neededBy = neededBy;
     return row;
 }
@@ -111,7 +112,7 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
     PackageReport report;
     report.path = path;
 
-    DependencySet dependencies;
+    SpelledDependencies dependencies;
     const ReadResult own = Read(path, dependencies, options);
     if (!own.warning.empty()) report.warnings.push_back(own.warning);
     if (!own.read) {
@@ -127,27 +128,31 @@ PackageReport CheckPackage(const std::string& path, PackageLookup& lookup, const
     report.read = true;
 
     std::set<std::string> seen;
-    for (const std::string& name : dependencies) {
+    for (const auto& [name, spelled] : dependencies) {
         seen.insert(name);
-        report.rows.push_back(RowOf(name, {}));
+        report.rows.push_back(RowOf(name, spelled, {}));
     }
     // The rows grow while they are walked: each followed package appends the names it brings in.
     for (std::size_t i = 0; i < report.rows.size(); ++i) {
         const std::string name = report.rows[i].name;
+        const std::string spelled = report.rows[i].spelled;
         const PackageLocation location = lookup.Locate(name);
         report.rows[i].status = location.status;
         if (options.stock) report.rows[i].stock = options.stock->IsStock(name);
         std::optional<ReadResult> followed;
         if (options.recursive && !location.IsMissing()) {
             followed = ReadFound(name, location, lookup, dependencies, options);
-            if (!followed->warning.empty()) report.warnings.push_back(AnsiToUtf8(name) + " (" + location.path + "): " + followed->warning);
+            if (!followed->warning.empty())
+                report.warnings.push_back(AnsiToUtf8(spelled) + " (" + location.path + "): " + followed->warning);
             if (!followed->read) {
-                report.errors.push_back("cannot follow " + AnsiToUtf8(name) + ": " + followed->error);
+                report.errors.push_back("cannot follow " + AnsiToUtf8(spelled) + ": " + followed->error);
             } else {
                 report.rows[i].followed = true;
-                report.rows[i].imports.assign(dependencies.begin(), dependencies.end());
-                for (const std::string& needed : dependencies)
-                    if (seen.insert(needed).second) report.rows.push_back(RowOf(needed, name));
+                report.rows[i].imports.clear();
+                for (const auto& [needed, neededSpelled] : dependencies) {
+                    report.rows[i].imports.push_back(needed);
+                    if (seen.insert(needed).second) report.rows.push_back(RowOf(needed, neededSpelled, spelled));
+                }
             }
         }
         if (options.identify && !location.IsMissing()) Identify(report.rows[i], location, followed, options);

@@ -15,9 +15,10 @@ namespace lintara {
 // One dependency of a checked package and where the installation holds it.
 struct DependencyRow {
     std::string name;     // lower-cased, in the ANSI code page, as the set holds it
+    std::string spelled;  // the name as the package that first imports it spells it (ANSI): what is shown
     std::string status;   // where the lookup found it, or "Missing"
-    std::string neededBy; // when following dependencies: the dependency that first needed it;
-                          // empty for the checked package's own dependencies
+    std::string neededBy; // when following dependencies: the dependency that first needed it, as its
+                          // row spells it; empty for the checked package's own dependencies
     bool stock = false;   // whether every player's installation holds it (with a stock set)
     // With identify: the file found, relative to the install directory (PackageLocation::
     // relative), its size and its GUID as its header gives it, or why that could not be read; for
@@ -80,7 +81,8 @@ struct CheckOptions {
 
 // Reads the package (plain or .uz2), finds each of its dependencies with the lookup and, when
 // following them, reads each one the installation holds and checks its dependencies in turn,
-// breadth first: each name appears once, with the dependency that first needed it. A followed
+// breadth first: each name appears once, with the dependency that first needed it, spelled as that
+// one (or the package itself) spells it. A followed
 // package is read from the files the lookup gives for it, in turn, until one is a package. Read
 // failures are recorded, never thrown. The check is a new round of the lookup: it sees the folders
 // as they are when it starts.

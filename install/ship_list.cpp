@@ -39,7 +39,7 @@ ShipList ShipListOf(const PackageReport& report, const std::function<std::string
     std::set<std::string> listed;
     for (const DependencyRow& row : report.rows) {
         if (row.stock) continue;
-        const std::string name = AnsiToUtf8(row.name);
+        const std::string name = AnsiToUtf8(row.spelled);
         if (row.IsMissing()) {
             list.problems.push_back({ShipProblem::Kind::Missing, name, {}, {}});
         } else if (!row.cachedAs.empty()) {

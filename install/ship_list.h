@@ -31,7 +31,7 @@ struct ShipProblem {
         Outside,     // the file the game loads lies outside the installation
     };
     Kind kind = Kind::Missing;
-    std::string package; // its name, UTF-8
+    std::string package; // its name as the closure spells it (DependencyRow::spelled), UTF-8
     std::string file;    // the file found, relative to the install directory (none when missing)
     // For a cached package: the file it stands for, where it belongs in the game's layout
     // ("Textures/Rocks.utx"), its source the cache file. Its name is the one its cache.ini line

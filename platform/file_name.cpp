@@ -66,6 +66,17 @@ std::size_t FileNameStart(std::string_view path) {
     return last == std::string_view::npos ? 0 : last + 1;
 }
 
+std::string ContainingFolder(std::string_view path) {
+    const auto isSlash = [](char c) { return c != ':' && kSeparators.find(c) != std::string_view::npos; };
+    while (path.size() > 1 && isSlash(path.back())) path.remove_suffix(1);
+    const std::string_view folder = path.substr(0, FileNameStart(path));
+    std::size_t end = folder.size();
+    while (end > 0 && isSlash(folder[end - 1])) --end;
+    // A root keeps its separator: "/", "C:\".
+    if (end == 0 || folder[end - 1] == ':') end = std::min(folder.size(), end + 1);
+    return std::string(folder.substr(0, end));
+}
+
 std::string PathInFolder(std::string_view folder, std::string_view name) {
     std::string path(folder);
     if (!path.empty() && kSeparators.find(path.back()) == std::string_view::npos) path += kSeparator;

@@ -24,6 +24,11 @@ bool IsSafeFileName(std::string_view name, std::string* whyNot = nullptr);
 // or the ":" of a drive as in "C:name"); 0 when it has none.
 std::size_t FileNameStart(std::string_view path);
 
+// The folder that holds what the path names: the path without its last component and the
+// separators before it ("out" for "out/new" and "out/new/", "/" for "/new", "" for "new", the
+// current folder; on Windows "C:\\" for "C:\\new" and "C:" for "C:new").
+std::string ContainingFolder(std::string_view path);
+
 // The path of a file named `name` in the folder at `folder`: the name alone for an empty folder
 // (the current one), else the two joined by this system's separator unless the folder ends in
 // one (or, on Windows, in a drive's ":").

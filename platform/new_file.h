@@ -21,6 +21,10 @@ public:
     // exist, is no folder, is a symbolic link (on Windows any reparse point: a link or a
     // junction), or cannot be opened.
     static std::optional<TargetFolder> Open(const std::string& path, std::string* whyNot);
+    // The same, but a folder that is not there is made first when the folder that would hold it
+    // (ContainingFolder, used as its path gives it) is there: one level is made, never more, and a
+    // link of the folder's name is refused, never followed to make what it names.
+    static std::optional<TargetFolder> OpenOrMake(const std::string& path, std::string* whyNot);
 
     TargetFolder(TargetFolder&& other) noexcept;
     TargetFolder& operator=(TargetFolder&& other) noexcept;
@@ -61,6 +65,8 @@ public:
 private:
     friend class NewFile;
     TargetFolder(std::string path, std::intptr_t handle) : path_(std::move(path)), handle_(handle) {}
+    // Why OpenOrMake made no folder when the folder that would hold it is not there either.
+    static std::string NoFolderToMakeItIn(const std::string& holder);
 
     std::string path_;
     std::intptr_t handle_ = -1; // POSIX: the open folder

@@ -23,18 +23,28 @@ std::string TakeKinds(std::vector<FindingKind>& only, const std::string& value) 
     return {};
 }
 
+// Every kind's name, in the order of the reports.
+std::vector<std::string> KindNames() {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < kFindingKinds; ++i) names.emplace_back(FindingKindName(static_cast<FindingKind>(i)));
+    return names;
+}
+
 } // namespace
 
 CommandLine AuditCommandLine(AuditCommand& c) {
     CommandLine line;
-    line.Value("--ut-dir", "DIR", &c.utDir, "the game's install directory; without it, found as below")
-        .Value("--stock-from", "DIR", &c.stockFrom,
+    line.Value("--ut-dir", "DIR", Completion::Folder(), &c.utDir,
+               "the game's install directory; without it, found as below")
+        .Value("--stock-from", "DIR", Completion::Folder(), &c.stockFrom,
                "take the stock packages from a clean installation, not from the table of the retail game with its "
                "last patch")
-        .Value("--redirect", "DIR", &c.redirect, "also check the folder that the server's HTTP redirect serves")
+        .Value("--redirect", "DIR", Completion::Folder(), &c.redirect,
+               "also check the folder that the server's HTTP redirect serves")
         .Value("--format", "FORMAT", FormatOption(&c.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json}),
                "text (the default), tsv or json")
-        .Value("--only", "KIND,...", [&c](const std::string& value) { return TakeKinds(c.only, value); },
+        .Value("--only", "KIND,...", Completion::SomeOf(KindNames()),
+               [&c](const std::string& value) { return TakeKinds(c.only, value); },
                "report only these kinds (see below)")
         .Finally([&c] {
             if (!c.redirect && c.only.size() == 1 && c.only.front() == FindingKind::Redirect)
@@ -126,7 +136,9 @@ Output, the findings by kind in the order above, then by package:
         are compared "guid" is the one found, "expected_guid" the one it
         should be; "needed_by" is the file that imports a missing package
         (or first needs one the redirect lacks); null where there is none
-Texts are escaped as lintara-check escapes them.
+A missing package is named in each format as the first of the files that
+import it (as listed) spells it. Texts are escaped as lintara-check escapes
+them.
 
 When standard error is a terminal, the files read are counted there.
 

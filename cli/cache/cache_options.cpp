@@ -4,11 +4,12 @@ namespace lintara::cli {
 
 CommandLine CacheCommandLine(CacheCommand& c) {
     CommandLine line;
-    line.Value("--ut-dir", "DIR", &c.utDir, "the game's install directory; without it, found as lintara-check finds it")
+    line.Value("--ut-dir", "DIR", Completion::Folder(), &c.utDir,
+               "the game's install directory; without it, found as lintara-check finds it")
         .Value("--format", "FORMAT",
                FormatOption(&c.format, {OutputFormat::Text, OutputFormat::Tsv, OutputFormat::Json}, &c.formatGiven),
                "text (the default), tsv or json: how the caches are listed")
-        .Value("--to", "DIR", &c.to,
+        .Value("--to", "DIR", Completion::Folder(), &c.to,
                "copy each cached package to DIR/FOLDER/NAME.EXT under its real name, FOLDER as the game's default "
                "paths choose it by the extension (Maps, Textures, System, ...), in place of the listing")
         .Flag("--force", &c.force, "with --to: replace a file of that name that holds another package")
@@ -56,7 +57,8 @@ With --to DIR each cache file that a line names is copied to
 DIR/FOLDER/NAME.EXT, NAME.EXT being the file its line names and FOLDER where
 the game's default paths hold its extension (.ut2 Maps, .utx Textures, .u
 System, .uax Sounds, .usx StaticMeshes, .ukx Animations, .umx Music, .uvx
-Saves); the folders are made when missing. DIR may be the game's own folder,
+Saves); the folders are made when missing, DIR too when the folder that would
+hold it is there (never through a link). DIR may be the game's own folder,
 to play the maps there. A copy already there with the same GUID is left as it
 is; another file of the name is never replaced without --force. Of two cache
 files of one package file the first, which the game loads, is copied, and the

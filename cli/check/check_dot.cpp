@@ -148,7 +148,7 @@ private:
         const auto [at, added] = byName_.emplace(row.name, nodes_.size());
         if (added) {
             Node node;
-            node.label = DotString(AnsiToUtf8(row.name));
+            node.label = DotString(AnsiToUtf8(row.spelled));
             node.tooltip = DotString(row.status);
             node.styles = RowStyles(row, style_.recursive);
             node.stock = row.stock;

@@ -12,7 +12,7 @@ namespace {
 Json Errors(const std::vector<std::string>& errors) { return JsonTextOrNull(Joined(errors, "; ")); }
 
 Json Row(const DependencyRow& row, const ReportStyle& style) {
-    Json json{{"name", AnsiToUtf8(row.name)}, {"status", JsonText(row.status)}};
+    Json json{{"name", AnsiToUtf8(row.spelled)}, {"status", JsonText(row.status)}};
     if (style.recursive) json["needed_by"] = row.neededBy.empty() ? Json(nullptr) : Json(AnsiToUtf8(row.neededBy));
     json["stock"] = row.stock;
     if (!style.identified) return json;

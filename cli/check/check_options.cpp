@@ -5,7 +5,7 @@ namespace lintara::cli {
 
 CommandLine CheckCommandLine(Options& o) {
     CommandLine line;
-    line.Value("--ut-dir", "DIR", &o.utDir,
+    line.Value("--ut-dir", "DIR", Completion::Folder(), &o.utDir,
                "the game's install directory, the folder that holds System, Maps and the others; without it, found "
                "as below")
         .Flag("--show-ut-dir", &o.showUtDir,
@@ -27,15 +27,17 @@ CommandLine CheckCommandLine(Options& o) {
         .Flag("--ship", &o.ship,
               "list the files that must travel with each package: the package as given, then each custom package of "
               "its closure that the installation holds, as the game loads it (implies --as-game and --recursive)")
-        .Value("--to", "DIR", &o.to,
-               "with --ship: write those files into DIR, each in its folder of the game's layout (a package that only "
-               "the cache holds under its real name), ready to unpack into the game; each file written is named")
+        .Value("--to", "DIR", Completion::Folder(), &o.to,
+               "with --ship: write those files into DIR (made when it is missing), each in its folder of the game's "
+               "layout (a package that only the cache holds under its real name), ready to unpack into the game; each "
+               "file written is named")
         .Flag("--uz2", &o.uz2, "with --to: write them all into DIR itself as NAME.EXT.uz2, ready for a redirect")
         .Flag("--force", &o.force, "with --to: replace a file of that name that holds another package")
-        .Value("--stock-from", "DIR", &o.stockFrom,
+        .Value("--stock-from", "DIR", Completion::Folder(), &o.stockFrom,
                "the package files of a clean installation at DIR are the stock packages, in place of the table that "
                "ships")
-        .Operands(&o.packages, "PACKAGE")
+        .Operands(&o.packages, "PACKAGE",
+                  Completion::Files({".ut2", ".utx", ".u", ".uax", ".usx", ".ukx", ".uxx", ".uz2"}))
         .Finally([&o] {
             // What to ship is the closure the game loads.
             if (o.ship) o.asGame = o.recursive = true;
@@ -138,6 +140,8 @@ usage error: one line names it and where it came from.
 Output, one package after the other in the order given. The rows follow the
 byte order of the lower-cased names; with --recursive, the package's own
 dependencies first, then those that each of them brings in, breadth first.
+Each name is shown as the package that imports it spells it; where importers
+spell it otherwise, as the first of them in that order does.
   text  a table: FileName and Status (and NeededBy with --recursive, empty
         for the package's own dependencies). With several packages a line
         "PATH:" comes before each table and a blank line between them.
@@ -185,7 +189,8 @@ standard error (the cached one with the file it must become) and the exit
 status is 1: the package cannot travel whole. With --to DIR the files are
 written into DIR instead, a cached one under its real name, and each is named
 ("Maps/DM-Foo.ut2 from Maps/DM-Foo.ut2"); a file that could not be written
-makes the exit status 2.
+makes the exit status 2. DIR is made when it is missing and the folder that
+would hold it is there (never through a link); only that one folder is made.
 
 Names are stored in code page 1252 and shown as UTF-8. In text and tsv
 )" + std::string(kBackslashShown) + R"(a tab, newline or carriage return as \t, \n or \r; and every other control

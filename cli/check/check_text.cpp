@@ -38,7 +38,7 @@ public:
         std::vector<std::vector<std::string>> lines{{"FileName", "Status"}};
         if (style_.recursive) lines.front().push_back("NeededBy");
         for (const DependencyRow* row : ShownRows(report, style_)) {
-            lines.push_back({ShownName(row->name), EscapeForLine(row->status)});
+            lines.push_back({ShownName(row->spelled), EscapeForLine(row->status)});
             if (style_.recursive) lines.back().push_back(row->neededBy.empty() ? std::string() : ShownName(row->neededBy));
         }
         if (std::exchange(anyShown_, true)) out_ << '\n';
@@ -85,7 +85,7 @@ public:
         if (!report.read) return;
         const std::string path = EscapeForLine(report.path) + '\t';
         for (const DependencyRow* row : ShownRows(report, style_)) {
-            out_ << path << ShownName(row->name) << '\t' << EscapeForLine(row->status);
+            out_ << path << ShownName(row->spelled) << '\t' << EscapeForLine(row->status);
             if (style_.recursive) out_ << '\t' << (row->neededBy.empty() ? std::string() : ShownName(row->neededBy));
             out_ << '\n';
         }

@@ -43,26 +43,39 @@ std::string Entry(const std::string& names, const std::string& help) {
 } // namespace
 
 CommandLine& CommandLine::Flag(const std::string& names, bool* set, const std::string& help) {
-    options_.push_back({Spellings(names), {}, help, set, {}});
+    options_.push_back({{Spellings(names), {}, help, {}, {}}, set, {}});
     return *this;
 }
 
-CommandLine& CommandLine::Value(const std::string& names, const std::string& value, Take take, const std::string& help) {
-    options_.push_back({Spellings(names), value, help, nullptr, std::move(take)});
-    return *this;
-}
-
-CommandLine& CommandLine::Value(const std::string& names, const std::string& value, std::optional<std::string>* set,
+CommandLine& CommandLine::Value(const std::string& names, const std::string& value, Completion completion, Take take,
                                 const std::string& help) {
-    return Value(names, value, [set](const std::string& given) {
+    options_.push_back({{Spellings(names), value, help, std::move(completion), {}}, nullptr, std::move(take)});
+    return *this;
+}
+
+CommandLine& CommandLine::Value(const std::string& names, const std::string& value, Completion completion,
+                                std::optional<std::string>* set, const std::string& help) {
+    return Value(names, value, std::move(completion), [set](const std::string& given) {
         *set = given;
         return std::string();
     }, help);
 }
 
-CommandLine& CommandLine::Operands(std::vector<std::string>* operands, const std::string& name) {
+CommandLine& CommandLine::Value(const std::string& names, const std::string& value, Choice choice,
+                                const std::string& help) {
+    return Value(names, value, Completion::OneOf(std::move(choice.words)), std::move(choice.take), help);
+}
+
+CommandLine& CommandLine::Operands(std::vector<std::string>* operands, const std::string& name,
+                                   Completion completion) {
     operands_ = operands;
     operandName_ = name;
+    operandCompletion_ = std::move(completion);
+    return *this;
+}
+
+CommandLine& CommandLine::OperandsWith(const std::string& name, Completion completion) {
+    if (Option* option = Find(name)) option->doc.operandsWith = std::move(completion);
     return *this;
 }
 
@@ -71,9 +84,9 @@ CommandLine& CommandLine::Finally(std::function<std::string()> finish) {
     return *this;
 }
 
-const CommandLine::Option* CommandLine::Find(const std::string& name) const {
-    for (const Option& option : options_)
-        for (const std::string& spelling : option.names)
+CommandLine::Option* CommandLine::Find(const std::string& name) {
+    for (Option& option : options_)
+        for (const std::string& spelling : option.doc.names)
             if (spelling == name) return &option;
     return nullptr;
 }
@@ -89,7 +102,7 @@ std::string CommandLine::TakeOption(const std::vector<std::string>& arguments, s
     }
     const Option* option = Find(name);
     if (!option) return "unknown option '" + name + "'";
-    if (option->value.empty()) {
+    if (option->doc.value.empty()) {
         if (equals != std::string::npos) return "option '" + name + "' takes no value";
         *option->set = true;
         return {};
@@ -122,19 +135,20 @@ std::string CommandLine::Parse(const std::vector<std::string>& arguments) {
 
 std::string CommandLine::OptionList() const {
     std::string list;
-    for (const Option& option : options_)
+    for (const OptionDoc& option : OptionDocs())
         list += Entry(Joined(option.names, ", ") + (option.value.empty() ? "" : " " + option.value), option.help);
-    list += Entry("-h, --help", "print this help and exit");
-    list += Entry("--version", "print the program's name and version and exit");
-    if (operands_) list += Entry("--", "every argument after it is a " + operandName_);
+    if (operands_) list += Entry("--", EndOfOptionsHelp());
     return list;
 }
 
-std::vector<std::string> CommandLine::OptionNames() const {
-    std::vector<std::string> names;
-    for (const Option& option : options_) names.insert(names.end(), option.names.begin(), option.names.end());
-    for (const char* name : {"-h", "--help", "--version"}) names.emplace_back(name);
-    return names;
+std::vector<OptionDoc> CommandLine::OptionDocs() const {
+    std::vector<OptionDoc> docs;
+    for (const Option& option : options_) docs.push_back(option.doc);
+    docs.push_back({{"-h", "--help"}, {}, "print this help and exit", {}, {}});
+    docs.push_back({{"--version"}, {}, "print the program's name and version and exit", {}, {}});
+    return docs;
 }
+
+std::string CommandLine::EndOfOptionsHelp() const { return "every argument after it is a " + operandName_; }
 
 } // namespace lintara::cli

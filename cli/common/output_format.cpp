@@ -15,19 +15,21 @@ std::string_view FormatName(OutputFormat format) {
     return {};
 }
 
-CommandLine::Take FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered, bool* given) {
-    return [format, given, formats = std::vector<OutputFormat>(offered)](const std::string& name) {
+CommandLine::Choice FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered, bool* given) {
+    std::vector<std::string> names;
+    for (const OutputFormat offer : offered) names.emplace_back(FormatName(offer));
+    return {names, [format, given, formats = std::vector<OutputFormat>(offered), names](const std::string& name) {
         if (given) *given = true;
-        std::string names;
+        std::string list;
         for (std::size_t i = 0; i < formats.size(); ++i) {
-            if (FormatName(formats[i]) == name) {
+            if (names[i] == name) {
                 *format = formats[i];
                 return std::string();
             }
-            names += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + std::string(FormatName(formats[i]));
+            list += (i == 0 ? "" : i + 1 == formats.size() ? " or " : ", ") + names[i];
         }
-        return "unknown format '" + name + "' (use " + names + ")";
-    };
+        return "unknown format '" + name + "' (use " + list + ")";
+    }};
 }
 
 } // namespace lintara::cli

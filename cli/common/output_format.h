@@ -12,10 +12,10 @@ enum class OutputFormat { Text, Tsv, Json, Dot };
 
 std::string_view FormatName(OutputFormat format);
 
-// Reads --format's value into `format`: one of the names of the formats offered, else the
-// error "unknown format 'xml' (use text, tsv or json)". *given, when asked for, is set once
-// --format is there.
-CommandLine::Take FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered,
+// --format's value: the names of the formats offered, and what reads the one given into `format`,
+// else gives the error "unknown format 'xml' (use text, tsv or json)". *given, when asked for, is
+// set once --format is there.
+CommandLine::Choice FormatOption(OutputFormat* format, std::initializer_list<OutputFormat> offered,
                                bool* given = nullptr);
 
 } // namespace lintara::cli

@@ -2,6 +2,8 @@
 
 #include "cli/common/display_text.h"
 #include "cli/common/install_dir.h"
+#include "platform/file_name.h"
+#include "platform/file_system.h"
 
 namespace lintara::cli {
 
@@ -50,12 +52,14 @@ std::optional<StockSet> Program::StockFrom(const std::string& folder, ListingSto
 
 std::optional<TargetFolder> Program::OutputFolder(const std::string& path, const GameSearch& search,
                                                   std::ostream& err) const {
-    if (IsInACache(path, search)) {
+    // A folder that is not there yet would be made in the folder that holds it.
+    const bool absent = KindOfPath(path).kind == PathKind::Kind::Absent;
+    if (IsInACache(path, search) || (absent && IsInACache(ContainingFolder(path), search))) {
         UsageError(path + " is a cache: caches are never written", err);
         return std::nullopt;
     }
     std::string whyNot;
-    std::optional<TargetFolder> folder = TargetFolder::Open(path, &whyNot);
+    std::optional<TargetFolder> folder = TargetFolder::OpenOrMake(path, &whyNot);
     if (!folder) Failed(path + ": cannot write there: " + whyNot, err);
     return folder;
 }

@@ -44,7 +44,8 @@ public:
     // line that says why on `err`.
     std::optional<StockSet> StockFrom(const std::string& folder, ListingStore& listings, std::ostream& err) const;
 
-    // The folder that --to names, to be written into, or none after the line that says why on
+    // The folder that --to names, to be written into (made when it is not there but the folder
+    // that would hold it is: TargetFolder::OpenOrMake), or none after the line that says why on
     // `err`: one of the game's caches or a folder in one (a usage error: caches are never
     // written), no folder, or a link.
     std::optional<TargetFolder> OutputFolder(const std::string& path, const GameSearch& search,

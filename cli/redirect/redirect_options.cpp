@@ -4,12 +4,13 @@ namespace lintara::cli {
 
 CommandLine RedirectCommandLine(RedirectCommand& c) {
     CommandLine line;
-    line.Value("--ut-dir", "DIR", &c.utDir, "the game's install directory; without it, found as lintara-check finds it")
-        .Value("--stock-from", "DIR", &c.stockFrom,
+    line.Value("--ut-dir", "DIR", Completion::Folder(), &c.utDir,
+               "the game's install directory; without it, found as lintara-check finds it")
+        .Value("--stock-from", "DIR", Completion::Folder(), &c.stockFrom,
                "take the stock packages from a clean installation, not from the table of the retail game with its "
                "last patch")
         .Flag("--dry-run", &c.dryRun, "print what would be written, and write nothing")
-        .Operands(&c.folders, "REDIRECT_DIR")
+        .Operands(&c.folders, "REDIRECT_DIR", Completion::Folder())
         .Finally([&c] {
             if (c.folders.empty()) return std::string("no redirect folder given");
             if (c.folders.size() > 1) return "one redirect folder, not " + std::to_string(c.folders.size());
@@ -50,10 +51,13 @@ Output: one line for each file it writes, with why:
   NAME.EXT.uz2 from SERVER_FILE: WHY
 and one line for each file of the folder that it leaves there but names:
   FILE: WHY
-With --dry-run the same lines, and nothing is written. Each file is written
-under a temporary name in the folder, checked against the server's file, and
-renamed when whole; a link is never written through. A file that cannot be
-written is one line on standard error, and the others are still written.
+With --dry-run each file that a run would write is one line
+  would write NAME.EXT.uz2 from SERVER_FILE: WHY
+("replaced" there as "it would be replaced"), and nothing is written. Each
+file is written under a temporary name in the folder, checked against the
+server's file, and renamed when whole; a link is never written through. A
+file that cannot be written is one line on standard error, and the others
+are still written.
 
 Exit status:
   0  the folder holds what clients may need (or, with --dry-run, would)

@@ -23,8 +23,8 @@ namespace {
 
 const Program kProgram("lintara-redirect");
 
-// Why the file is written, as the line that names it says.
-std::string Why(const RedirectWrite& write) {
+// Why the file is written, as the line that names it says (in a dry run, what would be replaced).
+std::string Why(const RedirectWrite& write, bool dryRun) {
     std::string why;
     if (write.reason == reason::kMissing) {
         why = "the redirect lacked it (" + WhyClientsNeed(write.neededBy, write.inServerPackages) + ")";
@@ -35,15 +35,16 @@ std::string Why(const RedirectWrite& write) {
     } else {
         why = "the redirect held it only in other letter case";
     }
-    if (write.replaces) why += ": replaced";
+    if (write.replaces) why += dryRun ? ": it would be replaced" : ": replaced";
     if (!write.other.empty()) why += "; " + ShownName(write.other) + " stays";
     return why;
 }
 
-// The line that names a file of the plan: "NAME.EXT.uz2 from SERVER_FILE: WHY".
-std::string PlanLine(const RedirectWrite& write, const std::string& installDir) {
-    return EscapeForLine(FileNameToUtf8(write.name)) + " from " + EscapeForLine(ShownFile(write.source, installDir)) + ": " +
-           EscapeForLine(Why(write));
+// The line that names a file of the plan: "NAME.EXT.uz2 from SERVER_FILE: WHY", or in a dry run
+// "would write NAME.EXT.uz2 from SERVER_FILE: WHY", so that it cannot be taken for a run's.
+std::string PlanLine(const RedirectWrite& write, const std::string& installDir, bool dryRun) {
+    return (dryRun ? "would write " : "") + EscapeForLine(FileNameToUtf8(write.name)) + " from " +
+           EscapeForLine(ShownFile(write.source, installDir)) + ": " + EscapeForLine(Why(write, dryRun));
 }
 
 // The audit's findings of the redirect folder, or none after the line that says why.
@@ -94,7 +95,8 @@ bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::st
         return true;
     }
     if (result.Succeeded()) {
-        out << (result.kind == FileResult::Kind::Unchanged ? EscapeForLine(line) : PlanLine(write, installDir)) << '\n';
+        out << (result.kind == FileResult::Kind::Unchanged ? EscapeForLine(line) : PlanLine(write, installDir, false))
+            << '\n';
         return true;
     }
     kProgram.Failed(line, err);
@@ -128,7 +130,7 @@ int RunRedirect(const std::vector<std::string>& arguments, std::ostream& out, st
     bool failed = false;
     for (const RedirectWrite& write : plan.writes) {
         if (command.dryRun) {
-            out << PlanLine(write, *installDir) << '\n';
+            out << PlanLine(write, *installDir, true) << '\n';
         } else if (!Write(write, *folder, *installDir, out, err)) {
             failed = true;
         }

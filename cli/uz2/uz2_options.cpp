@@ -6,15 +6,16 @@ CommandLine Uz2CommandLine(Uz2Command& c) {
     CommandLine line;
     line.Flag("-d, --decompress", &c.decompress, "turn each FILE.uz2 back into FILE")
         .Value(
-            "--to", "DIR",
+            "--to", "DIR", Completion::Folder(),
             [&c](const std::string& value) {
                 c.to = value;
                 return value.empty() ? std::string("option '--to' needs a folder") : std::string();
             },
-            "write the outputs into the folder DIR, which must exist")
+            "write the outputs into the folder DIR, made when it is missing (but not the folders above it)")
         .Flag("-f, --force", &c.force,
               "replace an output that exists and differs from what would be written (never one that is read-only)")
-        .Operands(&c.files, "FILE")
+        .Operands(&c.files, "FILE", Completion::FilesExcept({".uz2"}))
+        .OperandsWith("--decompress", Completion::Files({".uz2"}))
         .Finally([&c] { return c.files.empty() ? std::string("no file given") : std::string(); });
     return line;
 }

@@ -58,28 +58,41 @@ bool IndexedFile::GuidDiffers(const IndexedFile& other) const {
     return hasGuid && other.hasGuid && !std::equal(std::begin(guid), std::end(guid), std::begin(other.guid));
 }
 
-// The names that the packages import, each kept once, shared by the reading threads.
+// The names that the packages import, each spelling kept once with its lower-cased name (its key,
+// which the spellings of one name share), shared by the reading threads.
 class InstallIndex::Names {
 public:
-    std::vector<NameId> Ids(const DependencySet& names) {
+    std::vector<NameId> Ids(const SpelledDependencies& names) {
         std::vector<NameId> ids;
         ids.reserve(names.size());
         const std::lock_guard lock(mutex_);
-        for (const std::string& name : names) {
-            const auto [at, added] = ids_.try_emplace(name, static_cast<NameId>(texts_.size()));
-            if (added) texts_.push_back(&at->first);
+        for (const auto& [name, spelled] : names) {
+            const auto [at, added] = ids_.try_emplace(spelled, static_cast<NameId>(spellings_.size()));
+            if (added) {
+                const auto [key, newKey] = keys_.try_emplace(name, static_cast<std::uint32_t>(lowered_.size()));
+                if (newKey) lowered_.push_back(&key->first);
+                spellings_.push_back({&at->first, key->second});
+            }
             ids.push_back(at->second);
         }
         return ids;
     }
     // After the reading.
-    const std::string& Text(NameId id) const { return *texts_[id]; }
-    std::size_t Count() const { return texts_.size(); }
+    const std::string& Spelled(NameId id) const { return *spellings_[id].text; }
+    std::uint32_t Key(NameId id) const { return spellings_[id].key; }
+    const std::string& Lowered(std::uint32_t key) const { return *lowered_[key]; }
+    std::size_t Keys() const { return lowered_.size(); }
 
 private:
+    struct Spelling {
+        const std::string* text;
+        std::uint32_t key;
+    };
     std::mutex mutex_;
     std::unordered_map<std::string, NameId> ids_;
-    std::vector<const std::string*> texts_;
+    std::unordered_map<std::string, std::uint32_t> keys_;
+    std::vector<Spelling> spellings_;
+    std::vector<const std::string*> lowered_;
 };
 
 InstallIndex::InstallIndex(ListingStore& store, const std::string& installDir, const std::string& userFolder)
@@ -208,7 +221,7 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
     const auto read = [&](std::size_t index) {
         IndexedFile& file = files_[index];
         try {
-            DependencySet dependencies;
+            SpelledDependencies dependencies;
             const ReadOutcome outcome = ReadDependencies(file.path, dependencies);
             if (!outcome.IsPackage()) return unreadable(index, Describe(outcome));
             if (const std::string later = LaterGeneration(outcome.header); !later.empty())
@@ -225,10 +238,25 @@ void InstallIndex::ReadFiles(const ReadOptions& options) {
     };
     InParallel(files_.size(), std::max(1u, options.threads), read, options.progress);
     std::sort(unreadable_.begin(), unreadable_.end());
-    found_.assign(names_->Count(), std::nullopt);
+    found_.assign(names_->Keys(), std::nullopt);
+    ChooseSpellings();
 }
 
-const std::string& InstallIndex::ImportedName(NameId name) const { return names_->Text(name); }
+void InstallIndex::ChooseSpellings() {
+    constexpr NameId kNone = ~NameId{0};
+    shown_.assign(names_->Keys(), kNone);
+    // The packages that the game loads first, so that a report's first importer spells the name as
+    // it is shown; then the others, so that every name has a spelling.
+    for (const bool loaded : {true, false})
+        for (const FileId id : byPath_) {
+            const IndexedFile& file = files_[id];
+            if (loaded && !(file.read && (file.cacheLine || loads_[id]))) continue;
+            for (const NameId name : file.imports)
+                if (NameId& shown = shown_[names_->Key(name)]; shown == kNone) shown = name;
+        }
+}
+
+const std::string& InstallIndex::ImportedName(NameId name) const { return names_->Spelled(shown_[names_->Key(name)]); }
 
 std::optional<FileId> InstallIndex::FileAt(const std::string& path) const {
     const auto at = std::lower_bound(byPath_.begin(), byPath_.end(), path,
@@ -252,8 +280,9 @@ Found InstallIndex::Find(const std::string& name) {
 }
 
 const Found& InstallIndex::Find(NameId name) {
-    if (!found_[name]) found_[name] = Find(names_->Text(name));
-    return *found_[name];
+    std::optional<Found>& found = found_[names_->Key(name)];
+    if (!found) found = Find(names_->Lowered(names_->Key(name)));
+    return *found;
 }
 
 std::string InstallIndex::FileName(const IndexedFile& file) const {

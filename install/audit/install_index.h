@@ -18,7 +18,7 @@
 namespace lintara {
 
 using FileId = std::uint32_t; // a file of the index
-using NameId = std::uint32_t; // a name that the index's packages import
+using NameId = std::uint32_t; // a name that the index's packages import, as one of them spells it
 
 // One package file of a search folder or a cache, and what reading it gave. One is kept for every
 // package file of an installation, which may hold a hundred thousand: what can be worked out again
@@ -92,6 +92,9 @@ public:
     // Where the game finds the package of this name (lower-cased, ANSI), or of an imported name.
     Found Find(const std::string& packageName);
     const Found& Find(NameId name);
+    // An imported name as the packages spell it (ANSI): where they spell it differently, as the first
+    // of the packages that the game loads and that import it does, by path; one spelling for each
+    // name, whichever of its spellings is asked.
     const std::string& ImportedName(NameId name) const;
     // The file of the index at the path, as a search found it.
     std::optional<FileId> FileAt(const std::string& path) const;
@@ -113,6 +116,7 @@ private:
     // Adds the cache's file that the line (value `cachedAs`) names, unless another line added it.
     FileId AddCacheFile(const FoundEntry& found, const std::string& cachedAs, std::unordered_map<std::string, FileId>& added);
     void ReadFiles(const ReadOptions& options);
+    void ChooseSpellings();
     void IndexNames();
     void IndexPaths();
 
@@ -126,8 +130,9 @@ private:
     std::vector<std::pair<FileId, std::string>> unreadable_;
     std::vector<CacheLine> cacheLines_;
     std::vector<std::vector<std::string>> unnamed_;
-    std::unique_ptr<Names> names_;          // the imported names, each once
-    std::vector<std::optional<Found>> found_; // by name, once asked
+    std::unique_ptr<Names> names_;          // the imported names, each spelling once
+    std::vector<std::optional<Found>> found_; // by lower-cased name, once asked
+    std::vector<NameId> shown_;               // by lower-cased name: the spelling that ImportedName gives
 };
 
 } // namespace lintara

@@ -79,6 +79,25 @@ std::optional<TargetFolder> TargetFolder::Open(const std::string& path, std::str
     return TargetFolder(path, fd);
 }
 
+std::optional<TargetFolder> TargetFolder::OpenOrMake(const std::string& path, std::string* whyNot) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    struct stat info {};
+    if (folder.empty() || ::lstat(folder.c_str(), &info) == 0 || errno != ENOENT) return Open(path, whyNot);
+    const std::string holder = ContainingFolder(folder);
+    const int fd = ::open(holder.empty() ? "." : holder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        if (whyNot) *whyNot = error == ENOENT ? NoFolderToMakeItIn(holder) : holder + ": " + std::strerror(error);
+        return std::nullopt;
+    }
+    // Made and opened in the folder opened: a link that takes the name meanwhile is refused.
+    const std::string name = folder.substr(FileNameStart(folder));
+    std::optional<TargetFolder> made = TargetFolder(holder, fd).Subfolder(name, true, whyNot);
+    if (made) made->path_ = path;
+    return made;
+}
+
 TargetFolder::TargetFolder(TargetFolder&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) {
     other.handle_ = -1;
 }

@@ -46,6 +46,32 @@ std::optional<TargetFolder> TargetFolder::Open(const std::string& path, std::str
     return TargetFolder(path, kNoHandle);
 }
 
+std::optional<TargetFolder> TargetFolder::OpenOrMake(const std::string& path, std::string* whyNot) {
+    std::string folder = path;
+    while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':') folder.pop_back();
+    // A link's own attributes: one of the folder's name, even one that leads nowhere, is refused by Open.
+    if (folder.empty() || ::GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES ||
+        !IsAbsent(::GetLastError()))
+        return Open(path, whyNot);
+    const std::string holder = ContainingFolder(folder);
+    const DWORD attributes = ::GetFileAttributesA(holder.empty() ? "." : holder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = ::GetLastError();
+        if (whyNot)
+            *whyNot = IsAbsent(error) ? NoFolderToMakeItIn(holder) : holder + ": " + SystemErrorText(error);
+        return std::nullopt;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (whyNot) *whyNot = holder + ": is not a folder";
+        return std::nullopt;
+    }
+    if (!::CreateDirectoryA(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) {
+        if (whyNot) *whyNot = Failed("cannot make it", ::GetLastError());
+        return std::nullopt;
+    }
+    return Open(path, whyNot);
+}
+
 TargetFolder::TargetFolder(TargetFolder&& other) noexcept : path_(std::move(other.path_)), handle_(other.handle_) {}
 
 TargetFolder& TargetFolder::operator=(TargetFolder&& other) noexcept {

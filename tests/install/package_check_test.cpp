@@ -13,11 +13,11 @@
 namespace lintara {
 
 void PrintTo(const DependencyRow& row, std::ostream* os) {
-    *os << "{" << ::testing::PrintToString(row.name) << ", " << row.status << ", "
-        << ::testing::PrintToString(row.neededBy) << "}";
+    *os << "{" << ::testing::PrintToString(row.name) << ", " << ::testing::PrintToString(row.spelled) << ", "
+        << row.status << ", " << ::testing::PrintToString(row.neededBy) << "}";
 }
 bool operator==(const DependencyRow& a, const DependencyRow& b) {
-    return a.name == b.name && a.status == b.status && a.neededBy == b.neededBy;
+    return a.name == b.name && a.spelled == b.spelled && a.status == b.status && a.neededBy == b.neededBy;
 }
 
 namespace {
@@ -29,12 +29,13 @@ using fixtures::NoSuchFileText;
 using fixtures::SeekRefusedText;
 using Rows = std::vector<DependencyRow>;
 
-// Rows of a name, a status and the name that first needed it.
-Rows RowsOf(std::initializer_list<std::array<const char*, 3>> rows) {
+// Rows of a name, its spelling, a status and the name that first needed it.
+Rows RowsOf(std::initializer_list<std::array<const char*, 4>> rows) {
     Rows made;
-    for (const auto& [name, status, neededBy] : rows) {
+    for (const auto& [name, spelled, status, neededBy] : rows) {
         DependencyRow row;
         row.name = name;
+        row.spelled = spelled;
         row.status = status;
         row.neededBy = neededBy;
         made.push_back(std::move(row));
@@ -78,16 +79,17 @@ TEST(PackageCheckRun, PackagesWithoutImportsBetweenOthersListEachFolderOnce) {
     EXPECT_EQ(gameStore.ListingsRead(), listed);
 }
 
-TEST_F(PackageCheckTest, DirectDependenciesInSetOrderWithTheirStatus) {
+TEST_F(PackageCheckTest, DirectDependenciesInSetOrderWithTheirStatusAndSpelling) {
     AddPackage(tree, "ut/System/Core.u", {});
     AddPackage(tree, "ut/System/Engine.u", {"Core"}); // not followed without `recursive`
     AddPackage(tree, "ut/Music/Beat.umx", {});
-    const std::string map = AddPackage(tree, "Map.ut2", {"Engine", "beat", "Zzz", "CORE"});
+    // The first import of a name keeps its spelling.
+    const std::string map = AddPackage(tree, "Map.ut2", {"Engine", "beat", "Zzz", "CORE", "core"});
     const PackageReport report = Check(map, false);
     EXPECT_TRUE(report.read);
     EXPECT_TRUE(report.errors.empty());
-    EXPECT_EQ(report.rows, RowsOf({{"beat", "Music", ""}, {"core", "System", ""}, {"engine", "System", ""},
-                                 {"zzz", "Missing", ""}}));
+    EXPECT_EQ(report.rows, RowsOf({{"beat", "beat", "Music", ""}, {"core", "CORE", "System", ""},
+                                   {"engine", "Engine", "System", ""}, {"zzz", "Zzz", "Missing", ""}}));
     EXPECT_TRUE(report.HasMissing());
 }
 
@@ -95,17 +97,18 @@ TEST_F(PackageCheckTest, RecursiveClosureIsBreadthFirstEachOnceAndCyclesEnd) {
     // The root lies in the install itself, and xgame needs it back: that cycle ends too.
     const std::string root = AddPackage(tree, "ut/Maps/Root.ut2", {"XGame", "Engine"});
     AddPackage(tree, "ut/System/Engine.u", {"Core", "Engine"}); // needs itself
-    AddPackage(tree, "ut/System/XGame.u", {"Engine", "Root", "Fonts", "Core"});
+    AddPackage(tree, "ut/System/XGame.u", {"Engine", "Root", "Fonts", "CORE"});
     AddPackage(tree, "ut/System/Core.u", {});
-    AddPackage(tree, "ut/Textures/Fonts.utx", {"Core", "GUI"});
+    AddPackage(tree, "ut/Textures/Fonts.utx", {"core", "GUI"});
     const PackageReport report = Check(root, true);
     EXPECT_TRUE(report.errors.empty());
-    EXPECT_EQ(report.rows, RowsOf({{"engine", "System", ""},
-                                 {"xgame", "System", ""},
-                                 {"core", "System", "engine"}, // xgame needs it too, but engine came first
-                                 {"fonts", "Textures", "xgame"},
-                                 {"root", "Maps", "xgame"},
-                                 {"gui", "Missing", "fonts"}}));
+    // Each name spelled as the package that first needed it spells it.
+    EXPECT_EQ(report.rows, RowsOf({{"engine", "Engine", "System", ""},
+                                   {"xgame", "XGame", "System", ""},
+                                   {"core", "Core", "System", "Engine"}, // xgame needs it too, but engine came first
+                                   {"fonts", "Fonts", "Textures", "XGame"},
+                                   {"root", "Root", "Maps", "XGame"},
+                                   {"gui", "GUI", "Missing", "Fonts"}}));
     // Each followed package with every package it imports, not only those it was first to need.
     using Names = std::vector<std::string>;
     const std::vector<std::pair<bool, Names>> imports = {
@@ -124,7 +127,7 @@ TEST_F(PackageCheckTest, RecursiveWithoutMissingDependencies) {
     AddPackage(tree, "ut/System/Core.u", {});
     AddPackage(tree, "ut/System/Engine.u", {"Core"});
     const PackageReport report = Check(AddPackage(tree, "M.ut2", {"Engine"}), true);
-    EXPECT_EQ(report.rows, RowsOf({{"engine", "System", ""}, {"core", "System", "engine"}}));
+    EXPECT_EQ(report.rows, RowsOf({{"engine", "Engine", "System", ""}, {"core", "Core", "System", "Engine"}}));
     EXPECT_FALSE(report.HasMissing());
 }
 
@@ -141,7 +144,7 @@ TEST_F(PackageCheckTest, InstalledPackageIsFoundBesideFilesOfTheSameName) {
 
     const PackageReport report = Check(AddPackage(tree, "M.ut2", {"XGame"}), true);
     EXPECT_TRUE(report.errors.empty());
-    EXPECT_EQ(report.rows, RowsOf({{"xgame", "System", ""}, {"engine", "Missing", "xgame"}}));
+    EXPECT_EQ(report.rows, RowsOf({{"xgame", "XGame", "System", ""}, {"engine", "Engine", "Missing", "XGame"}}));
 }
 
 TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollowed) {
@@ -153,11 +156,11 @@ TEST_F(PackageCheckTest, DependencyFileThatCannotBeReadIsRecordedAndTheRestFollo
     AddPackage(tree, "ut/System/Good.u", {"Core"});
     const PackageReport report = Check(AddPackage(tree, "M.ut2", {"Broken", "Faulty", "Good"}), true);
     EXPECT_TRUE(report.read);
-    EXPECT_EQ(report.rows, RowsOf({{"broken", "System", ""}, {"faulty", "Textures", ""}, {"good", "System", ""},
-                                 {"core", "Missing", "good"}}));
+    EXPECT_EQ(report.rows, RowsOf({{"broken", "Broken", "System", ""}, {"faulty", "Faulty", "Textures", ""},
+                                   {"good", "Good", "System", ""}, {"core", "Core", "Missing", "Good"}}));
     EXPECT_EQ(report.errors,
-              (std::vector<std::string>{"cannot follow broken: " + Below(ut, "/System/Broken.int") + ": not a package: shorter than the 36-byte header",
-                                        "cannot follow faulty: " + Below(ut, "/Textures/Faulty.utx") + ": seek failed: " + SeekRefusedText()}));
+              (std::vector<std::string>{"cannot follow Broken: " + Below(ut, "/System/Broken.int") + ": not a package: shorter than the 36-byte header",
+                                        "cannot follow Faulty: " + Below(ut, "/Textures/Faulty.utx") + ": seek failed: " + SeekRefusedText()}));
     // Only what was read has imports: not the files that failed, nor what is missing.
     for (const DependencyRow& row : report.rows) EXPECT_EQ(row.followed, row.name == "good") << row.name;
     EXPECT_EQ(report.rows[2].imports, std::vector<std::string>{"core"});

@@ -41,7 +41,7 @@ TEST_F(BadInputTest, AChainOfTwoThousandPackagesIsAuditedEachOnce) {
     EXPECT_EQ(result.filesRead, kChain + 1u);
     const std::vector<Finding> missing = Of(result, FindingKind::MissingDependency);
     ASSERT_EQ(missing.size(), 1u);
-    EXPECT_EQ(missing[0].package, "link2000");
+    EXPECT_EQ(missing[0].package, "Link2000");
     EXPECT_EQ(missing[0].files, std::vector<std::string>{"System/Link1999.u"});
     EXPECT_TRUE(Of(result, FindingKind::Unused).empty());
     // The map and the whole chain are needed on the redirect.

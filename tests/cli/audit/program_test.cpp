@@ -5,7 +5,6 @@
 
 #include "tests/support/audit_fixture.h"
 #include "tests/support/json.h"
-#include "tests/support/option_docs.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/tree_snapshot.h"
@@ -66,8 +65,8 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
         "the copies never loaded can go\n"
         "\n"
         "missing-dependency: 1\n"
-        "  error    absent\n"
-        "    in no search folder nor the cache; the game cannot load the package that imports it: install absent, or "
+        "  error    Absent\n"
+        "    in no search folder nor the cache; the game cannot load the package that imports it: install Absent, or "
         "remove it\n"
         "      Maps/" + map + ".ut2\n"
         "\n"
@@ -81,31 +80,41 @@ TEST_F(ProgramTest, TextGroupsTheFindingsByKindWithACountEach) {
 }
 
 // A server admin reads what to install first, then what needs it; tsv and json keep a finding a line.
+// A package that its importers spell otherwise is one, named as the first of them listed spells it
+// (not the first that the game searches).
 TEST_F(ProgramTest, TextListsEachMissingPackageOnceWithTheFilesThatNeedIt) {
-    Ini({"[Core.System]", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx"});
-    Put("ut/Maps/DM-One.ut2", {"Absent", "Gone"});
-    Put("ut/Maps/DM-Two.ut2", {"Absent"});
-    Put("ut/Textures/Tex.utx", {"Absent"});
+    Ini({"[Core.System]", "Paths=../Textures/*.utx", "Paths=../Maps/*.ut2"});
+    Put("ut/Maps/DM-One.ut2", {"GhostPkg", "Gone"});
+    Put("ut/Maps/DM-Two.ut2", {"ghostpkg"});
+    Put("ut/Textures/Tex.utx", {"GHOSTPKG"});
     const RunResult text = Audit({"--only", "missing-dependency"});
     EXPECT_EQ(text.out,
               "missing-dependency: 4\n"
-              "  error    absent\n"
-              "    in no search folder nor the cache; the game cannot load the 3 packages that import it: install absent, "
-              "or remove them\n"
+              "  error    GhostPkg\n"
+              "    in no search folder nor the cache; the game cannot load the 3 packages that import it: install "
+              "GhostPkg, or remove them\n"
               "      Maps/DM-One.ut2\n"
               "      Maps/DM-Two.ut2\n"
               "      Textures/Tex.utx\n"
-              "  error    gone\n"
-              "    in no search folder nor the cache; the game cannot load the package that imports it: install gone, or "
+              "  error    Gone\n"
+              "    in no search folder nor the cache; the game cannot load the package that imports it: install Gone, or "
               "remove it\n"
               "      Maps/DM-One.ut2\n"
               "\n"
               "4 errors, 0 warnings, 0 infos\n");
     const RunResult tsv = Audit({"--only", "missing-dependency", "--format", "tsv"});
     EXPECT_EQ(std::count(tsv.out.begin(), tsv.out.end(), '\n'), 4);
+    std::size_t ghosts = 0;
+    const std::string ghost = "missing-dependency\terror\tGhostPkg\t";
+    for (std::size_t at = 0; (at = tsv.out.find(ghost, at)) != std::string::npos; ++at) ++ghosts;
+    EXPECT_EQ(ghosts, 3u) << tsv.out;
     const std::optional<fixtures::JsonValue> json = fixtures::ParseJson(Audit({"--only", "missing-dependency", "--format", "json"}).out);
     ASSERT_TRUE(json && json->size() == 4u);
-    EXPECT_EQ(json->at(3).at("package"), "gone");
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(json->at(i).at("package"), "GhostPkg");
+        EXPECT_NE(json->at(i).at("explanation").get<std::string>().find(" imports GhostPkg, "), std::string::npos);
+    }
+    EXPECT_EQ(json->at(3).at("package"), "Gone");
     EXPECT_EQ(json->at(3).at("needed_by"), "Maps/DM-One.ut2");
 }
 
@@ -126,7 +135,7 @@ TEST_F(ProgramTest, TsvIsOneFindingALineWithTheFilesLast) {
     }
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
                         {"shadowed", "warning", "Rocks", "Textures/Rocks.utx", "Addons/Rocks.utx"},
-                        {"missing-dependency", "error", "absent", "Maps/" + std::string(kMapShown) + ".ut2"},
+                        {"missing-dependency", "error", "Absent", "Maps/" + std::string(kMapShown) + ".ut2"},
                         {"unused", "info", "Rocks", "Textures/Rocks.utx"}}))
         << ran.out;
 }
@@ -143,10 +152,10 @@ TEST_F(ProgramTest, JsonIsAnArrayOfOneObjectAFindingOnALineEach) {
     const fixtures::JsonValue& missing = json->at(1);
     EXPECT_EQ(missing.at("kind").get<std::string>(), "missing-dependency");
     EXPECT_EQ(missing.at("severity").get<std::string>(), "error");
-    EXPECT_EQ(missing.at("package").get<std::string>(), "absent");
+    EXPECT_EQ(missing.at("package").get<std::string>(), "Absent");
     ASSERT_EQ(missing.at("files").size(), 1u);
     EXPECT_EQ(missing.at("files")[0], "Maps/" + std::string(kMap) + ".ut2");
-    EXPECT_NE(missing.at("explanation").get<std::string>().find("imports absent"), std::string::npos);
+    EXPECT_NE(missing.at("explanation").get<std::string>().find("imports Absent"), std::string::npos);
     // "[", a line a finding, "]".
     EXPECT_EQ(std::count(ran.out.begin(), ran.out.end(), '\n'), 5);
 
@@ -257,18 +266,6 @@ TEST(AuditOptionsTest, HelpAndVersionWinOverEveryErrorAndHelpFitsEightyColumns) 
         const std::string kind(FindingKindName(static_cast<FindingKind>(i)));
         EXPECT_NE(cli::AuditHelpText().find("\n  " + kind + " "), std::string::npos) << kind;
     }
-}
-
-// The bash completion and the manual page offer exactly the options of the table.
-TEST(AuditOptionsTest, CompletionAndManualPageOfferTheOptionsOfTheTable) {
-    cli::AuditCommand command;
-    const std::vector<std::string> names = cli::AuditCommandLine(command).OptionNames();
-    const std::set<std::string> all(names.begin(), names.end());
-    std::set<std::string> longNames;
-    for (const std::string& name : all)
-        if (name.starts_with("--")) longNames.insert(name);
-    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/audit/lintara-audit.bash-completion"), longNames);
-    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/audit/lintara-audit.1.in"), all);
 }
 
 TEST(AuditOptionsTest, KindsAreGivenOnceWhateverTheRepeats) {

@@ -1,14 +1,12 @@
-// lintara-cache's options as its documents offer them: the bash completion, the manual page and
-// --help each name exactly the options and formats of its table, and --help fits a terminal of 80
-// columns.
+// lintara-cache's options as its documents tell them: --help and the manual page each give every
+// format of its table a paragraph, and --help fits a terminal of 80 columns.
 #include "cli/cache/cache_options.h"
 
 #include "tests/support/files.h"
-#include "tests/support/option_docs.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,33 +14,19 @@
 namespace lintara::cli {
 namespace {
 
-TEST(CacheOptionsTest, CompletionManualPageAndHelpOfferTheOptionsOfTheTable) {
+// The formats that --format takes, as the table gives them, each have their paragraph in the help
+// and in the manual page.
+TEST(CacheOptionsTest, HelpAndManualPageTellTheFormatsOfTheTable) {
     CacheCommand command;
-    const std::vector<std::string> names = CacheCommandLine(command).OptionNames();
-    const std::set<std::string> all(names.begin(), names.end()); // it takes no operand: no "--"
-    std::set<std::string> longNames;
-    for (const std::string& name : all)
-        if (name.starts_with("--")) longNames.insert(name);
-    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/cache/lintara-cache.bash-completion"), longNames);
-    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/cache/lintara-cache.1.in"), all);
-    for (const std::string& name : all) EXPECT_NE(CacheHelpText().find(" " + name), std::string::npos) << name;
-}
-
-// The formats that --format takes, as the table takes them, are those that the completion offers
-// after --format, the manual page's synopsis and the help name, each with its paragraph.
-TEST(CacheOptionsTest, CompletionManualPageAndHelpOfferTheFormatsOfTheTable) {
-    CacheCommand command;
-    const std::string error = CacheCommandLine(command).Parse({"--format", "?"}); // "... (use text, tsv or json)"
-    const std::set<std::string> formats = fixtures::ChoicesListed(error);
-    ASSERT_FALSE(formats.empty()) << error;
-    EXPECT_EQ(formats, (std::set<std::string>{"text", "tsv", "json"}));
-    EXPECT_EQ(fixtures::CompletionFormats(LINTARA_SOURCE_DIR "/cli/cache/lintara-cache.bash-completion"), formats);
-    EXPECT_EQ(fixtures::ManualPageFormats(LINTARA_SOURCE_DIR "/cli/cache/lintara-cache.1.in"), formats);
-    for (const std::string& format : formats) {
-        EXPECT_NE(CacheHelpText().find("\n  " + format + " "), std::string::npos) << format;
-        EXPECT_NE(fixtures::ReadFile(LINTARA_SOURCE_DIR "/cli/cache/lintara-cache.1.in").value().find(".TP\n.B " + format + "\n"),
-                  std::string::npos)
-            << format;
+    const std::vector<OptionDoc> options = CacheCommandLine(command).OptionDocs();
+    const auto format = std::find_if(options.begin(), options.end(),
+                                     [](const OptionDoc& option) { return option.names.front() == "--format"; });
+    ASSERT_NE(format, options.end());
+    EXPECT_EQ(format->completion.words, (std::vector<std::string>{"text", "tsv", "json"}));
+    const std::string page = fixtures::ReadFile(LINTARA_SOURCE_DIR "/cli/cache/lintara-cache.1.in").value();
+    for (const std::string& name : format->completion.words) {
+        EXPECT_NE(CacheHelpText().find("\n  " + name + " "), std::string::npos) << name;
+        EXPECT_NE(page.find(".TP\n.B " + name + "\n"), std::string::npos) << name;
     }
 }
 

@@ -10,6 +10,7 @@
 #include "tests/support/audit_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/json.h"
+#include "tests/support/output_folder_cases.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_tree.h"
@@ -32,13 +33,14 @@ using fixtures::RunResult;
 using fixtures::TreeSnapshot;
 
 // An installation whose cache holds Rocks.utx (which no search folder holds), Held.u (which
-// System holds with the same GUID) and Other.ut2 (which Maps holds with another), names Gone.uax
-// without its file, and holds a file that no line names; on Linux the user's own cache holds
-// UserMap.ut2 too. Each test ends with the caches as they were.
+// System holds with the same GUID, in other bytes) and Other.ut2 (which Maps holds with another),
+// names Gone.uax without its file, and holds a file that no line names; on Linux the user's own
+// cache holds UserMap.ut2 too. Each test ends with the caches as they were.
 class CacheProgramTest : public ::testing::Test {
 protected:
     CacheProgramTest() {
-        tree.AddFile("ut/System/Held.u", Package({}, 2));
+        // The same package as the cache's, though its bytes differ: a copy must take it for what it is.
+        tree.AddFile("ut/System/Held.u", Package({"Core"}, 2));
         tree.AddFile("ut/Maps/Other.ut2", Package({}, 0x99));
         AddCached("ut/Cache", 1, "Rocks.utx");
         AddCached("ut/Cache", 2, "Held.u");
@@ -227,13 +229,38 @@ TEST_F(CacheProgramTest, IntoTheInstallDirectoryAnotherFileIsReplacedOnlyWhenFor
     fixtures::SetReadOnly(tree / ("ut/Cache/" + GuidText(1) + ".uxx"), false);
 }
 
+// --to DIR makes DIR when only it is missing, never through a link; otherwise one line says why,
+// and nothing is made.
+TEST_F(CacheProgramTest, ToMakesItsFolderWhenOnlyThatIsMissing) {
+    int i = 0;
+    for (const fixtures::OutputFolderCase& c : fixtures::OutputFolderCases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = tree.AddFolder("to/" + std::to_string(i++));
+        const std::string dir = c.setUp(base);
+        if (dir.empty()) continue;
+        const std::vector<std::string> before = fixtures::PathsBelow(base);
+        const RunResult r = Cache({"--to", dir});
+        if (!c.madeAt.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(base / c.madeAt)));
+            EXPECT_EQ(fixtures::ReadFile(base / c.madeAt / "Textures/Rocks.utx"), Package({}, 1));
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "lintara-cache: " + dir + ": cannot write there: " + c.why(base) + "\n");
+            EXPECT_EQ(fixtures::PathsBelow(base), before);
+        }
+    }
+}
+
 // A cache, or a folder in one, is never a target, however it is named.
 TEST_F(CacheProgramTest, ACacheIsNeverWritten) {
     tree.AddFolder("ut/Cache/Maps");
     KeepCaches();
     const TreeSnapshot before(tree.Root());
+    // A folder that is not there yet would be made in the cache.
     std::vector<std::string> targets = {Path("ut/Cache"), Path("ut/Cache/Maps"), Path("ut/Maps/../Cache"),
-                                        Path("ut/Cache") + "/"};
+                                        Path("ut/Cache") + "/", Path("ut/Cache/New")};
 #ifdef _WIN32
     targets.push_back(Path("ut/CACHE"));
 #else

@@ -62,23 +62,23 @@ TEST_F(AsGameTest, WithoutAnIniTheDefaultPathsAndOnlyTheirExtensions) {
         {"Core", "MixedCase", "XWeapons", "Redirected", "Rocks", "Script", "Map", "Save1", "Song", "Folder"});
 
     const RunResult r = Check({map});
-    EXPECT_EQ(r.out, "core\tSystem\n"
-                     "folder\tMissing\n"
-                     "map\tMaps\n"
-                     "mixedcase\tSystem\n"
-                     "redirected\tMissing\n"
-                     "rocks\tTextures\n"
-                     "save1\tSaves\n"
-                     "script\tMissing\n"
-                     "song\tMusic\n"
-                     "xweapons\tMissing\n");
+    EXPECT_EQ(r.out, "Core\tSystem\n"
+                     "Folder\tMissing\n"
+                     "Map\tMaps\n"
+                     "MixedCase\tSystem\n"
+                     "Redirected\tMissing\n"
+                     "Rocks\tTextures\n"
+                     "Save1\tSaves\n"
+                     "Script\tMissing\n"
+                     "Song\tMusic\n"
+                     "XWeapons\tMissing\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 
     // The same package without --as-game: the content folders, any extension.
     const RunResult folders = RunInProcess({"--format", "tsv", "--ut-dir", ut, map});
-    EXPECT_NE(folders.out.find("xweapons\tSystem\n"), std::string::npos) << folders.out;
-    EXPECT_NE(folders.out.find("script\tTextures\n"), std::string::npos) << folders.out;
+    EXPECT_NE(folders.out.find("XWeapons\tSystem\n"), std::string::npos) << folders.out;
+    EXPECT_NE(folders.out.find("Script\tTextures\n"), std::string::npos) << folders.out;
 }
 
 // The ini's Paths= lines of [Core.System] in file order, with lines ended by CR LF or LF, keys and
@@ -97,14 +97,14 @@ TEST_F(AsGameTest, TheIniPathsInFileOrderAndOnlyThoseOfCoreSystem) {
     const std::string absolute = tree.AddFolder("absolute").string();
     AddPackage(tree, "absolute/Far.u", {});
     const std::string map = AddPackage(tree, "Test.ut2", {"Both", "Twin", "Hidden", "Song", "Odd", "Beside", "Core", "Far"});
-    const std::string expected = "beside\t../Shared\n"
-                                 "both\tAddons/Textures\n"
-                                 "core\tSystem\n"
-                                 "far\tMissing\n"
-                                 "hidden\tMissing\n"
-                                 "odd\tMissing\n"
-                                 "song\tMissing\n"
-                                 "twin\tMaps\n";
+    const std::string expected = "Beside\t../Shared\n"
+                                 "Both\tAddons/Textures\n"
+                                 "Core\tSystem\n"
+                                 "Far\tMissing\n"
+                                 "Hidden\tMissing\n"
+                                 "Odd\tMissing\n"
+                                 "Song\tMissing\n"
+                                 "Twin\tMaps\n";
     const std::vector<std::string> lines = {
         "[Engine.Engine]", "Paths=../Elsewhere/*.u", "[core.system]", "PurgeCacheDays=30", "paths=../Addons/Textures/*.utx",
         "Paths = ../Maps/*.ut2", "Paths=" + absolute + "/*.u", "Paths=../Odd/Od*.u", "Paths=..\\System\\*.u",
@@ -147,23 +147,23 @@ TEST_F(AsGameTest, TheCacheHoldsWhatNoPathHolds) {
         AddPackage(tree, "Test.ut2", {"Cached", "Gone", "Both", "Climbing", "Default", "Elsewhere", "Dotted", "Dotted.v2"});
 
     RunResult r = Check({map});
-    EXPECT_EQ(r.out, "both\tSystem\n"
-                     "cached\tCache\n"
-                     "climbing\tMissing\n"
-                     "default\tMissing\n"
-                     "dotted\tCache\n"
-                     "dotted.v2\tMissing\n"
-                     "elsewhere\tMissing\n"
-                     "gone\tMissing\n");
+    EXPECT_EQ(r.out, "Both\tSystem\n"
+                     "Cached\tCache\n"
+                     "Climbing\tMissing\n"
+                     "Default\tMissing\n"
+                     "Dotted\tCache\n"
+                     "Dotted.v2\tMissing\n"
+                     "Elsewhere\tMissing\n"
+                     "Gone\tMissing\n");
     EXPECT_EQ(r.err, "");
 
     r = Check({map}, {"--recursive", "--missing-only"});
-    EXPECT_EQ(r.out, "climbing\tMissing\t\n"
-                     "default\tMissing\t\n"
-                     "dotted.v2\tMissing\t\n"
-                     "elsewhere\tMissing\t\n"
-                     "gone\tMissing\t\n"
-                     "engine\tMissing\tcached\n");
+    EXPECT_EQ(r.out, "Climbing\tMissing\t\n"
+                     "Default\tMissing\t\n"
+                     "Dotted.v2\tMissing\t\n"
+                     "Elsewhere\tMissing\t\n"
+                     "Gone\tMissing\t\n"
+                     "Engine\tMissing\tCached\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -180,7 +180,7 @@ TEST_F(AsGameTest, TheUsersIniAndCacheOnLinux) {
     tree.AddFile("home/.ut2004/Cache/cache.ini", "[Cache]\nEEEE0000=Downloaded.ut2\n");
     const std::string map = AddPackage(tree, "Test.ut2", {"Core", "Rocks", "Map", "Downloaded"});
     const RunResult r = Check({map});
-    EXPECT_EQ(r.out, "core\tSystem\ndownloaded\tCache\nmap\tMaps\nrocks\tMissing\n");
+    EXPECT_EQ(r.out, "Core\tSystem\nDownloaded\tCache\nMap\tMaps\nRocks\tMissing\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -240,7 +240,7 @@ TEST_F(AsGameTest, JsonGivesTheStatusesAndNothingIsWritten) {
     for (const fixtures::JsonValue& row : value->at(0).at("dependencies"))
         rows.emplace_back(row.at("name").get<std::string>(), row.at("status").get<std::string>());
     EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
-                        {"cached", "Cache"}, {"core", "System"}, {"engine", "Missing"}, {"extra", "Addons/Maps"}}));
+                        {"Cached", "Cache"}, {"Core", "System"}, {"Engine", "Missing"}, {"Extra", "Addons/Maps"}}));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(fixtures::TreeSnapshot(tree.Root(), {"home"}).Changes(before), "");
 }
@@ -279,7 +279,7 @@ TEST_F(AsGameTest, APackageOfALaterEngineGenerationCannotBeChecked) {
         EXPECT_EQ(r.status, 0);
     }
     const RunResult r = Check({last});
-    EXPECT_EQ(r.out, "core\tSystem\n");
+    EXPECT_EQ(r.out, "Core\tSystem\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }

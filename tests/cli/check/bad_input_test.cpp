@@ -45,16 +45,16 @@ std::vector<BadInputCase> Cases() {
         {"zero name count", 0, "", ""},
         {"zero import count", 0, "", ""},
         // The first import is in the file; the two cut off read as zeros, whose class is name 0, Core.
-        {"tables past the end", 0, "rocks\tTextures\n", ""},
+        {"tables past the end", 0, "Rocks\tTextures\n", ""},
         {"name offset 0x80000000", 2, "", seekFailed},
         {"import offset 0xFFFFFFFF", 2, "", seekFailed},
-        // Entries past the end read as zeros; here name 0 is "Package", so they import "package".
-        {"huge counts", 1, "package\tMissing\nrocks\tTextures\n", ""},
+        // Entries past the end read as zeros; here name 0 is "Package", so they import "Package".
+        {"huge counts", 1, "Package\tMissing\nRocks\tTextures\n", ""},
         {"names beyond the table's limit", 2, "", "not read: its tables are larger than 16 MiB"},
         // "?" matches any one letter, the backslash separates folders, and 0xC9 is É in code page
-        // 1252, lower-cased to é and matched to the file whatever its case.
-        {"odd names", 1, "co?e\tSystem\nsub" + kShownBackslash + "core\tMissing\n\xC3\xA9" "clair\tTextures\n", ""},
-        {"good", 1, "core\tSystem\nengine\tMissing\n", ""},
+        // 1252, lower-cased to é and matched to the file whatever its case; each is shown as spelled.
+        {"odd names", 1, "Co?e\tSystem\nSub" + kShownBackslash + "Core\tMissing\n\xC3\x89" "clair\tTextures\n", ""},
+        {"good", 1, "Core\tSystem\nEngine\tMissing\n", ""},
     };
 }
 
@@ -126,14 +126,14 @@ TEST(BadInputTest, RecursiveNeverFollowsANameOutOfTheContentFolders) {
                                          "\\..\\..\\Secret", "sub\\..\\..\\Secret", "Sub\\Inner"});
     const RunResult r = RunChildProcess(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, root});
     const std::string b = kShownBackslash;
-    EXPECT_EQ(WithoutPackageColumn(r.out, root), "../../secret\tMissing\t\n"
-                     ".." + b + ".." + b + "sec*\tMissing\t\n"
-                     ".." + b + "secret\tMissing\t\n"
+    EXPECT_EQ(WithoutPackageColumn(r.out, root), "../../Secret\tMissing\t\n"
+                     ".." + b + ".." + b + "Sec*\tMissing\t\n"
+                     ".." + b + "Secret\tMissing\t\n"
                      "." + b + ".." + b + ".." + b + "secret\tMissing\t\n" +
-                     b + ".." + b + ".." + b + "secret\tMissing\t\n"
-                     "sub" + b + ".." + b + ".." + b + "secret\tMissing\t\n"
-                     "sub" + b + "inner\tSystem\t\n"
-                     "core\tMissing\tsub" + b + "inner\n");
+                     b + ".." + b + ".." + b + "Secret\tMissing\t\n"
+                     "sub" + b + ".." + b + ".." + b + "Secret\tMissing\t\n"
+                     "Sub" + b + "Inner\tSystem\t\n"
+                     "Core\tMissing\tSub" + b + "Inner\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 }

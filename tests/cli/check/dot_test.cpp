@@ -286,10 +286,10 @@ TEST_F(DotTest, FiltersKeepThePackagesTheyKeepAndThePathsToThem) {
     if (const std::string why = NoDot(); !why.empty()) GTEST_SKIP() << why;
     // filters -> mod, core, gone, xgame; mod -> lost, engine, modsounds; modsounds -> core;
     // xgame -> engine, core, unrealgame, modsounds; engine -> core. Missing: gone, lost, unrealgame;
-    // custom: mod, modsounds, gone, lost.
+    // custom: mod, modsounds, gone, lost. Mod needs modsounds first, and names it as it is drawn.
     tree.AddFile("ut/Textures/Mod.utx", PackageWith({"Lost", "Engine", "ModSounds"}, "55555555555555555555555555555555"));
     tree.AddFile("ut/Sounds/ModSounds.uax", PackageWith({"Core"}, "66666666666666666666666666666666"));
-    tree.AddFile("ut/System/XGame.u", PackageWith({"Engine", "Core", "UnrealGame", "ModSounds"}, kXGameGuid));
+    tree.AddFile("ut/System/XGame.u", PackageWith({"Engine", "Core", "UnrealGame", "MODSOUNDS"}, kXGameGuid));
     const std::string map = tree.AddFile("Filters.ut2", PackageWith({"Mod", "Core", "Gone", "XGame"}, kOtherGuid)).string();
     struct Case {
         Args mode;
@@ -298,17 +298,17 @@ TEST_F(DotTest, FiltersKeepThePackagesTheyKeepAndThePathsToThem) {
     };
     const Case cases[] = {
         {{"--missing-only", "--recursive"},
-         {map, "mod", "gone", "xgame", "lost", "unrealgame"},
-         {{map, "mod"}, {map, "gone"}, {map, "xgame"}, {"mod", "lost"}, {"xgame", "unrealgame"}}},
+         {map, "Mod", "Gone", "XGame", "Lost", "UnrealGame"},
+         {{map, "Mod"}, {map, "Gone"}, {map, "XGame"}, {"Mod", "Lost"}, {"XGame", "UnrealGame"}}},
         // A custom package behind a stock one keeps the stock one as the path to it.
         {{"--custom-only", "--recursive"},
-         {map, "mod", "gone", "xgame", "lost", "modsounds"},
-         {{map, "mod"}, {map, "gone"}, {map, "xgame"}, {"mod", "lost"}, {"mod", "modsounds"}, {"xgame", "modsounds"}}},
+         {map, "Mod", "Gone", "XGame", "Lost", "ModSounds"},
+         {{map, "Mod"}, {map, "Gone"}, {map, "XGame"}, {"Mod", "Lost"}, {"Mod", "ModSounds"}, {"XGame", "ModSounds"}}},
         {{"--custom-only", "--missing-only", "--recursive"},
-         {map, "mod", "gone", "lost"},
-         {{map, "mod"}, {map, "gone"}, {"mod", "lost"}}},
-        {{"--missing-only"}, {map, "gone"}, {{map, "gone"}}},
-        {{"--custom-only"}, {map, "mod", "gone"}, {{map, "mod"}, {map, "gone"}}},
+         {map, "Mod", "Gone", "Lost"},
+         {{map, "Mod"}, {map, "Gone"}, {"Mod", "Lost"}}},
+        {{"--missing-only"}, {map, "Gone"}, {{map, "Gone"}}},
+        {{"--custom-only"}, {map, "Mod", "Gone"}, {{map, "Mod"}, {map, "Gone"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.mode));
@@ -354,11 +354,11 @@ TEST_F(DotTest, FiltersOverTheCorpusKeepTheRowsShownAndThePathsToThem) {
 // everything else as it is.
 TEST_F(DotTest, NamesAreDrawnAsThemselves) {
     if (const std::string why = NoDot(); !why.empty()) GTEST_SKIP() << why;
-    // In code page 1252, as packages hold them; the reader lower-cases them.
+    // In code page 1252, as packages hold them, and shown as spelled.
     const std::vector<std::string> names = {"Say\"Hi\"", "Back\\Slash", "Ends\\", "Tab\tName", "Line\nBreak", "Bell\x07",
                                             "X\x81Y", "\xC4rger", "Caf\xC9", "&amp;", "\\N", "<b>&", "\x80uro"};
-    const Labels shown = {"say\"hi\"", "back\\slash", "ends\\", "tab\\tname", "line\\nbreak", "bell\\x07", "x\\x81y",
-                          "\xC3\xA4rger", "caf\xC3\xA9", "&amp;", "\\n", "<b>&", "\xE2\x82\xACuro"};
+    const Labels shown = {"Say\"Hi\"", "Back\\Slash", "Ends\\", "Tab\\tName", "Line\\nBreak", "Bell\\x07", "X\\x81Y",
+                          "\xC3\x84rger", "Caf\xC3\x89", "&amp;", "\\N", "<b>&", "\xE2\x82\xACuro"};
     const std::string map = tree.AddFile("maps/Q\"uote \\ \xC3\x84.ut2", PackageWith(names, kOtherGuid)).string();
     const RunResult r = Check({"--recursive"}, "dot", {map});
     EXPECT_EQ(r.status, 1);
@@ -367,7 +367,7 @@ TEST_F(DotTest, NamesAreDrawnAsThemselves) {
     EXPECT_EQ(Draw(tree, r.out).Nodes(), expected);
     // In the SVG, as XML writes them.
     const std::string svg = Contents(tree / "graph.svg");
-    for (const char* text : {"say&quot;hi&quot;", "&lt;b&gt;&amp;<", ">&amp;amp;<", ">\xC3\xA4rger<", ">tab\\tname<", ">\\n<"})
+    for (const char* text : {"Say&quot;Hi&quot;", "&lt;b&gt;&amp;<", ">&amp;amp;<", ">\xC3\x84rger<", ">Tab\\tName<", ">\\N<"})
         EXPECT_NE(svg.find(text), std::string::npos) << text;
 }
 
@@ -375,7 +375,8 @@ TEST_F(DotTest, NamesAreDrawnAsThemselves) {
 // its error on standard error as in every format.
 TEST_F(DotTest, OneGraphForAllThePackagesGiven) {
     const std::string map = tree.AddFile("Map.ut2", PackageWith({"Engine", "Gone"}, kOtherGuid)).string();
-    const std::string other = tree.AddFile("Other.ut2", PackageWith({"Engine", "XGame"}, kOtherGuid)).string();
+    // Other spells engine otherwise: the node is named as the first package given spells it.
+    const std::string other = tree.AddFile("Other.ut2", PackageWith({"ENGINE", "XGame"}, kOtherGuid)).string();
     const std::string absent = (tree / "Absent.ut2").string();
     const RunResult r = Check({"--recursive"}, "dot", {map, absent, other, map});
     EXPECT_EQ(r.status, 2);
@@ -384,12 +385,12 @@ TEST_F(DotTest, OneGraphForAllThePackagesGiven) {
     EXPECT_EQ(r.out.find("digraph", 1), std::string::npos);
     if (const std::string why = NoDot(); !why.empty()) GTEST_SKIP() << why;
     const Drawn drawn = Draw(tree, r.out);
-    EXPECT_EQ(drawn.Nodes(), (Labels{map, absent, other, "engine", "gone", "core", "xgame", "unrealgame"}));
+    EXPECT_EQ(drawn.Nodes(), (Labels{map, absent, other, "Engine", "Gone", "Core", "XGame", "UnrealGame"}));
     EXPECT_EQ(drawn.classes.at(absent), "given unread");
     EXPECT_EQ(drawn.classes.at(map), "given");
     EXPECT_EQ(drawn.ImportsOf(absent), Labels{});
-    EXPECT_EQ(drawn.ImportsOf(other), (Labels{"engine", "xgame"}));
-    EXPECT_EQ(drawn.stock, (Labels{"engine", "core", "xgame", "unrealgame"}));
+    EXPECT_EQ(drawn.ImportsOf(other), (Labels{"Engine", "XGame"}));
+    EXPECT_EQ(drawn.stock, (Labels{"Engine", "Core", "XGame", "UnrealGame"}));
     // The legend has a sample of each style used, and only those.
     EXPECT_EQ(drawn.legend, (Labels{"a package given", "missing", "stock", "could not be read"}));
 }

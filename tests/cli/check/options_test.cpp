@@ -1,10 +1,10 @@
 #include "cli/check/check_options.h"
 
-#include "tests/support/option_docs.h"
+#include "tests/support/files.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,34 +146,20 @@ TEST(HelpText, FitsEightyColumns) {
     EXPECT_TRUE(HelpText().ends_with('\n'));
 }
 
-// The bash completion and the manual page offer exactly the options of the table.
-TEST(CheckCommandLine, CompletionAndManualPageOfferTheOptionsOfTheTable) {
+// The formats that --format takes, as the table gives them, are those that its help names, and
+// each has its paragraph in the help's Output and in the manual page's OUTPUT.
+TEST(CheckCommandLine, HelpAndManualPageTellTheFormatsOfTheTable) {
     Options options;
-    const std::vector<std::string> names = CheckCommandLine(options).OptionNames();
-    std::set<std::string> all(names.begin(), names.end());
-    all.insert("--");
-    std::set<std::string> longNames;
-    for (const std::string& name : all)
-        if (name.starts_with("--")) longNames.insert(name);
-    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/check/lintara-check.bash-completion"), longNames);
-    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/check/lintara-check.1.in"), all);
-    for (const std::string& name : names) EXPECT_NE(HelpText().find(" " + name), std::string::npos) << name;
-}
-
-// The formats that --format takes, as the table offers them, are those that the completion offers
-// after --format, the manual page's synopsis and the help name.
-TEST(CheckCommandLine, CompletionManualPageAndHelpOfferTheFormatsOfTheTable) {
-    const std::string error = ParseArguments({"--format", "?", "a.u"}).error; // "... (use text, tsv, json or dot)"
-    const std::set<std::string> formats = fixtures::ChoicesListed(error);
-    ASSERT_FALSE(formats.empty()) << error;
-    EXPECT_EQ(formats, (std::set<std::string>{"text", "tsv", "json", "dot"}));
-    EXPECT_EQ(fixtures::CompletionFormats(LINTARA_SOURCE_DIR "/cli/check/lintara-check.bash-completion"), formats);
-    EXPECT_EQ(fixtures::ManualPageFormats(LINTARA_SOURCE_DIR "/cli/check/lintara-check.1.in"), formats);
-    const std::string help = HelpText();
-    const std::string option = help.substr(help.find("  --format FORMAT"), help.find("\n  --recursive") - help.find("  --format FORMAT"));
-    for (const std::string& format : formats) {
-        EXPECT_NE(option.find(" " + format), std::string::npos) << format;
-        EXPECT_NE(help.find("\n  " + format + " "), std::string::npos) << format; // its paragraph under Output
+    const std::vector<OptionDoc> docs = CheckCommandLine(options).OptionDocs();
+    const auto format = std::find_if(docs.begin(), docs.end(),
+                                     [](const OptionDoc& option) { return option.names.front() == "--format"; });
+    ASSERT_NE(format, docs.end());
+    EXPECT_EQ(format->completion.words, (std::vector<std::string>{"text", "tsv", "json", "dot"}));
+    const std::string page = fixtures::ReadFile(LINTARA_SOURCE_DIR "/cli/check/lintara-check.1.in").value();
+    for (const std::string& name : format->completion.words) {
+        EXPECT_NE(format->help.find(name), std::string::npos) << name;
+        EXPECT_NE(HelpText().find("\n  " + name + " "), std::string::npos) << name; // its paragraph under Output
+        EXPECT_NE(page.find(".TP\n.B " + name + "\n"), std::string::npos) << name;
     }
 }
 

@@ -1,4 +1,5 @@
 // The built lintara-check program, run as a user runs it.
+#include "platform/text.h"
 #include "tests/cli/check/cli_test_support.h"
 #include "tests/support/corpus.h"
 #include "tests/support/test_support.h"
@@ -28,16 +29,16 @@ TEST_F(ProgramTest, PrintsTheTableAndExitsOneWhenSomethingIsMissing) {
     const RunResult r = RunChildProcess(tree, {"--ut-dir", ut, map});
     EXPECT_EQ(r.out,
               "FileName  Status\n"
-              "core      System\n"
-              "engine    System\n"
-              "xgame     Missing\n");
+              "Core      System\n"
+              "Engine    System\n"
+              "XGame     Missing\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(ProgramTest, ExitsZeroWhenNothingIsMissing) {
     const RunResult r = RunChildProcess(tree, {"--recursive", "--format", "tsv", "--ut-dir", ut, engine});
-    EXPECT_EQ(r.out, engine + "\tcore\tSystem\t\n");
+    EXPECT_EQ(r.out, engine + "\tCore\tSystem\t\n");
     EXPECT_EQ(r.status, 0);
 }
 
@@ -45,7 +46,7 @@ TEST_F(ProgramTest, UnreadableInputOnStandardErrorOthersStillPrintExitTwo) {
     const std::string absent = (tree / "Absent.u").string();
     const RunResult r = RunChildProcess(tree, {"--format", "tsv", "--ut-dir", ut, absent, map});
     EXPECT_EQ(r.err, "lintara-check: " + absent + ": cannot open: " + NoSuchFileText() + "\n");
-    EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tSystem\n" + map + "\txgame\tMissing\n");
+    EXPECT_EQ(r.out, map + "\tCore\tSystem\n" + map + "\tEngine\tSystem\n" + map + "\tXGame\tMissing\n");
     EXPECT_EQ(r.status, 2);
 }
 
@@ -148,7 +149,14 @@ TEST_F(ProgramTest, CorpusAsJson) {
             rows.emplace_back(dependency.at("name").get<std::string>(), dependency.at("status").get<std::string>());
             EXPECT_TRUE(statusWords.count(rows.back().second)) << rows.back().second;
         }
-        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end())) << relative;
+        // In the order of the names lower-cased (the corpus's are ASCII), each spelled as the package spells it.
+        EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return std::lexicographical_compare(a.first.begin(), a.first.end(), b.first.begin(), b.first.end(),
+                                                [](char x, char y) {
+                                                    return static_cast<unsigned char>(AsciiLower(x)) <
+                                                           static_cast<unsigned char>(AsciiLower(y));
+                                                });
+        })) << relative;
     }
     EXPECT_EQ(unreadable, 2u);
     EXPECT_EQ(r.status, 2); // the two files that are no package
@@ -160,12 +168,12 @@ TEST_F(ProgramTest, CorpusAsJson) {
 
     using Rows = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(found["100GPing100__ut2004-heal-link-gun/System/HealLinkGun.u"],
-              (Rows{{"core", "System"}, {"engine", "System"}, {"unrealgame", "Missing"}, {"xgame", "Missing"},
-                    {"xweapons", "Missing"}}));
+              (Rows{{"Core", "System"}, {"Engine", "System"}, {"UnrealGame", "Missing"}, {"XGame", "Missing"},
+                    {"XWeapons", "Missing"}}));
     EXPECT_EQ(found["GrantSorenson__LumpysInvasionServer-1.0/Maps/ParticleExamples.ut2"],
-              (Rows{{"aw-2004particles", "Missing"}, {"engine", "System"}, {"epicparticles", "Missing"},
-                    {"onslaught", "Missing"}}));
-    EXPECT_EQ(found["adrak0__ut99/Sounds/DMatch.uax"], (Rows{{"core", "System"}, {"engine", "System"}}));
+              (Rows{{"AW-2004Particles", "Missing"}, {"Engine", "System"}, {"EpicParticles", "Missing"},
+                    {"Onslaught", "Missing"}}));
+    EXPECT_EQ(found["adrak0__ut99/Sounds/DMatch.uax"], (Rows{{"Core", "System"}, {"Engine", "System"}}));
     EXPECT_EQ(found["HeffersonMan__UT2004/Textures/Animated.utx"], Rows{});
     EXPECT_GE(found["supersonic1999__UT2004-Command-And-Conquer/compiled/CommandAndConquer.u"].size(), 50u);
 }

@@ -11,8 +11,10 @@
 namespace lintara::cli {
 namespace {
 
+// A row whose name is spelled as its key is (the run's tests show names in other letter case).
 DependencyRow Row(std::string name, std::string status, std::string neededBy) {
     DependencyRow row;
+    row.spelled = name;
     row.name = std::move(name);
     row.status = std::move(status);
     row.neededBy = std::move(neededBy);

@@ -25,7 +25,8 @@ protected:
     const std::string ut = tree.AddInstall("ut").string();
     const std::string core = AddPackage(tree, "ut/System/Core.u", {});
     const std::string rocks = AddPackage(tree, "ut/Textures/Rocks.utx", {"Core"});
-    // Imports core, engine (which the install lacks) and rocks, in another order and case.
+    // Imports core, engine (which the install lacks) and rocks, in another order and case: each is
+    // shown as its first import spells it.
     const std::string map = AddPackage(tree, "maps/Map.ut2", {"Rocks", "Core", "ENGINE", "core"});
     const std::string full = AddPackage(tree, "maps/Full.ut2", {"Core", "Rocks"});
 };
@@ -34,16 +35,16 @@ TEST_F(RunTest, TextTable) {
     const RunResult r = RunInProcess({"--ut-dir", ut, map});
     EXPECT_EQ(r.out,
               "FileName  Status\n"
-              "core      System\n"
-              "engine    Missing\n"
-              "rocks     Textures\n");
+              "Core      System\n"
+              "ENGINE    Missing\n"
+              "Rocks     Textures\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(RunTest, TsvLines) {
     const RunResult r = RunInProcess({"--format", "tsv", "--ut-dir", ut, map});
-    EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
+    EXPECT_EQ(r.out, map + "\tCore\tSystem\n" + map + "\tENGINE\tMissing\n" + map + "\tRocks\tTextures\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 }
@@ -53,9 +54,9 @@ TEST_F(RunTest, JsonArray) {
     const fixtures::JsonValue expected = fixtures::JsonValue::array(
         {{{"package", cli::JsonText(map)},
           {"dependencies",
-           {{{"name", "core"}, {"status", "System"}, {"stock", true}},
-            {{"name", "engine"}, {"status", "Missing"}, {"stock", true}},
-            {{"name", "rocks"}, {"status", "Textures"}, {"stock", false}}}},
+           {{{"name", "Core"}, {"status", "System"}, {"stock", true}},
+            {{"name", "ENGINE"}, {"status", "Missing"}, {"stock", true}},
+            {{"name", "Rocks"}, {"status", "Textures"}, {"stock", false}}}},
           {"error", nullptr},
           {"warning", nullptr}}});
     EXPECT_EQ(fixtures::ParseJson(r.out), expected) << r.out;
@@ -76,11 +77,11 @@ TEST_F(RunTest, NothingMissingExitsZero) {
 
 TEST_F(RunTest, MissingOnlyFiltersRowsButNotTheExitStatus) {
     RunResult r = RunInProcess({"--missing-only", "--ut-dir", ut, map});
-    EXPECT_EQ(r.out, "FileName  Status\nengine    Missing\n");
+    EXPECT_EQ(r.out, "FileName  Status\nENGINE    Missing\n");
     EXPECT_EQ(r.status, 1);
 
     r = RunInProcess({"--missing-only", "--format", "tsv", "--ut-dir", ut, map, full});
-    EXPECT_EQ(r.out, map + "\tengine\tMissing\n");
+    EXPECT_EQ(r.out, map + "\tENGINE\tMissing\n");
     EXPECT_EQ(r.status, 1);
 
     r = RunInProcess({"--missing-only", "--ut-dir", ut, full});
@@ -92,19 +93,19 @@ TEST_F(RunTest, SeveralPackagesInTheOrderGiven) {
     RunResult r = RunInProcess({"--ut-dir", ut, full, map});
     EXPECT_EQ(r.out, full + ":\n"
                             "FileName  Status\n"
-                            "core      System\n"
-                            "rocks     Textures\n"
+                            "Core      System\n"
+                            "Rocks     Textures\n"
                             "\n" +
                          map + ":\n"
                                "FileName  Status\n"
-                               "core      System\n"
-                               "engine    Missing\n"
-                               "rocks     Textures\n");
+                               "Core      System\n"
+                               "ENGINE    Missing\n"
+                               "Rocks     Textures\n");
     EXPECT_EQ(r.status, 1);
 
     r = RunInProcess({"--format", "tsv", "--ut-dir", ut, full, map});
-    EXPECT_EQ(r.out, full + "\tcore\tSystem\n" + full + "\trocks\tTextures\n" + map + "\tcore\tSystem\n" + map +
-                         "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
+    EXPECT_EQ(r.out, full + "\tCore\tSystem\n" + full + "\tRocks\tTextures\n" + map + "\tCore\tSystem\n" + map +
+                         "\tENGINE\tMissing\n" + map + "\tRocks\tTextures\n");
 
     r = RunInProcess({"--format", "json", "--ut-dir", ut, full, map, full});
     const auto value = fixtures::ParseJson(r.out);
@@ -158,14 +159,14 @@ TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint
     EXPECT_EQ(r.err, expectedErr);
     EXPECT_EQ(r.out, map + ":\n"
                            "FileName  Status\n"
-                           "core      System\n"
-                           "engine    Missing\n"
-                           "rocks     Textures\n"
+                           "Core      System\n"
+                           "ENGINE    Missing\n"
+                           "Rocks     Textures\n"
                            "\n" +
                          full + ":\n"
                                 "FileName  Status\n"
-                                "core      System\n"
-                                "rocks     Textures\n");
+                                "Core      System\n"
+                                "Rocks     Textures\n");
     EXPECT_EQ(r.status, 2); // wins over the missing engine
 
     arguments.insert(arguments.begin(), "--format=json");
@@ -196,7 +197,7 @@ TEST_F(RunTest, InputsThatCannotBeCheckedGoToStandardErrorAndTheOthersStillPrint
 
     // Without anything missing in the others, an unreadable input still gives 2.
     r = RunInProcess({"--format", "tsv", "--ut-dir", ut, full, absent});
-    EXPECT_EQ(r.out, full + "\tcore\tSystem\n" + full + "\trocks\tTextures\n");
+    EXPECT_EQ(r.out, full + "\tCore\tSystem\n" + full + "\tRocks\tTextures\n");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(RunInProcess({"--ut-dir", ut, absent}).status, 2);
 }
@@ -210,26 +211,26 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
     RunResult r = RunInProcess({"--recursive", "--ut-dir", ut, root});
     EXPECT_EQ(r.out,
               "FileName    Status    NeededBy\n"
-              "engine      System\n"
-              "rocks       Textures\n"
-              "core        System    engine\n"
-              "xgame       System    engine\n"
-              "unrealgame  Missing   xgame\n");
+              "Engine      System\n"
+              "Rocks       Textures\n"
+              "Core        System    Engine\n"
+              "XGame       System    Engine\n"
+              "UnrealGame  Missing   XGame\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 
     r = RunInProcess({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
     EXPECT_EQ(WithoutPackageColumn(r.out, root),
-              "engine\tSystem\t\n"
-              "rocks\tTextures\t\n"
-              "core\tSystem\tengine\n"
-              "xgame\tSystem\tengine\n"
-              "unrealgame\tMissing\txgame\n");
+              "Engine\tSystem\t\n"
+              "Rocks\tTextures\t\n"
+              "Core\tSystem\tEngine\n"
+              "XGame\tSystem\tEngine\n"
+              "UnrealGame\tMissing\tXGame\n");
 
     r = RunInProcess({"--recursive", "--format", "json", "--missing-only", "--ut-dir", ut, root});
     const fixtures::JsonValue expected = fixtures::JsonValue::array(
         {{{"package", cli::JsonText(root)},
-          {"dependencies", {{{"name", "unrealgame"}, {"status", "Missing"}, {"needed_by", "xgame"}, {"stock", true}}}},
+          {"dependencies", {{{"name", "UnrealGame"}, {"status", "Missing"}, {"needed_by", "XGame"}, {"stock", true}}}},
           {"error", nullptr},
           {"warning", nullptr}}});
     EXPECT_EQ(fixtures::ParseJson(r.out), expected) << r.out;
@@ -240,12 +241,60 @@ TEST_F(RunTest, RecursiveClosureInEachFormat) {
     EXPECT_EQ(RunInProcess({"--recursive", "--ut-dir", ut, root}).status, 0);
 }
 
+// Each output names a package as the package that imports it spells it; where importers spell it
+// otherwise, as the first of them in the closure's order (the packages in the order given) does.
+// Spell.ut2 imports GhostPkg (missing), Walls and Core; Walls imports ghostpkg, SHAREDPKG (missing)
+// and CORE; Other.ut2 imports GHOSTPKG.
+TEST_F(RunTest, EachOutputNamesAPackageAsItsFirstImporterSpellsIt) {
+    AddPackage(tree, "ut/Textures/Walls.utx", {"ghostpkg", "SHAREDPKG", "CORE"});
+    const std::string spell = AddPackage(tree, "maps/Spell.ut2", {"GhostPkg", "Walls", "Core"});
+    const std::string other = AddPackage(tree, "maps/Other.ut2", {"GHOSTPKG"});
+    struct Case {
+        std::vector<std::string> options;
+        bool otherFirst;                // Other.ut2 given before Spell.ut2; else Spell.ut2 alone
+        std::vector<std::string> shown; // on standard output, or with --ship on standard error
+        std::vector<std::string> never;
+    };
+    const std::vector<std::string> lowerCased = {"ghostpkg", "walls", "sharedpkg", "CORE"};
+    const Case cases[] = {
+        {{}, false, {"Core      System\n", "GhostPkg  Missing\n", "Walls     Textures\n"}, lowerCased},
+        {{"--format", "tsv"}, false, {"\tCore\tSystem\n", "\tGhostPkg\tMissing\n", "\tWalls\tTextures\n"}, lowerCased},
+        {{"--format", "json"}, false, {"\"name\":\"GhostPkg\"", "\"name\":\"Walls\""}, lowerCased},
+        {{"--format", "dot"}, false, {"label=\"GhostPkg\"", "label=\"Walls\"", "label=\"Core\""}, lowerCased},
+        {{"--recursive"}, false, {"GhostPkg   Missing\n", "SHAREDPKG  Missing   Walls\n"}, lowerCased},
+        {{"--recursive", "--format", "tsv"}, false, {"\tSHAREDPKG\tMissing\tWalls\n"}, lowerCased},
+        {{"--recursive", "--format", "json"},
+         false,
+         {"\"name\":\"SHAREDPKG\",\"status\":\"Missing\",\"needed_by\":\"Walls\""},
+         lowerCased},
+        {{"--recursive", "--format", "dot"}, false, {"label=\"GhostPkg\"", "label=\"SHAREDPKG\""}, lowerCased},
+        {{"--ship"}, false, {": GhostPkg is missing", ": SHAREDPKG is missing"}, lowerCased},
+        {{"--as-game", "--recursive", "--format", "json"}, false, {"\"name\":\"GhostPkg\""}, lowerCased},
+        // Each table names it as its own package does; the one graph as the first package given.
+        {{}, true, {"GHOSTPKG  Missing\n", "GhostPkg  Missing\n"}, {"ghostpkg"}},
+        {{"--format", "dot"}, true, {"label=\"GHOSTPKG\""}, {"label=\"GhostPkg\"", "ghostpkg"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--ut-dir", ut};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        if (c.otherFirst) arguments.push_back(other);
+        arguments.push_back(spell);
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const RunResult r = RunInProcess(arguments);
+        EXPECT_EQ(r.status, 1) << r.err;
+        const bool ship = !c.options.empty() && c.options.front() == "--ship";
+        const std::string& shown = ship ? r.err : r.out;
+        for (const std::string& text : c.shown) EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+        for (const std::string& text : c.never) EXPECT_EQ((r.out + r.err).find(text), std::string::npos) << text;
+    }
+}
+
 TEST_F(RunTest, RecursiveDependencyThatCannotBeReadIsReportedAndGivesTwo) {
     tree.AddFile("ut/System/Engine.int", "[Public]\nObject=(Name=Engine.GameEngine,Class=Class)\n"); // the only engine.* file: no package
     const std::string root = AddPackage(tree, "maps/Root.ut2", {"Engine", "Rocks"});
     const RunResult r = RunInProcess({"--recursive", "--format", "tsv", "--ut-dir", ut, root});
-    EXPECT_EQ(WithoutPackageColumn(r.out, root), "engine\tSystem\t\nrocks\tTextures\t\ncore\tSystem\trocks\n");
-    EXPECT_EQ(r.err, "lintara-check: " + root + ": cannot follow engine: " + Below(ut, "/System/Engine.int") +
+    EXPECT_EQ(WithoutPackageColumn(r.out, root), "Engine\tSystem\t\nRocks\tTextures\t\nCore\tSystem\tRocks\n");
+    EXPECT_EQ(r.err, "lintara-check: " + root + ": cannot follow Engine: " + Below(ut, "/System/Engine.int") +
                          ": not a package: wrong tag\n");
     EXPECT_EQ(r.status, 2);
 }
@@ -256,27 +305,27 @@ TEST_F(RunTest, NamesConvertedFromCodePage1252) {
     RunResult r = RunInProcess({"--ut-dir", ut, odd});
     EXPECT_EQ(r.out,
               "FileName   Status\n"
-              "tab\\tname  Missing\n"
-              "x\\x81y     Missing\n"
-              "\xC3\xA4rgerlich  Missing\n");
+              "Tab\\tName  Missing\n"
+              "X\\x81Y     Missing\n"
+              "\xC3\x84rgerlich  Missing\n");
 
     r = RunInProcess({"--format", "tsv", "--ut-dir", ut, odd});
-    EXPECT_EQ(WithoutPackageColumn(r.out, odd), "tab\\tname\tMissing\nx\\x81y\tMissing\n\xC3\xA4rgerlich\tMissing\n");
+    EXPECT_EQ(WithoutPackageColumn(r.out, odd), "Tab\\tName\tMissing\nX\\x81Y\tMissing\n\xC3\x84rgerlich\tMissing\n");
 
     r = RunInProcess({"--format", "json", "--ut-dir", ut, odd});
     const fixtures::JsonValue names = fixtures::ParseJson(r.out).value_or(fixtures::JsonValue()).at(0).at("dependencies");
     ASSERT_EQ(names.size(), 3u) << r.out;
-    EXPECT_EQ(names[0].at("name"), "tab\tname");
-    EXPECT_EQ(names[1].at("name"), "x\xC2\x81y");
-    EXPECT_EQ(names[2].at("name"), "\xC3\xA4rgerlich");
-    EXPECT_NE(r.out.find("x\\u0081y"), std::string::npos) << r.out; // no control character raw
+    EXPECT_EQ(names[0].at("name"), "Tab\tName");
+    EXPECT_EQ(names[1].at("name"), "X\xC2\x81Y");
+    EXPECT_EQ(names[2].at("name"), "\xC3\x84rgerlich");
+    EXPECT_NE(r.out.find("X\\u0081Y"), std::string::npos) << r.out; // no control character raw
 }
 
 TEST_F(RunTest, FoundUnderTheName1252GivesOnDisk) {
     // The file name on disk is UTF-8; the package name is code page 1252.
     AddPackage(tree, "ut/Sounds/\xC3\x84rger.uax", {});
     const std::string needs = AddPackage(tree, "maps/Needs.ut2", {"\xC4rger"});
-    EXPECT_EQ(RunInProcess({"--format", "tsv", "--ut-dir", ut, needs}).out, needs + "\t\xC3\xA4rger\tSounds\n");
+    EXPECT_EQ(RunInProcess({"--format", "tsv", "--ut-dir", ut, needs}).out, needs + "\t\xC3\x84rger\tSounds\n");
 }
 
 TEST_F(RunTest, ReportThatCannotBeWrittenGivesTwo) {
@@ -293,12 +342,12 @@ TEST_F(RunTest, WildcardsNameEveryFileTheyMatch) {
     const std::string folder = (tree / "maps").string();
     tree.AddFolder("maps/Folder.ut2"); // a folder is no file
     RunResult r = RunInProcess({"--format", "tsv", "--ut-dir", ut, folder + "\\*.UT2"});
-    EXPECT_EQ(r.out, full + "\tcore\tSystem\n" + full + "\trocks\tTextures\n" + map + "\tcore\tSystem\n" + map +
-                         "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
+    EXPECT_EQ(r.out, full + "\tCore\tSystem\n" + full + "\tRocks\tTextures\n" + map + "\tCore\tSystem\n" + map +
+                         "\tENGINE\tMissing\n" + map + "\tRocks\tTextures\n");
     EXPECT_EQ(r.status, 1);
 
     r = RunInProcess({"--format", "tsv", "--ut-dir", ut, folder + "\\M?p.ut2", folder + "\\*.uxx"});
-    EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n" + map + "\trocks\tTextures\n");
+    EXPECT_EQ(r.out, map + "\tCore\tSystem\n" + map + "\tENGINE\tMissing\n" + map + "\tRocks\tTextures\n");
     EXPECT_EQ(r.err, "lintara-check: " + folder + "\\*.uxx: no file matches\n");
     EXPECT_EQ(r.status, 2);
 }

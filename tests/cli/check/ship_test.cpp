@@ -7,6 +7,7 @@
 #include "analysis/package_file.h"
 #include "platform/new_file.h"
 #include "tests/support/files.h"
+#include "tests/support/output_folder_cases.h"
 #include "tests/support/test_support.h"
 #include "tests/support/tree_snapshot.h"
 
@@ -101,7 +102,7 @@ TEST_F(ShipTest, WritesWhatTravelsWithTheMapsInTheGamesLayoutEachOnce) {
     r = RunInProcess({"--ut-dir", Path("out"), "--as-game", "--recursive", "--custom-only", "--format", "tsv",
                       Path("out/Maps/DM-Mine.ut2")});
     EXPECT_EQ(WithoutPackageColumn(r.out, Path("out/Maps/DM-Mine.ut2")),
-              "cachedmesh\tStaticMeshes\t\ncustomtex\tTextures\t\n");
+              "CachedMesh\tStaticMeshes\t\nCustomTex\tTextures\t\n");
 
     const TreeSnapshot once(tree.Root());
     r = Check({"--ship", "--to", Path("out"), mine, two});
@@ -112,6 +113,31 @@ TEST_F(ShipTest, WritesWhatTravelsWithTheMapsInTheGamesLayoutEachOnce) {
                      "Maps/DM-Two.ut2: already there with the same GUID: left as it is\n"
                      "Sounds/CustomSnd.uax: already there with the same GUID: left as it is\n");
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(once), "");
+}
+
+// --to DIR makes DIR when only it is missing, never through a link; otherwise one line says why,
+// and nothing is made.
+TEST_F(ShipTest, ToMakesItsFolderWhenOnlyThatIsMissing) {
+    int i = 0;
+    for (const fixtures::OutputFolderCase& c : fixtures::OutputFolderCases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = tree.AddFolder("to/" + std::to_string(i++));
+        const std::string dir = c.setUp(base);
+        if (dir.empty()) continue;
+        const std::vector<std::string> before = fixtures::PathsBelow(base);
+        const RunResult r = Check({"--ship", "--to", dir, two});
+        if (!c.madeAt.empty()) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(base / c.madeAt)));
+            EXPECT_EQ(FilesBelow(base / c.madeAt),
+                      (std::vector<std::string>{"Maps/DM-Two.ut2", "Sounds/CustomSnd.uax", "Textures/CustomTex.utx"}));
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "lintara-check: " + dir + ": cannot write there: " + c.why(base) + "\n");
+            EXPECT_EQ(fixtures::PathsBelow(base), before);
+        }
+    }
 }
 
 // With --uz2 the same files flat in the folder as NAME.EXT.uz2, which the checker reads as the
@@ -299,7 +325,7 @@ TEST_F(ShipTest, NamesFromStrangersNeverLeadOutOfTheTarget) {
     const std::string colon = "it holds a colon, which names a drive or a stream on Windows";
     const std::string device = "it is the name of a device on Windows", control = "it holds a control character";
     const std::string outside =
-        "lintara-check: " + hostile + ": beside lies outside the installation, at ../Shared/Beside.uax\n";
+        "lintara-check: " + hostile + ": Beside lies outside the installation, at ../Shared/Beside.uax\n";
 
     // In the game's layout each goes into the folder of its extension; that of .uax climbs out.
     const std::string layout = tree.AddFolder("out/layout").string();

@@ -102,18 +102,18 @@ TEST_F(StockTest, RowsKnowStockFileAndGuid) {
             if (value.at("name").get<std::string>() == name) return value;
         throw std::logic_error("no row " + name);
     };
-    EXPECT_TRUE(row("engine").at("stock").get<bool>());
-    EXPECT_EQ(row("engine").at("file").get<std::string>(), "System/Engine.u");
-    EXPECT_EQ(row("engine").at("guid").get<std::string>(), kEngineGuid);
-    EXPECT_FALSE(row("customtex").at("stock").get<bool>());
-    EXPECT_EQ(row("customtex").at("file").get<std::string>(), "Textures/CustomTex.utx");
-    EXPECT_EQ(row("customsnd").at("guid").get<std::string>(), "22222222222222222222222222222222");
+    EXPECT_TRUE(row("Engine").at("stock").get<bool>());
+    EXPECT_EQ(row("Engine").at("file").get<std::string>(), "System/Engine.u");
+    EXPECT_EQ(row("Engine").at("guid").get<std::string>(), kEngineGuid);
+    EXPECT_FALSE(row("CustomTex").at("stock").get<bool>());
+    EXPECT_EQ(row("CustomTex").at("file").get<std::string>(), "Textures/CustomTex.utx");
+    EXPECT_EQ(row("CustomSnd").at("guid").get<std::string>(), "22222222222222222222222222222222");
     const auto& otherRows = json->at(1).at("dependencies");
-    EXPECT_EQ(otherRows.at(1).at("name").get<std::string>(), "xgame");
+    EXPECT_EQ(otherRows.at(1).at("name").get<std::string>(), "XGame");
     EXPECT_TRUE(otherRows.at(1).at("guid").is_null());
     EXPECT_EQ(otherRows.at(1).at("guid_error").get<std::string>(), "not a package: wrong tag");
-    EXPECT_NE(row("playersounds2").at("warning").get<std::string>().find(std::string("not the stock ") + kPlayerSounds2Guid), std::string::npos);
-    EXPECT_TRUE(row("engine").at("warning").is_null());
+    EXPECT_NE(row("PlayerSounds2").at("warning").get<std::string>().find(std::string("not the stock ") + kPlayerSounds2Guid), std::string::npos);
+    EXPECT_TRUE(row("Engine").at("warning").is_null());
     // Said once, though both packages need it.
     const std::string said = "lintara-check: " + map + ": warning: modified stock package: Sounds/PlayerSounds2.uax has the GUID " +
                              kOtherGuid + ", not the stock " + kPlayerSounds2Guid +
@@ -126,10 +126,10 @@ TEST_F(StockTest, CustomOnlyKeepsThePackagesThatAreNotStock) {
     tree.AddFile("Other.ut2", PackageWith({"Engine", "CustomTex", "Gone", "XGame"}, "55555555555555555555555555555555"));
     const std::string other = (tree / "Other.ut2").string();
     RunResult r = Check({"--custom-only", "--format", "tsv", other});
-    EXPECT_EQ(WithoutPackageColumn(r.out, other), "customtex\tTextures\ngone\tMissing\n");
+    EXPECT_EQ(WithoutPackageColumn(r.out, other), "CustomTex\tTextures\nGone\tMissing\n");
     EXPECT_EQ(r.status, 1);
     r = Check({"--custom-only", "--missing-only", "--format", "tsv", other});
-    EXPECT_EQ(WithoutPackageColumn(r.out, other), "gone\tMissing\n");
+    EXPECT_EQ(WithoutPackageColumn(r.out, other), "Gone\tMissing\n");
 
     // A stock package that is missing still counts, though the filter hides its row.
     const std::string stockOnly = tree.AddFile("StockOnly.ut2", PackageWith({"Engine", "UnrealGame"}, "56565656565656565656565656565656")).string();
@@ -156,9 +156,9 @@ TEST_F(StockTest, ShipListsTheFilesThatTravelWithAMap) {
     r = Check({"--ship", map, second});
     // Each path once, for zip -@.
     EXPECT_EQ(r.out, map + "\nTextures/CustomTex.utx\nSounds/CustomSnd.uax\n" + second + "\n");
-    EXPECT_EQ(r.err, modified + "lintara-check: " + second + ": cachedmesh lies only in the cache, as Cache/33333333333333333333333333333333.uxx: "
+    EXPECT_EQ(r.err, modified + "lintara-check: " + second + ": CachedMesh lies only in the cache, as Cache/33333333333333333333333333333333.uxx: "
                      "ship it as StaticMeshes/CachedMesh.usx (--ship with --to DIR copies it so)\n"
-                     "lintara-check: " + second + ": gone is missing: the installation has no file of it to ship\n");
+                     "lintara-check: " + second + ": Gone is missing: the installation has no file of it to ship\n");
     EXPECT_EQ(r.status, 1);
 
     r = Check({"--ship", "--format", "json", second});
@@ -182,7 +182,7 @@ TEST_F(StockTest, ShipNeverPointsOutsideTheInstallation) {
     const std::string needs = tree.AddFile("Needs.ut2", PackageWith({"Beside", "Engine"}, "88888888888888888888888888888888")).string();
     const RunResult r = Check({"--ship", needs});
     EXPECT_EQ(r.out, needs + "\n");
-    EXPECT_EQ(r.err, "lintara-check: " + needs + ": beside lies outside the installation, at ../Shared/Beside.u\n");
+    EXPECT_EQ(r.err, "lintara-check: " + needs + ": Beside lies outside the installation, at ../Shared/Beside.u\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -191,7 +191,7 @@ TEST_F(StockTest, ShipNeverPointsOutsideTheInstallation) {
 TEST_F(StockTest, StockFromACleanInstallation) {
     tree.AddFile("clean/Textures/CustomTex.utx", PackageWith({}, "11111111111111111111111111111111"));
     RunResult r = Check({"--stock-from", (tree / "clean").string(), "--custom-only", "--format", "tsv", map});
-    EXPECT_EQ(WithoutPackageColumn(r.out, map), "engine\tSystem\nplayersounds2\tSounds\n");
+    EXPECT_EQ(WithoutPackageColumn(r.out, map), "Engine\tSystem\nPlayerSounds2\tSounds\n");
 
     r = Check({"--stock-from", (tree / "nowhere").string(), map});
     EXPECT_EQ(r.status, 2);

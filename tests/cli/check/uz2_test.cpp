@@ -195,7 +195,7 @@ TEST(Uz2Test, TheCheckerReadsThemAsPackages) {
     const fixtures::TreeSnapshot before(tree.Root());
 
     clitest::RunResult r = RunInProcess({"--format", "tsv", "--ut-dir", ut, map});
-    EXPECT_EQ(r.out, map + "\tcore\tSystem\n" + map + "\tengine\tMissing\n");
+    EXPECT_EQ(r.out, map + "\tCore\tSystem\n" + map + "\tEngine\tMissing\n");
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 1);
 

@@ -155,20 +155,32 @@ TEST_F(RedirectProgramTest, OneRunLeavesOnlyWhatNothingNeedsToTheAudit) {
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(once), "");
 }
 
-// A dry run says what a run would write, line for line, and writes nothing anywhere.
-TEST_F(RedirectProgramTest, ADryRunPrintsWhatARunWritesAndWritesNothing) {
+// A dry run says what a run would write, line for line, in words that cannot be taken for a run's,
+// and writes nothing anywhere.
+TEST_F(RedirectProgramTest, ADryRunPrintsWhatARunWouldWriteAndWritesNothing) {
     const TreeSnapshot before(tree.Root());
     const RunResult dry = Redirect({"--dry-run"});
     EXPECT_EQ(dry.status, 0) << dry.err;
     EXPECT_EQ(dry.err, "");
     EXPECT_EQ(TreeSnapshot(tree.Root()).Changes(before), "");
-    std::multiset<std::string> lines = kWritten;
+    std::multiset<std::string> lines = {
+        "would write CachedTex.utx.uz2 from Cache/00000014000000000000000000000000.uxx: the redirect lacked it "
+        "(needed by DM-Custom.ut2)",
+        "would write CustomTex.utx.uz2 from Textures/CustomTex.utx: the redirect's could not be read: it would be "
+        "replaced",
+        "would write DM-Custom.ut2.uz2 from Maps/DM-Custom.ut2: the redirect's was stale, of another GUID than the "
+        "server's: it would be replaced",
+        "would write Meshes.usx.uz2 from StaticMeshes/Meshes.usx: the redirect lacked it (needed by DM-Custom.ut2)",
+        "would write MutSounds.uax.uz2 from Sounds/MutSounds.uax: the redirect lacked it (needed by MyMutator.u)",
+    };
     lines.insert(kNamed.begin(), kNamed.end());
     EXPECT_EQ(Lines(dry.out), lines) << dry.out;
 
     const RunResult run = Redirect();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, dry.out);
+    lines = kWritten;
+    lines.insert(kNamed.begin(), kNamed.end());
+    EXPECT_EQ(Lines(run.out), lines) << run.out;
 }
 
 // A write that fails at any step leaves the redirect as it was: no part of a file, no temporary

@@ -9,7 +9,7 @@
 #include "platform/new_file.h"
 #include "tests/support/corpus.h"
 #include "tests/support/files.h"
-#include "tests/support/option_docs.h"
+#include "tests/support/output_folder_cases.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/program_run.h"
 #include "tests/support/scoped_current_directory.h"
@@ -431,25 +431,41 @@ TEST_F(Uz2ProgramTest, EachFileThatCannotBeDoneIsOneLine) {
                            "lintara-uz2: " + packed + ": its name ends in .uz2 already: not compressed\n" +
                            "lintara-uz2: " + Path("Folder.u") + ": cannot open: " + fixtures::IsAFolderText() + "\n");
     EXPECT_TRUE(fs::exists(good + ".uz2"));
-    const RunResult back = Uz2({"-d", good, "--to", Path("absent"), packed});
+    const std::string deeper = (tree / "absent" / "deeper").string();
+    const RunResult back = Uz2({"-d", good, "--to", deeper, packed});
     EXPECT_EQ(back.status, 2);
     EXPECT_EQ(back.err, "lintara-uz2: " + good + ": its name does not end in .uz2: not decompressed\n" +
-                            "lintara-uz2: " + Path("absent") + ": cannot write there: " + fixtures::NoSuchFileText() +
-                            "\n");
+                            "lintara-uz2: " + deeper + ": cannot write there: it does not exist, nor does " +
+                            Path("absent") + ": only the last folder of a path is made\n");
 }
 
-// The bash completion, the manual page and --help offer exactly the options of the table.
-TEST(Uz2OptionsTest, CompletionManualPageAndHelpOfferTheOptionsOfTheTable) {
-    cli::Uz2Command command;
-    const std::vector<std::string> names = cli::Uz2CommandLine(command).OptionNames();
-    std::set<std::string> all(names.begin(), names.end());
-    all.insert("--");
-    std::set<std::string> longNames;
-    for (const std::string& name : all)
-        if (name.starts_with("--")) longNames.insert(name);
-    EXPECT_EQ(fixtures::CompletionOptions(LINTARA_SOURCE_DIR "/cli/uz2/lintara-uz2.bash-completion"), longNames);
-    EXPECT_EQ(fixtures::ManualPageOptions(LINTARA_SOURCE_DIR "/cli/uz2/lintara-uz2.1.in"), all);
-    for (const std::string& name : names) EXPECT_NE(cli::Uz2HelpText().find(" " + name), std::string::npos) << name;
+// --to DIR makes DIR when only it is missing, never through a link; otherwise one line says why,
+// and nothing is made. Without --to the input's own folder is written, which is there.
+TEST_F(Uz2ProgramTest, ToMakesItsFolderWhenOnlyThatIsMissing) {
+    const std::string input = tree.AddFile("in/Map.ut2", PackageBytes(5000)).string();
+    int i = 0;
+    for (const fixtures::OutputFolderCase& c : fixtures::OutputFolderCases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path base = tree.AddFolder("to/" + std::to_string(i++));
+        const std::string dir = c.setUp(base);
+        if (dir.empty()) continue;
+        const std::vector<std::string> before = fixtures::PathsBelow(base);
+        RunResult ran = Uz2({"--to", dir, input});
+        if (!c.madeAt.empty()) {
+            EXPECT_EQ(ran.status, 0) << ran.err;
+            EXPECT_EQ(ran.err, "");
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(base / c.madeAt)));
+            EXPECT_EQ(fixtures::PathsBelow(base / c.madeAt), std::vector<std::string>{"Map.ut2.uz2"});
+            // And back, into a folder that is made too.
+            ran = Uz2({"-d", "--to", (base / c.madeAt / "back").string(), (base / c.madeAt / "Map.ut2.uz2").string()});
+            EXPECT_EQ(ran.status, 0) << ran.err;
+            EXPECT_EQ(fixtures::ReadFile(base / c.madeAt / "back/Map.ut2"), fixtures::ReadFile(input));
+        } else {
+            EXPECT_EQ(ran.status, 2);
+            EXPECT_EQ(ran.err, "lintara-uz2: " + dir + ": cannot write there: " + c.why(base) + "\n");
+            EXPECT_EQ(fixtures::PathsBelow(base), before);
+        }
+    }
 }
 
 #ifdef _WIN32

@@ -244,13 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- missing-dependency ----------------------------------------------------------------------
 
+// Each missing package is named as the first of the loaded packages that import it spells it.
 TEST_F(FindingsTest, WhoNeedsWhatOfTheLoadedPackagesOnly) {
     Ini({"[Core.System]", "Paths=../System/*.u", "Paths=../Maps/*.ut2", "Paths=../Textures/*.utx", "Paths=../Addons/*.utx"});
     Put("ut/System/Core.u");
     Put("ut/Maps/DM-A.ut2", {"Core", "Rocks", "Cached"});
     Put("ut/Maps/DM-B.ut2", {"ROCKS"});
     Put("ut/Textures/Walls.utx", {"Core"});
-    Put("ut/Addons/Walls.utx", {"Gone"}); // never loaded: what it needs does not matter
+    Put("ut/Addons/Walls.utx", {"Gone", "rOCKS"}); // never loaded: what it needs, and how it spells it, do not matter
     tree.AddFile("ut/Cache/cache.ini", "[Cache]\r\nABCDEF0123456789ABCDEF0123456789=Cached.utx\r\n");
     Put("ut/Cache/ABCDEF0123456789ABCDEF0123456789.uxx", {"Core", "AlsoGone"});
 
@@ -262,9 +263,9 @@ TEST_F(FindingsTest, WhoNeedsWhatOfTheLoadedPackagesOnly) {
         needs.emplace_back(finding.package, finding.files);
     }
     EXPECT_EQ(needs, (std::vector<std::pair<std::string, std::vector<std::string>>>{
-                         {"alsogone", {"Cache/ABCDEF0123456789ABCDEF0123456789.uxx"}},
-                         {"rocks", {"Maps/DM-A.ut2"}},
-                         {"rocks", {"Maps/DM-B.ut2"}}}))
+                         {"AlsoGone", {"Cache/ABCDEF0123456789ABCDEF0123456789.uxx"}},
+                         {"Rocks", {"Maps/DM-A.ut2"}},
+                         {"Rocks", {"Maps/DM-B.ut2"}}}))
         << Shown(result.findings);
 }
 
