@@ -1,7 +1,7 @@
 # Finds libarchive, as CMake's own module does, and gives the same target, LibArchive::LibArchive:
-# Debian's libarchive-dev, or in a build whose programs link every library in (Windows,
-# LINTARA_STATIC) the minimal static library that scripts/source-deps builds from Debian's
-# sources into the prefix that the build searches. A static libarchive brings the libraries it
+# Debian's libarchive-dev, or for Windows, whose programs link every library in, the minimal
+# static library that scripts/source-deps builds from Debian's sources into the prefix that the
+# build searches (the static Linux programs take theirs by path: install/sources/). A static libarchive brings the libraries it
 # needs with its target: liblzma and zlib (and the threads that liblzma uses).
 find_path(LibArchive_INCLUDE_DIR archive.h)
 find_library(LibArchive_LIBRARY NAMES archive)
@@ -11,7 +11,7 @@ if(LibArchive_INCLUDE_DIR AND EXISTS ${LibArchive_INCLUDE_DIR}/archive.h)
 endif()
 
 set(needed LibArchive_LIBRARY LibArchive_INCLUDE_DIR)
-if(WIN32 OR LINTARA_STATIC)
+if(WIN32)
   find_package(LibLZMA QUIET)
   find_package(ZLIB QUIET)
   find_package(Threads QUIET)
@@ -27,7 +27,7 @@ if(LibArchive_FOUND AND NOT TARGET LibArchive::LibArchive)
   set_target_properties(LibArchive::LibArchive PROPERTIES
     IMPORTED_LOCATION ${LibArchive_LIBRARY}
     INTERFACE_INCLUDE_DIRECTORIES ${LibArchive_INCLUDE_DIR})
-  if(WIN32 OR LINTARA_STATIC)
+  if(WIN32)
     set_target_properties(LibArchive::LibArchive PROPERTIES
       INTERFACE_COMPILE_DEFINITIONS LIBARCHIVE_STATIC
       INTERFACE_LINK_LIBRARIES "LibLZMA::LibLZMA;ZLIB::ZLIB;Threads::Threads")

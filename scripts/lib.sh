@@ -114,6 +114,15 @@ build() {
   quietly "$folder/logs/build.log" "Building $folder" cmake --build "$folder" "$@"
 }
 
+# configure_sanitize: configures build-sanitize, the clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer that both the unit tests (scripts/test-sanitize) and the fuzz targets
+# (scripts/fuzz) run from: the code under test is compiled once, with libFuzzer's coverage too,
+# which the tests ignore. Optimised as the fuzz targets want it, with debug information.
+configure_sanitize() {
+  configure build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DLINTARA_SANITIZE=ON -DLINTARA_BUILD_FUZZ=ON -DLINTARA_BUILD_UI=OFF -DLINTARA_BUILD_BENCH=OFF
+}
+
 # fail MESSAGE...: ends the script with "FAIL: MESSAGE" on standard error and exit status 1.
 fail() {
   echo "FAIL: $*" >&2
