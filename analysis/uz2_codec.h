@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/uz2_block.h"
+#include "analysis/uz2_pass.h"
 #include "platform/read_only_file.h"
 
 #include <cstddef>
@@ -18,23 +19,6 @@ namespace lintara::uz2 {
 // Where a pass's bytes go, in order: a file being written, or one being compared. False stops
 // the pass; the sink keeps why.
 using Sink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
-
-struct PassOutcome {
-    enum class Kind {
-        Done,      // every byte went to the sink
-        Stopped,   // the sink stopped the pass
-        BadInput,  // the input cannot be compressed, or is no sound .uz2: message says why
-        ReadFailed // reading the input failed: message is the FileError's text
-    };
-    Kind kind = Kind::Done;
-    std::string message;
-    std::uint64_t bytesIn = 0;  // read from the input
-    std::uint64_t bytesOut = 0; // handed to the sink
-    // Decompress: the CRC-32 of the bytes read from the input, and of those handed to the sink
-    // that the sink took.
-    std::uint32_t inCrc = 0;
-    std::uint32_t outCrc = 0;
-};
 
 // The size and CRC-32 of a file's bytes, read from its start to its end. Throws FileError.
 struct Checksum {

@@ -5,7 +5,7 @@
 // that of a few batches a thread.
 
 #include "analysis/uz2_block.h"
-#include "analysis/uz2_codec.h"
+#include "analysis/uz2_pass.h"
 #include "platform/file_error.h"
 
 #include <algorithm>

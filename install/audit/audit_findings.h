@@ -2,9 +2,10 @@
 
 // Each kind of finding of the audit, drawn from the index of the installation. Each appends its
 // findings, in any order: the audit sorts them.
-#include "install/audit/audit.h"
+#include "install/audit/finding.h"
 #include "install/audit/install_index.h"
 #include "install/audit/redirect_contents.h"
+#include "install/stock_set.h"
 
 #include <span>
 #include <vector>
@@ -61,8 +62,5 @@ void Unused(InstallIndex& index, const StockSet& stock, Findings& findings);
 // misplaced: a package file below the installation where the game never looks for its kind; the
 // redirect folder (may be null) is left out.
 void Misplaced(InstallIndex& index, const ListingStore::Folder* redirect, Findings& findings);
-
-// Whether the file is stock, by the package it holds.
-bool IsStock(const InstallIndex& index, const IndexedFile& file, const StockSet& stock);
 
 } // namespace lintara::audit

@@ -58,10 +58,6 @@ std::unordered_set<std::u32string> IniWords(std::string_view text) {
 
 } // namespace
 
-bool IsStock(const InstallIndex& index, const IndexedFile& file, const StockSet& stock) {
-    return file.cacheLine ? stock.IsStock(CachedPackageName(index.CachedAs(file))) : stock.IsStock(index.Package(file));
-}
-
 void UnreadableFiles(const InstallIndex& index, Findings& findings) {
     for (const auto& [id, problem] : index.Unreadable()) {
         Finding finding = NewFinding(FindingKind::Unreadable, Severity::Error, FindingReason::None,

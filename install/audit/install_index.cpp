@@ -315,4 +315,8 @@ bool InstallIndex::IsMap(const IndexedFile& file) const {
     return file.folder && SameIgnoringAsciiCase(lookup_.Search().folders[*file.folder].extension, ".ut2");
 }
 
+bool IsStock(const InstallIndex& index, const IndexedFile& file, const StockSet& stock) {
+    return file.cacheLine ? stock.IsStock(CachedPackageName(index.CachedAs(file))) : stock.IsStock(index.Package(file));
+}
+
 } // namespace lintara

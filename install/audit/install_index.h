@@ -3,6 +3,7 @@
 #include "install/game_lookup.h"
 #include "install/listing/listing_store.h"
 #include "install/load_problem.h"
+#include "install/stock_set.h"
 
 #include <cstdint>
 #include <deque>
@@ -152,5 +153,8 @@ private:
     std::vector<std::optional<Found>> found_; // by lower-cased name, once asked
     std::vector<NameId> shown_;               // by lower-cased name: the spelling that ImportedName gives
 };
+
+// Whether the file is stock, by the package it holds.
+bool IsStock(const InstallIndex& index, const IndexedFile& file, const StockSet& stock);
 
 } // namespace lintara

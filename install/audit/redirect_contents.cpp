@@ -1,7 +1,6 @@
 #include "install/audit/redirect_contents.h"
 
 #include "analysis/package_file.h"
-#include "install/audit/audit_findings.h"
 #include "install/audit/server_packages.h"
 #include "platform/code_page.h"
 
@@ -147,7 +146,7 @@ RedirectContents ReadRedirect(InstallIndex& index, const StockSet& stock, const 
     std::unordered_set<std::string> used; // the redirect's files that are served
     for (const Needed& needed : NeededByClients(index)) {
         const IndexedFile& file = index.File(needed.file);
-        if (audit::IsStock(index, file, stock)) continue;
+        if (IsStock(index, file, stock)) continue;
         Served one{needed, file.cacheLine ? AnsiToUtf8(index.CachedAs(file)) : index.FileName(file), {}, {}};
         one.uz2.entry = ServedAs(index.Store(), redirect, one.clientName + ".uz2");
         one.plain.entry = ServedAs(index.Store(), redirect, one.clientName);
