@@ -3,6 +3,7 @@
 #include "install/game_lookup.h"
 
 #include "tests/support/audit_fixture.h"
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "tests/support/uz2_writer.h"
@@ -535,7 +536,7 @@ TEST_F(FindingsTest, APackageWhereTheGameNeverLooksForItsKindIsMisplacedWithWher
     tree.AddFile("ut/MyMod/UT2k4Mod.ini", "[Mod]\r\n");
     Put("ut/MyMod/Maps/DM-ModMap.ut2");
     Put("outside/Maps/DM-Outside.ut2");
-    tree.AddSymlink("ut/Linked", tree / "outside");
+    fixtures::MakeSymlink(tree / "ut/Linked", tree / "outside"); // where the system makes links
 
     const AuditResult result = Audit(nullptr);
     std::vector<std::vector<std::string>> misplaced;
