@@ -168,12 +168,21 @@ TEST_F(InstallTest, EachShapeOfDownloadGoesWhereTheGameLoadsIt) {
 TEST_F(InstallTest, ADryRunWritesNothingAndPlansWhatARunDoes) {
     ArchiveWriter pack;
     Add(pack, "Maps/Auto0.ut2", "Auto0.ut2").File("setup.exe", "MZ").File("System/Manifest.ini", "[Setup]");
-    const InstallOutcome dry = Install({Source("Pack.zip", pack)}, false, true);
-    EXPECT_EQ(dry.kind, InstallOutcome::Kind::Installed);
-    EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(*before), "");
+    std::map<std::string, std::string> dryPlan;
+    std::string drySha;
+    {
+        const InstallOutcome dry = Install({Source("Pack.zip", pack)}, false, true);
+        EXPECT_EQ(dry.kind, InstallOutcome::Kind::Installed);
+        EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").Changes(*before), "");
+        dryPlan = Plan(dry);
+        ASSERT_FALSE(dry.files.empty());
+        drySha = dry.files[0].content.sha256;
+    } // its download lets go of the source, which Windows opens for one reader at a time
     const InstallOutcome run = Install({"Pack.zip"});
-    EXPECT_EQ(Plan(dry), Plan(run));
-    EXPECT_EQ(dry.files[0].content.sha256, run.files[0].content.sha256);
+    ASSERT_EQ(run.kind, InstallOutcome::Kind::Installed) << run.failure;
+    EXPECT_EQ(Plan(run), dryPlan);
+    ASSERT_FALSE(run.files.empty());
+    EXPECT_EQ(run.files[0].content.sha256, drySha);
     RemoveAndCompare("Pack");
 }
 
