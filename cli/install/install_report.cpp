@@ -288,7 +288,7 @@ void WriteText(const InstallOutcome& outcome, bool dryRun, std::ostream& out) {
     for (const auto& [package, needers] : outcome.check.missing) {
         std::vector<std::string> shown;
         for (const std::string& needer : needers) shown.push_back(EscapeForLine(needer));
-        out << "missing: " << EscapeForLine(ShownPackage(package)) << ", which " << Joined(shown, ", ")
+        out << "missing: " << EscapeForLine(ShownPackage(outcome.check.spelled.at(package))) << ", which " << Joined(shown, ", ")
             << (needers.size() == 1 ? " needs" : " need") << ": the installation has no file of it\n";
     }
     for (const auto& [file, modified] : outcome.check.modifiedStock)
@@ -327,7 +327,8 @@ void WriteJson(const InstallOutcome& outcome, bool dryRun, std::ostream& out) {
     }
     Json missing = Json::array();
     for (const auto& [package, needers] : outcome.check.missing)
-        missing.push_back({{"package", JsonText(ShownPackage(package))}, {"needed_by", needers}});
+        missing.push_back(
+            {{"package", JsonText(ShownPackage(outcome.check.spelled.at(package)))}, {"needed_by", needers}});
     Json modified = Json::array();
     for (const auto& [file, facts] : outcome.check.modifiedStock)
         modified.push_back({{"file", JsonText(file)},

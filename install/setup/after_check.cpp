@@ -31,6 +31,7 @@ AfterCheck CheckInstalled(ListingStore& listings, const std::string& installDir,
         }
         for (const DependencyRow& row : report.rows) {
             if (row.IsMissing()) {
+                check.spelled.emplace(row.name, row.spelled);
                 std::vector<std::string>& needers = check.missing[row.name];
                 if (std::find(needers.begin(), needers.end(), package) == needers.end()) needers.push_back(package);
             }

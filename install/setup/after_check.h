@@ -16,6 +16,8 @@ struct AfterCheck {
     // Each package that no search folder nor cache holds, with the installed files that need it
     // (through their closure), lower-cased names in the ANSI code page.
     std::map<std::string, std::vector<std::string>> missing;
+    // Each missing package's name as the first installed file that needs it spells it (ANSI).
+    std::map<std::string, std::string> spelled;
     // The stock packages that the game would load with another GUID than the stock one: their
     // files (relative to the install directory), each with its GUID and the stock one.
     struct Modified {

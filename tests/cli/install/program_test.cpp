@@ -116,13 +116,13 @@ TEST_F(InstallProgramTest, WhatIsMissingAndAConflictMakeTheStatusOne) {
     EXPECT_EQ(json->at("files")[1].at("action"), "install");
     EXPECT_EQ(json->at("files")[1].at("to"), "Maps/DM-Bar.ut2");
     EXPECT_EQ(json->at("missing"),
-              fixtures::JsonValue::parse(R"([{"package":"bartex","needed_by":["Maps/DM-Bar.ut2"]}])"));
+              fixtures::JsonValue::parse(R"([{"package":"BarTex","needed_by":["Maps/DM-Bar.ut2"]}])"));
     EXPECT_EQ(fixtures::ReadFile(tree.Root() / "ut/Maps/DM-Foo.ut2"), Package({}, 9));
 
     r = Install({"--force", pack});
     EXPECT_EQ(r.status, 1) << r.err; // still missing BarTex
     EXPECT_NE(r.out.find("replaced Maps/DM-Foo.ut2 from "), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("missing: bartex, which Maps/DM-Bar.ut2 needs: the installation has no file of it\n"),
+    EXPECT_NE(r.out.find("missing: BarTex, which Maps/DM-Bar.ut2 needs: the installation has no file of it\n"),
               std::string::npos)
         << r.out;
     r = Install({"--remove", "Pack-2"});
