@@ -2,9 +2,9 @@
 
 #include "cli/common/bash_completion.h"
 #include "cli/common/manual_options.h"
+#include "platform/atomic_file.h"
 #include "platform/text.h"
 
-#include <fstream>
 #include <iostream>
 
 namespace lintara::cli {
@@ -13,12 +13,12 @@ namespace {
 
 constexpr std::uint64_t kLargestSource = 1 << 20;
 
+// Written whole or not at all, so that a build stopped midway never leaves a cut file that looks
+// newer than its table.
 bool Written(const std::string& path, const std::string& text, std::string* whyNot) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) *whyNot = "cannot write " + path;
-    return static_cast<bool>(file);
+    if (ReplaceFileContent(path, text)) return true;
+    *whyNot = "cannot write " + path;
+    return false;
 }
 
 } // namespace
