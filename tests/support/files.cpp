@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace lintara::fixtures {
@@ -17,7 +16,13 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
 std::optional<std::string> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A block at a time: a character at a time, a file of hundreds of megabytes takes a minute in
+    // the sanitizers' build.
+    std::string bytes;
+    std::vector<char> block(1 << 16);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0)
+        bytes.append(block.data(), static_cast<std::size_t>(in.gcount()));
+    return bytes;
 }
 
 std::vector<std::string> FolderNames(const std::filesystem::path& folder) {

@@ -1,7 +1,9 @@
 #include "tests/support/tree_snapshot.h"
 
-#include <fstream>
-#include <iterator>
+#include "tests/support/files.h"
+
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -19,9 +21,9 @@ TreeSnapshot::TreeSnapshot(const fs::path& root, std::set<std::string> ignored) 
         entry.isFolder = it->is_directory();
         entry.modified = it->last_write_time();
         if (!entry.isFolder) {
-            std::ifstream in(it->path(), std::ios::binary);
-            entry.readable = static_cast<bool>(in);
-            entry.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            std::optional<std::string> bytes = ReadFile(it->path());
+            entry.readable = bytes.has_value();
+            if (bytes) entry.bytes = std::move(*bytes);
         }
         entries_.emplace(relative.generic_string(), std::move(entry));
     }

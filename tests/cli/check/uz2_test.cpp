@@ -3,6 +3,7 @@
 
 #include "analysis/dependency_extractor.h"
 #include "tests/support/corpus.h"
+#include "tests/support/files.h"
 #include "tests/support/package_writer.h"
 #include "tests/support/tree_snapshot.h"
 #include "tests/cli/check/cli_test_support.h"
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <zlib.h>
 
@@ -26,10 +25,7 @@ using fixtures::PackageImporting;
 using clitest::RunInProcess;
 using fixtures::Uz2Block;
 
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+std::string FileBytes(const std::filesystem::path& path) { return ReadFile(path).value_or(""); }
 
 // The dependencies of a file, or the error that reading it gave.
 std::string Read(const std::string& path, DependencySet& set) {
