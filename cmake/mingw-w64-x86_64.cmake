@@ -24,3 +24,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # Under Wine the build machine's root folder is the drive Z:, so the tests reach files outside
 # the prefix (the corpus, the built programs) by these paths prefixed with it.
 set(LINTARA_HOST_ROOT "Z:")
+
+# A release is optimised as Debian builds the Linux programs, at -O2 (CMake's own is -O3, at
+# which GCC 12 warns of overlapping copies in string concatenations that cannot overlap).
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "The compiler's flags of a Release build")

@@ -47,7 +47,8 @@ TEST_F(MainDialogTest, ControlsInTabOrderWithTheFocusOnTheList) {
     EXPECT_TRUE(GetWindowLongA(main, GWL_EXSTYLE) & WS_EX_APPWINDOW);
 
     // Tab goes 1000, 1001, 1002, 1003, 1004 and back; the focus starts on the list.
-    GUITHREADINFO info{sizeof(GUITHREADINFO)};
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
     ASSERT_TRUE(GetGUIThreadInfo(thread->ThreadId(), &info));
     EXPECT_EQ(info.hwndFocus, List());
     std::vector<int> tabOrder;
