@@ -19,7 +19,7 @@ namespace {
 using lintara::fixtures::PackageWriter;
 using lintara::fixtures::TempTree;
 
-constexpr int kNames = 5000;
+constexpr int kHostileNames = 5000;
 
 struct HostileTree {
     TempTree tree;
@@ -37,7 +37,7 @@ struct HostileTree {
     template <typename Name>
     std::string Package(const char* file, Name name) {
         PackageWriter w;
-        for (int i = 0; i < kNames; ++i) w.AddPackageImport(name(i));
+        for (int i = 0; i < kHostileNames; ++i) w.AddPackageImport(name(i));
         return w.WriteTo(tree / file).string();
     }
 };

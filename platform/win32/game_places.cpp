@@ -1,6 +1,7 @@
 #include "platform/game_places.h"
 
 #include "platform/text.h"
+#include "platform/win32/separator.h"
 
 #include <cstddef>
 
@@ -13,8 +14,6 @@ constexpr const char* kSteamKeyPath = "Software\\Valve\\Steam";
 constexpr const char* kSteamValueName = "SteamPath";
 // The longest path the system's ANSI functions take, its terminating zero included.
 constexpr std::size_t kSteamValueCapacity = 260;
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The Steam folder that the store names, "/" written as "\"; empty when it names none.
 std::string SteamFolder(const SettingsStore& store) {

@@ -2,6 +2,8 @@
 
 #include "platform/file_name.h"
 #include "platform/system_error.h"
+#include "platform/win32/handle.h"
+#include "platform/win32/separator.h"
 
 #include <windows.h>
 
@@ -11,12 +13,9 @@ namespace lintara {
 
 namespace {
 
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 constexpr std::intptr_t kNoHandle = -1; // INVALID_HANDLE_VALUE
 
 std::string Failed(const char* what, DWORD error) { return std::string(what) + ": " + SystemErrorText(error); }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool IsAbsent(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 

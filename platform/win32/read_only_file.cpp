@@ -2,6 +2,7 @@
 
 #include "platform/file_error.h"
 #include "platform/system_error.h"
+#include "platform/win32/handle.h"
 
 #include <windows.h>
 
@@ -9,12 +10,6 @@
 #include <limits>
 
 namespace lintara {
-
-namespace {
-
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
-
-} // namespace
 
 std::optional<ReadOnlyFile> ReadOnlyFile::Open(const std::string& path, std::string* whyNot) {
     // Read access only, and no sharing: while the file is open nobody else may open it, and a

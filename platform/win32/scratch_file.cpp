@@ -3,6 +3,7 @@
 #include "platform/file_error.h"
 #include "platform/read_only_file.h"
 #include "platform/system_error.h"
+#include "platform/win32/handle.h"
 
 #include <windows.h>
 
@@ -12,8 +13,6 @@
 namespace lintara {
 
 namespace {
-
-HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 OVERLAPPED At(std::uint64_t offset) {
     OVERLAPPED at{};

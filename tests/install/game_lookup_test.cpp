@@ -3,6 +3,7 @@
 #include "install/game_lookup.h"
 
 #include "tests/support/package_writer.h"
+#include "tests/support/settled_clock.h"
 #include "tests/support/status_word.h"
 #include "tests/support/temp_tree.h"
 #include "tests/support/test_support.h"
@@ -18,6 +19,7 @@
 namespace lintara {
 namespace {
 
+using fixtures::SettledClock;
 using fixtures::TempTree;
 
 class GameLookupTest : public ::testing::Test {
@@ -69,8 +71,6 @@ TEST_F(GameLookupTest, EachCheckSeesTheIniAsItIsNow) {
     }
 #endif
 }
-
-std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
 
 // An ini read long after it last changed is trusted while its stamp stays; an edit moves the stamp,
 // and the next check reads it again. So does a CacheExt= of the ini's own.

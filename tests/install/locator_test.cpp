@@ -1,6 +1,7 @@
 #include "install/install_dir.h"
 #include "install/package_locator.h"
 #include "install/listing/wildcard_match.h"
+#include "tests/support/settled_clock.h"
 #include "tests/support/status_word.h"
 #include "tests/support/temp_tree.h"
 
@@ -19,6 +20,7 @@
 namespace lintara {
 namespace {
 
+using fixtures::SettledClock;
 using fixtures::TempTree;
 
 // One lookup with a store of its own, which lists each folder it searches.
@@ -334,8 +336,6 @@ TEST(PackageLocator, ALinkIsFollowedWhenItIsLookedAt) {
 // Names with separators and wildcards are answered from the listings a check keeps: each folder is
 // listed at most once a check, and not again while it is unchanged, however many names a package
 // holds.
-std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
-
 TEST(PackageLocator, ListsEachFolderAtMostOnceACheck) {
     TempTree tree;
     const std::string install = tree.AddInstall("UT2004").string();

@@ -4,6 +4,7 @@
 // moved or it was taken too soon after the folder changed.
 #include "install/listing/listing_store.h"
 #include "install/listing/wildcard_match.h"
+#include "tests/support/settled_clock.h"
 #include "tests/support/temp_tree.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 
 namespace lintara {
 namespace {
+
+using fixtures::SettledClock;
 
 TEST(ListingStore, TheIndexesAnswerAsTheWildcardRules) {
     fixtures::TempTree tree;
@@ -99,7 +102,9 @@ TEST_P(KeepTest, AKeptListingIsTakenAgainExactlyWhenItCannotBeTrusted) {
         ASSERT_EQ(::stat(folder.c_str(), &before), 0);
         tree.AddFile("folder/New.u");
         const timespec times[2] = {before.st_atim, before.st_mtim};
-        if (c.restoreModified) ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+        if (c.restoreModified) {
+            ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), times, 0), 0);
+        }
     }
     EXPECT_EQ(find("New.u"), c.add);
     EXPECT_EQ(store.ListingsRead(), c.listedAgain ? 2u : 1u);
@@ -113,8 +118,6 @@ INSTANTIATE_TEST_SUITE_P(
                       KeepCase{"SettledThenAFileAddedAndTheTimeSetBack", 10'000, true, true, true},
                       KeepCase{"YoungThenAFileAddedAndTheTimeSetBack", 1500, true, true, true}),
     [](const auto& info) { return std::string(info.param.what); });
-
-std::int64_t SettledClock() { return FileSystemClockNow() + 60'000'000'000; }
 
 // A round that opens nothing (a package without imports) lets no listing go; the bound on the
 // entries kept lets go of those unused the longest, and only those.

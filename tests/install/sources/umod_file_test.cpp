@@ -24,7 +24,7 @@ using fixtures::EncodeUInt32;
 using fixtures::UmodBytes;
 using fixtures::UmodMember;
 
-const std::string kManifest = "[Setup]\r\nProduct=Test\r\n";
+const std::string kSmallManifest = "[Setup]\r\nProduct=Test\r\n";
 
 std::optional<UmodFile> Read(std::string_view bytes, std::string* whyNot = nullptr) {
     RandomAccessBytes input(bytes);
@@ -67,7 +67,7 @@ TEST(UmodCrc, IsTheEnginesMsbFirstCrcInAnyPieces) {
 TEST(UmodFile, RealPackagesReadBackFromDisk) {
     const std::filesystem::path& corpus = fixtures::Corpus();
     if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
-    std::vector<UmodMember> members = {{"System\\Manifest.ini", kManifest, 3},
+    std::vector<UmodMember> members = {{"System\\Manifest.ini", kSmallManifest, 3},
                                        {"System\\Manifest.int", "[Setup]\r\n", 3}};
     for (const auto& file : std::filesystem::recursive_directory_iterator(corpus)) {
         const std::string extension = file.path().extension().string();
@@ -108,7 +108,7 @@ TEST(UmodFile, NamesInUtf8WithSlashesFlagsAndAnEmptyDirectory) {
     const std::optional<UmodFile> umod = Read(UmodBytes({{"Maps\\\xC4rger.ut2", "map"},
                                                          {"Textures\\\xC3\xA9t\xC3\xA9.utx", ""},
                                                          {"Help/Read me.txt", "hi", 7},
-                                                         {"System\\Manifest.ini", kManifest, 1}}));
+                                                         {"System\\Manifest.ini", kSmallManifest, 1}}));
     ASSERT_TRUE(umod);
     ASSERT_EQ(umod->entries.size(), 4u);
     EXPECT_EQ(umod->entries[0].path, "Maps/\xC3\x84rger.ut2");          // code page 1252
@@ -126,8 +126,8 @@ TEST(UmodFile, NamesInUtf8WithSlashesFlagsAndAnEmptyDirectory) {
 // A changed byte anywhere before the trailer changes the CRC, and the file still reads: the
 // mismatch is the caller's warning.
 TEST(UmodFile, ACrcMismatchIsAFactNotARefusal) {
-    const std::string good = UmodBytes({{"System\\Manifest.ini", kManifest, 3}, {"Maps\\DM-A.ut2", "map bytes"}});
-    for (const std::size_t at : {std::size_t{0}, kManifest.size() + 3, good.size() - kUmodTrailerSize - 1}) {
+    const std::string good = UmodBytes({{"System\\Manifest.ini", kSmallManifest, 3}, {"Maps\\DM-A.ut2", "map bytes"}});
+    for (const std::size_t at : {std::size_t{0}, kSmallManifest.size() + 3, good.size() - kUmodTrailerSize - 1}) {
         std::string bytes = good;
         bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
         RandomAccessBytes input(bytes);
