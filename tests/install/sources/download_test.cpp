@@ -69,6 +69,11 @@ TEST_F(DownloadTest, EveryArchiveFormatGivesTheSameEntriesAndBytes) {
                                                       {Format::Tar, "p.tar"},        {Format::TarGz, "p.tar.gz"},
                                                       {Format::TarBz2, "p.tar.bz2"}, {Format::TarXz, "p.tar.xz"}};
     for (const auto& [format, name] : formats) {
+#ifdef _WIN32
+        // The Windows build's libarchive is made without bzip2: it can neither write the archive
+        // here nor read one (the reader refuses it rather than start an outside program).
+        if (format == Format::TarBz2) continue;
+#endif
         SCOPED_TRACE(name);
         Download& read =
             Read(name, ArchiveWriter(format).Folder("Maps").File("Maps/DM-Foo.ut2", "map").File("Readme.txt", big));
