@@ -6,9 +6,30 @@
 #include <string>
 #include <utility>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace lintara::fixtures {
+
+namespace {
+
+// When the file or folder was last written, as finely as the system keeps it. On Windows the
+// standard library gives whole seconds only, which would hide a file written again within the
+// second; the system's own time counts tenths of a microsecond.
+std::int64_t ModifiedTime(const fs::directory_entry& entry) {
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (::GetFileAttributesExW(entry.path().c_str(), GetFileExInfoStandard, &data))
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 |
+                                         data.ftLastWriteTime.dwLowDateTime);
+#endif
+    return entry.last_write_time().time_since_epoch().count();
+}
+
+} // namespace
 
 TreeSnapshot::TreeSnapshot(const fs::path& root, std::set<std::string> ignored) {
     for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
@@ -19,7 +40,7 @@ TreeSnapshot::TreeSnapshot(const fs::path& root, std::set<std::string> ignored) 
         }
         Entry entry;
         entry.isFolder = it->is_directory();
-        entry.modified = it->last_write_time();
+        entry.modified = ModifiedTime(*it);
         if (!entry.isFolder) {
             std::optional<std::string> bytes = ReadFile(it->path());
             entry.readable = bytes.has_value();

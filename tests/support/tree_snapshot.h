@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -29,7 +30,7 @@ private:
         bool isFolder = false;
         bool readable = true;
         std::string bytes;
-        std::filesystem::file_time_type modified;
+        std::int64_t modified = 0; // in the system's own units
     };
     std::map<std::string, Entry> entries_; // by path relative to the root, with "/" separators
 };

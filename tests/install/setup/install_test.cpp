@@ -293,15 +293,19 @@ TEST_F(InstallTest, AnotherGamesPackagesAndProgramsAreRefused) {
         .File("Textures/Fake.utx", "no package")
         .File("System/Fine.int", "\x7F"
                                  "ELF");
-    const InstallOutcome outcome = Install({Source("Old.zip", pack)});
-    EXPECT_EQ(Plan(outcome), (std::map<std::string, std::string>{{"Sounds/DMatch.uax", Refused(Conflict::OtherGame)},
-                                                                 {"System/TestUC3.u", Refused(Conflict::OtherGame)},
-                                                                 {"System/Tool.u", Refused(Conflict::Program)},
-                                                                 {"Textures/Fake.utx", Refused(Conflict::NotAPackage)},
-                                                                 {"System/Fine.int", Refused(Conflict::Program)}}));
-    EXPECT_EQ(outcome.kind, InstallOutcome::Kind::Nothing);
-    EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").FileChanges(*before), ""); // what was staged is gone again
+    {
+        const InstallOutcome outcome = Install({Source("Old.zip", pack)});
+        EXPECT_EQ(Plan(outcome),
+                  (std::map<std::string, std::string>{{"Sounds/DMatch.uax", Refused(Conflict::OtherGame)},
+                                                      {"System/TestUC3.u", Refused(Conflict::OtherGame)},
+                                                      {"System/Tool.u", Refused(Conflict::Program)},
+                                                      {"Textures/Fake.utx", Refused(Conflict::NotAPackage)},
+                                                      {"System/Fine.int", Refused(Conflict::Program)}}));
+        EXPECT_EQ(outcome.kind, InstallOutcome::Kind::Nothing);
+        EXPECT_EQ(TreeSnapshot(tree.Root() / "ut").FileChanges(*before), ""); // what was staged is gone again
+    } // its download lets go of the source, which Windows opens for one reader at a time
     const InstallOutcome forced = Install({"Old.zip"}, true);
+    ASSERT_EQ(forced.kind, InstallOutcome::Kind::Installed) << forced.failure;
     EXPECT_EQ(Plan(forced)["Sounds/DMatch.uax"], "Sounds/DMatch.uax");
     RemoveAndCompare("Old");
 }
@@ -578,13 +582,15 @@ TEST_F(InstallTest, IniLinesAreAppliedOnlyWhenAskedAndUndoneByTheRemoval) {
                                  "WinRegistry=HKEY_LOCAL_MACHINE\\Software\\X=1\r\n";
     tree.AddFile("IniMod.ut4mod", fixtures::UmodBytes({{"System\\Manifest.ini", manifest, 3},
                                                        {"System\\HealLinkGun.u", Corpus("HealLinkGun.u")}}));
-    const InstallOutcome shown = Install({"IniMod.ut4mod"});
-    ASSERT_EQ(shown.kind, InstallOutcome::Kind::Installed);
-    EXPECT_EQ(shown.iniEdits.size(), 5u);
-    EXPECT_FALSE(shown.iniApplied);
-    EXPECT_TRUE(shown.record.iniEdits.empty());
-    EXPECT_EQ(Installed("System/UT2004.ini"), ini);
-    RemoveAndCompare("IniMod");
+    {
+        const InstallOutcome shown = Install({"IniMod.ut4mod"});
+        ASSERT_EQ(shown.kind, InstallOutcome::Kind::Installed);
+        EXPECT_EQ(shown.iniEdits.size(), 5u);
+        EXPECT_FALSE(shown.iniApplied);
+        EXPECT_TRUE(shown.record.iniEdits.empty());
+        EXPECT_EQ(Installed("System/UT2004.ini"), ini);
+        RemoveAndCompare("IniMod");
+    } // its download lets go of the source, which Windows opens for one reader at a time
 
     const InstallOutcome applied = Install({"IniMod.ut4mod"}, false, false, true);
     ASSERT_EQ(applied.kind, InstallOutcome::Kind::Installed) << applied.failure;

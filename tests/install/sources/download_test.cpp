@@ -70,6 +70,19 @@ TEST_F(DownloadTest, EveryArchiveFormatGivesTheSameEntriesAndBytes) {
                                                       {Format::TarBz2, "p.tar.bz2"}, {Format::TarXz, "p.tar.xz"}};
     for (const auto& [format, name] : formats) {
         SCOPED_TRACE(name);
+#ifdef _WIN32
+        // The Windows build's libarchive is made without bzip2: the archive cannot be written
+        // here, and the reader refuses one (an empty bzip2 stream) rather than start an outside
+        // program to read it.
+        if (format == Format::TarBz2) {
+            download.emplace();
+            download->Add(tree.AddFile(name, std::string("BZh9\x17rE8P\x90\0\0\0\0", 14)));
+            download->Survey();
+            ASSERT_EQ(FailureKinds(*download), std::vector<DownloadFailure::Kind>{DownloadFailure::Kind::CannotRead});
+            EXPECT_EQ(download->Failures()[0].detail, "Unrecognized archive format");
+            continue;
+        }
+#endif
         Download& read =
             Read(name, ArchiveWriter(format).Folder("Maps").File("Maps/DM-Foo.ut2", "map").File("Readme.txt", big));
         EXPECT_EQ(Contents(read), expected);
