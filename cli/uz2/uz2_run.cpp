@@ -42,8 +42,12 @@ ExitStatus RunUz2(const std::vector<std::string>& arguments, std::ostream& out, 
             outputsBy.push_back(command.to ? file.substr(FileNameStart(file)) : file);
         }
     }
+    // Inflating is quick: one file's blocks keep the cores busy only a moment, and files inflated
+    // together take half the time. Compressing one file keeps them busy, each with a compressor of
+    // its own: one file at a time keeps that memory to a few blocks a core.
+    const bool together = command.decompress && !NamesMeetInLetterCase(outputsBy);
     const bool ok = WriteFilesAtOnce(
-        items.size(), NamesMeetInLetterCase(outputsBy) ? 1 : kFilesAtOnce,
+        items.size(), together ? kFilesAtOnce : 1,
         [&](std::size_t i, std::ostream&, std::ostream& fileErr) {
             const Item& item = items[i];
             if (!item.file) {
