@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(StockTest, InfoGivesEachPackagesIdentityInEachFormat) {
-    const std::string packed = tree.AddFile("DM-Mine.ut2.uz2", Compressed(PackageWith({"Engine", "CustomTex", "PlayerSounds2"}, "44444444444444444444444444444444"))).string();
+    const std::string packed = tree.AddFile("DM-Mine.ut2.uz2", fixtures::Compressed(PackageWith({"Engine", "CustomTex", "PlayerSounds2"}, "44444444444444444444444444444444"))).string();
     RunResult r = RunInProcess({"--info", map, (tree / "ut/Sounds/PlayerSounds2.uax").string(), packed});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
