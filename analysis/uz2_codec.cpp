@@ -144,9 +144,11 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
     std::uint64_t read = 0;
     PassOutcome checked;
     uz2.Seek(0);
-    // A block inflates in a fraction of a millisecond: four at a time.
+    // A block inflates in a fraction of a millisecond: four at a time, and a file of up to 2 MiB
+    // on one thread, as more threads would cost more in starting and waking than they save.
+    const unsigned workers = blocks <= 64 ? 1 : threads;
     PassOutcome outcome = RunPipeline(
-        threads, PipelineShape{4, 2, blocks}, [] { return std::make_unique<DecompressWorker>(); },
+        workers, PipelineShape{4, 2, blocks}, [] { return std::make_unique<DecompressWorker>(); },
         [&](PipelineBlock& block, std::string* whyNot) {
             // The sizes were checked by the scan; a file that changed since is cut off where it ends.
             const std::size_t got = uz2.Read(block.sizes, sizeof block.sizes);

@@ -136,8 +136,9 @@ TEST(Uz2CodecTest, EachSizeRoundTripsInBlocksAsTheGameWritesThem) {
 TEST(Uz2CodecTest, TheBytesDoNotDependOnTheThreads) {
     fixtures::TempTree tree;
     std::string bytes;
-    for (int i = 0; i < 40; ++i)
-        bytes += PackageImporting({"Block" + std::to_string(i)}) + RandomBytes(1000 * i); // 24 blocks
+    // 72 blocks: more than a file that inflates on one thread holds.
+    for (int i = 0; i < 120; ++i)
+        bytes += PackageImporting({"Block" + std::to_string(i)}) + RandomBytes(1000 * (i % 40));
     const std::string plain = tree.AddFile("plain", bytes).string();
     const std::string one = RunOver(plain, true, 1).bytes;
     for (const unsigned threads : {2u, 3u, 8u}) {
