@@ -8,7 +8,6 @@
 #include "platform/text.h"
 
 #include <functional>
-#include <future>
 #include <memory>
 #include <new>
 
@@ -133,10 +132,9 @@ FileResult CompareWithExisting(FileResult result, const OutputRequest& request, 
 std::optional<std::string> Difference(Transform transform, ReadOnlyFile& input, ReadOnlyFile& written,
                                       const PassOutcome& writing, unsigned threads) {
     if (transform == Transform::Decompress) {
-        // The two files are read at once, each on a thread of its own.
-        std::future<uz2::Checksum> inputSum = std::async(std::launch::async, [&input] { return uz2::ChecksumOf(input); });
+        const uz2::Checksum inputSum = uz2::ChecksumOf(input);
         const uz2::Checksum writtenSum = uz2::ChecksumOf(written);
-        if (inputSum.get() != uz2::Checksum{writing.bytesIn, writing.inCrc}) return "";
+        if (inputSum != uz2::Checksum{writing.bytesIn, writing.inCrc}) return "";
         if (writtenSum != uz2::Checksum{writing.bytesOut, writing.outCrc}) return "it reads back otherwise than it was written";
         return std::nullopt;
     }
