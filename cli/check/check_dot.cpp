@@ -94,7 +94,8 @@ std::string Attributes(unsigned styles) {
     std::string classes, attributes;
     for (const StyleText& style : kStyles) {
         if (!(styles & style.style)) continue;
-        classes += (classes.empty() ? "" : " ") + std::string(style.className);
+        if (!classes.empty()) classes += ' ';
+        classes += style.className;
         attributes += std::string(", ") + style.attributes;
     }
     return "class=\"" + classes + "\"" + attributes;

@@ -35,7 +35,8 @@ std::string Entry(const std::string& names, const std::string& help) {
             head.assign(kHelpColumn, ' ');
             line.clear();
         }
-        line += (line.empty() ? "" : " ") + std::string(word);
+        if (!line.empty()) line += ' ';
+        line += word;
     }
     return out + head + line + "\n";
 }

@@ -111,7 +111,10 @@ std::string ManualOptions(const CommandLine& line) {
     bool values = false;
     for (const OptionDoc& option : options) {
         std::string tag;
-        for (const std::string& name : option.names) tag += (tag.empty() ? "" : ", ") + Bold(name);
+        for (const std::string& name : option.names) {
+            if (!tag.empty()) tag += ", ";
+            tag += Bold(name);
+        }
         if (!option.value.empty()) tag += " " + Italic(option.value);
         Names own = names;
         own.words = option.completion.words;
