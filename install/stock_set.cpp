@@ -6,6 +6,9 @@
 #include "platform/code_page.h"
 #include "platform/text.h"
 
+#include <string>
+#include <utility>
+
 namespace lintara {
 
 namespace {
@@ -58,7 +61,9 @@ std::optional<StockSet> StockSet::FromInstallation(ListingStore& store, const st
     for (const GameSearch::Folder& folder : search->folders) {
         const ListingStore::Folder* opened = store.Open(folder.path);
         if (!opened) continue;
-        store.Search(*opened, NamePattern("*" + FileNameToUtf8(folder.extension)), [&](const FoundEntry& entry) {
+        std::string pattern = "*";
+        pattern += FileNameToUtf8(folder.extension);
+        store.Search(*opened, NamePattern(std::move(pattern)), [&](const FoundEntry& entry) {
             if (entry.isDirectory || set.byFile_.contains(Lower(entry.name))) return false;
             const ReadOutcome outcome = ReadHeaderOf(entry.path);
             set.Add({entry.name, outcome.IsPackage() ? GuidTextOf(outcome.header) : ""});

@@ -115,7 +115,10 @@ std::string ManualOptions(const CommandLine& line) {
             if (!tag.empty()) tag += ", ";
             tag += Bold(name);
         }
-        if (!option.value.empty()) tag += " " + Italic(option.value);
+        if (!option.value.empty()) {
+            tag += ' ';
+            tag += Italic(option.value);
+        }
         Names own = names;
         own.words = option.completion.words;
         entries += ".TP\n" + tag + "\n" + Sentence(option.help, own) + "\n";
