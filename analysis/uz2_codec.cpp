@@ -19,6 +19,9 @@ namespace lintara::uz2 {
 namespace {
 
 constexpr std::size_t kChecksumBuffer = 64 * 1024;
+// A .uz2 of up to this many blocks (2 MiB) inflates on one thread: more threads would cost more in
+// starting and waking than they save.
+constexpr std::uint64_t kBlocksOnOneThread = 64;
 
 std::uint32_t Crc(std::uint32_t start, const std::uint8_t* data, std::size_t size) {
     return ::libdeflate_crc32(start, data, size);
@@ -144,11 +147,9 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
     std::uint64_t read = 0;
     PassOutcome checked;
     uz2.Seek(0);
-    // A block inflates in a fraction of a millisecond: four at a time, and a file of up to 2 MiB
-    // on one thread, as more threads would cost more in starting and waking than they save.
-    const unsigned workers = blocks <= 64 ? 1 : threads;
+    // A block inflates in a fraction of a millisecond: four at a time.
     PassOutcome outcome = RunPipeline(
-        workers, PipelineShape{4, 2, blocks}, [] { return std::make_unique<DecompressWorker>(); },
+        blocks <= kBlocksOnOneThread ? 1 : threads, PipelineShape{4, 2, blocks}, [] { return std::make_unique<DecompressWorker>(); },
         [&](PipelineBlock& block, std::string* whyNot) {
             // The sizes were checked by the scan; a file that changed since is cut off where it ends.
             const std::size_t got = uz2.Read(block.sizes, sizeof block.sizes);

@@ -1,8 +1,9 @@
 # Finds libarchive, as CMake's own module does, and gives the same target, LibArchive::LibArchive:
 # Debian's libarchive-dev, or for Windows, whose programs link every library in, the minimal
 # static library that scripts/source-deps builds from Debian's sources into the prefix that the
-# build searches (the static Linux programs take theirs by path: install/sources/). A static libarchive brings the libraries it
-# needs with its target: liblzma and zlib (and the threads that liblzma uses).
+# build searches (the static Linux programs take theirs by path: install/sources/). A static
+# libarchive brings the libraries it needs with its target: liblzma and zlib (and the threads that
+# liblzma uses).
 find_path(LibArchive_INCLUDE_DIR archive.h)
 find_library(LibArchive_LIBRARY NAMES archive)
 if(LibArchive_INCLUDE_DIR AND EXISTS ${LibArchive_INCLUDE_DIR}/archive.h)

@@ -285,11 +285,11 @@ void WriteText(const InstallOutcome& outcome, bool dryRun, std::ostream& out) {
     else
         out << "Installed " << files << " as " << name << " (recorded in Lintara/Installs/" << name
             << ".json); lintara-install --remove " << name << " takes them out again.\n";
-    for (const auto& [package, needers] : outcome.check.missing) {
+    for (const auto& [package, missing] : outcome.check.missing) {
         std::vector<std::string> shown;
-        for (const std::string& needer : needers) shown.push_back(EscapeForLine(needer));
-        out << "missing: " << EscapeForLine(ShownPackage(outcome.check.spelled.at(package))) << ", which " << Joined(shown, ", ")
-            << (needers.size() == 1 ? " needs" : " need") << ": the installation has no file of it\n";
+        for (const std::string& needer : missing.neededBy) shown.push_back(EscapeForLine(needer));
+        out << "missing: " << EscapeForLine(ShownPackage(missing.spelled)) << ", which " << Joined(shown, ", ")
+            << (shown.size() == 1 ? " needs" : " need") << ": the installation has no file of it\n";
     }
     for (const auto& [file, modified] : outcome.check.modifiedStock)
         out << "warning: " << EscapeForLine(ModifiedStockText(file, modified.guid, modified.stockGuid)) << '\n';
@@ -326,9 +326,8 @@ void WriteJson(const InstallOutcome& outcome, bool dryRun, std::ostream& out) {
                          {"sha256", JsonTextOrNull(file.content.sha256)}});
     }
     Json missing = Json::array();
-    for (const auto& [package, needers] : outcome.check.missing)
-        missing.push_back(
-            {{"package", JsonText(ShownPackage(outcome.check.spelled.at(package)))}, {"needed_by", needers}});
+    for (const auto& [package, one] : outcome.check.missing)
+        missing.push_back({{"package", JsonText(ShownPackage(one.spelled))}, {"needed_by", one.neededBy}});
     Json modified = Json::array();
     for (const auto& [file, facts] : outcome.check.modifiedStock)
         modified.push_back({{"file", JsonText(file)},

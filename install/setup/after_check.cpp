@@ -31,8 +31,8 @@ AfterCheck CheckInstalled(ListingStore& listings, const std::string& installDir,
         }
         for (const DependencyRow& row : report.rows) {
             if (row.IsMissing()) {
-                check.spelled.emplace(row.name, row.spelled);
-                std::vector<std::string>& needers = check.missing[row.name];
+                std::vector<std::string>& needers =
+                    check.missing.try_emplace(row.name, AfterCheck::Missing{row.spelled, {}}).first->second.neededBy;
                 if (std::find(needers.begin(), needers.end(), package) == needers.end()) needers.push_back(package);
             }
             if (row.modified) check.modifiedStock.emplace(row.file, AfterCheck::Modified{row.guid, row.stockGuid});

@@ -13,11 +13,14 @@ namespace lintara {
 // What the checker finds in the packages an install brought, as the game loads them: their whole
 // closure followed through the installation's search paths and caches.
 struct AfterCheck {
-    // Each package that no search folder nor cache holds, with the installed files that need it
-    // (through their closure), lower-cased names in the ANSI code page.
-    std::map<std::string, std::vector<std::string>> missing;
-    // Each missing package's name as the first installed file that needs it spells it (ANSI).
-    std::map<std::string, std::string> spelled;
+    // Each package that no search folder nor cache holds, by its lower-cased name in the ANSI code
+    // page: the name as the first installed file that needs it spells it, and the installed files
+    // that need it (through their closure).
+    struct Missing {
+        std::string spelled;
+        std::vector<std::string> neededBy;
+    };
+    std::map<std::string, Missing> missing;
     // The stock packages that the game would load with another GUID than the stock one: their
     // files (relative to the install directory), each with its GUID and the stock one.
     struct Modified {

@@ -161,8 +161,8 @@ TEST_F(InstallTest, EachShapeOfDownloadGoesWhereTheGameLoadsIt) {
     }
     // Nothing is missing but the game's own packages, which this installation lacks.
     EXPECT_TRUE(outcome.check.missing.count("engine"));
-    EXPECT_EQ(outcome.check.missing.at("engine").front(), "Maps/Auto0.ut2");
-    EXPECT_EQ(outcome.check.spelled.at("engine"), "Engine"); // as the map spells it
+    EXPECT_EQ(outcome.check.missing.at("engine").neededBy.front(), "Maps/Auto0.ut2");
+    EXPECT_EQ(outcome.check.missing.at("engine").spelled, "Engine"); // as the map spells it
     RemoveAndCompare("top");
 }
 
