@@ -1,10 +1,9 @@
 #include "analysis/uz2_codec.h"
 
+#include "analysis/crc32.h"
 #include "analysis/uz2_block.h"
 #include "analysis/uz2_pipeline.h"
 #include "platform/file_error.h"
-
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <array>
@@ -23,10 +22,6 @@ constexpr std::size_t kChecksumBuffer = 64 * 1024;
 // starting and waking than they save.
 constexpr std::uint64_t kBlocksOnOneThread = 64;
 
-std::uint32_t Crc(std::uint32_t start, const std::uint8_t* data, std::size_t size) {
-    return ::libdeflate_crc32(start, data, size);
-}
-
 struct CompressWorker {
     explicit CompressWorker(int level) : deflater(level) {}
     BlockDeflater deflater;
@@ -42,10 +37,10 @@ struct CompressWorker {
 struct DecompressWorker {
     BlockInflater inflater;
     bool Process(PipelineBlock& block, std::string* whyNot) {
-        block.inCrc = Crc(Crc(0, block.sizes, sizeof block.sizes), block.in, block.inSize);
+        block.inCrc = Crc32(Crc32(0, block.sizes, sizeof block.sizes), block.in, block.inSize);
         if (!inflater.Inflate(block.in, block.header, block.out, block.number, whyNot)) return false;
         block.outSize = block.header.uncompressed;
-        block.outCrc = Crc(0, block.out, block.outSize);
+        block.outCrc = Crc32(0, block.out, block.outSize);
         return true;
     }
 };
@@ -185,7 +180,7 @@ Checksum ChecksumOf(ReadOnlyFile& file) {
     std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChecksumBuffer]);
     file.Seek(0);
     while (const std::size_t n = file.Read(buffer.get(), kChecksumBuffer)) {
-        sum.crc = Crc(sum.crc, buffer.get(), n);
+        sum.crc = Crc32(sum.crc, buffer.get(), n);
         sum.size += n;
     }
     return sum;

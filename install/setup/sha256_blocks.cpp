@@ -35,6 +35,8 @@ __attribute__((target("sha,sse4.1,ssse3"))) void CompressSha256Blocks(std::uint3
     for (; count > 0; --count, blocks += 64) {
         const __m128i abefBefore = abef, cdghBefore = cdgh;
         __m128i w[4];
+        // Unrolled, the four message vectors stay in registers (half again as fast).
+#pragma GCC unroll 16
         for (int j = 0; j < 16; ++j) {
             if (j < 4) {
                 w[j] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(blocks + 16 * j)), byteSwap);

@@ -1,5 +1,6 @@
 #include "install/setup/staging.h"
 
+#include "analysis/crc32.h"
 #include "analysis/package_input.h"
 #include "analysis/package_reader.h"
 #include "analysis/uz2_stream.h"
@@ -60,6 +61,7 @@ public:
             }
             if (got == 0) break;
             hash.Update(buffer.get(), got);
+            crc_ = Crc32(crc_, buffer.get(), got);
             if (head.size() < kHead)
                 head.append(reinterpret_cast<const char*>(buffer.get()), std::min(got, kHead - head.size()));
             size += got;
@@ -71,20 +73,35 @@ public:
         return true;
     }
 
+    // The CRC-32 of what Run read.
+    std::uint32_t Crc() const { return crc_; }
+
 private:
     PlannedFile& file_;
     EntryData& data_;
     std::optional<uz2::Uz2Stream> uz2_;
+    std::uint32_t crc_ = 0;
 };
 
-// Whether what was written reads back as what was read: its size and SHA-256.
-bool Checked(NewFile& staged, const ContentFacts& content, std::string* whyNot) {
+// The CRC-32 of a file's bytes from its start, and its size. Throws FileError.
+std::uint32_t CrcOfFile(ReadOnlyFile& file, std::uint64_t* size) {
+    const auto buffer = std::make_unique<std::uint8_t[]>(kChunk);
+    std::uint32_t crc = 0;
+    std::uint64_t total = 0;
+    for (std::size_t n; (n = file.ReadAt(total, buffer.get(), kChunk)) > 0; total += n) crc = Crc32(crc, buffer.get(), n);
+    *size = total;
+    return crc;
+}
+
+// Whether what was written reads back as what was read: its size and CRC-32. The record's SHA-256
+// is taken once, of what was read; a CRC-32 catches a write gone wrong as well, ten times faster.
+bool Checked(NewFile& staged, const ContentFacts& content, std::uint32_t crc, std::string* whyNot) {
     if (!staged.Finish(NewFile::Flush::No, whyNot)) return false;
     std::optional<ReadOnlyFile> back = staged.ReadBack(whyNot);
     if (!back) return false;
     try {
         std::uint64_t size = 0;
-        if (Sha256::OfFile(*back, &size) == content.sha256 && size == content.size) return true;
+        if (CrcOfFile(*back, &size) == crc && size == content.size) return true;
         if (whyNot) *whyNot = "what was written does not read back as it was written";
     } catch (const FileError& error) {
         if (whyNot) *whyNot = std::string("cannot read back what was written: ") + error.what();
@@ -110,7 +127,7 @@ bool ReadContent(Download& download, std::vector<PlannedFile>& files, InstallTre
             return false;
         }
         if (!file.content.problem.empty()) return true; // the staged file goes, unkept
-        if (!Checked(*staged, file.content, &failure)) {
+        if (!Checked(*staged, file.content, reading.Crc(), &failure)) {
             failure = tree.PathOf(file.target) + ": " + failure;
             return false;
         }

@@ -1,48 +1,48 @@
 #include "install/sources/umod_crc.h"
 
+#include "analysis/crc32.h"
+
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace lintara {
 
 namespace {
 
-constexpr std::uint32_t kPolynomial = 0x04C11DB7u;
-
-// Slice-by-8 tables: kTables[0][b] is the register's change for the byte b shifted in at the top;
-// kTables[k][b] the same followed by k zero bytes, so that eight bytes go in with eight lookups.
-using Tables = std::array<std::array<std::uint32_t, 256>, 8>;
-
-constexpr Tables MakeTables() {
-    Tables tables{};
-    for (std::uint32_t b = 0; b < 256; ++b) {
-        std::uint32_t c = b << 24;
-        for (int bit = 0; bit < 8; ++bit) c = (c & 0x80000000u) ? (c << 1) ^ kPolynomial : c << 1;
-        tables[0][b] = c;
-    }
-    for (std::size_t k = 1; k < 8; ++k)
-        for (std::size_t b = 0; b < 256; ++b) tables[k][b] = tables[k - 1][b] << 8 ^ tables[0][tables[k - 1][b] >> 24];
-    return tables;
+// Each byte with its bits in the other order, eight at a time.
+std::uint64_t BitsReversedInEachByte(std::uint64_t x) {
+    x = (x & 0xF0F0F0F0F0F0F0F0u) >> 4 | (x & 0x0F0F0F0F0F0F0F0Fu) << 4;
+    x = (x & 0xCCCCCCCCCCCCCCCCu) >> 2 | (x & 0x3333333333333333u) << 2;
+    return (x & 0xAAAAAAAAAAAAAAAAu) >> 1 | (x & 0x5555555555555555u) << 1;
 }
 
-constexpr Tables kTables = MakeTables();
-
-std::uint32_t BigEndian(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+std::uint32_t BitsReversed(std::uint32_t x) {
+    x = static_cast<std::uint32_t>(BitsReversedInEachByte(x));
+    return x >> 24 | (x >> 8 & 0xFF00u) | (x << 8 & 0xFF0000u) | x << 24;
 }
 
 } // namespace
 
+// Taking the polynomial most significant bit first over some bytes is taking it least significant
+// bit first over the same bytes with the bits of each reversed, the register reversed too. The
+// register's start and its final inversion are alike in both orders, so the zlib CRC of the
+// reversed bytes, its bits reversed, is this CRC; and the zlib CRC runs many times faster.
 void UmodCrc::Update(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t c = register_;
-    for (; size >= 8; data += 8, size -= 8) {
-        const std::uint32_t high = c ^ BigEndian(data);
-        const std::uint32_t low = BigEndian(data + 4);
-        c = kTables[7][high >> 24] ^ kTables[6][high >> 16 & 0xFF] ^ kTables[5][high >> 8 & 0xFF] ^
-            kTables[4][high & 0xFF] ^ kTables[3][low >> 24] ^ kTables[2][low >> 16 & 0xFF] ^
-            kTables[1][low >> 8 & 0xFF] ^ kTables[0][low & 0xFF];
+    constexpr std::size_t kPiece = 4096;
+    std::array<std::uint64_t, kPiece / 8> reversed{};
+    auto* const bytes = reinterpret_cast<std::uint8_t*>(reversed.data());
+    while (size > 0) {
+        const std::size_t n = std::min(size, kPiece);
+        std::memcpy(bytes, data, n);
+        // The whole piece, whatever n is: a loop of fixed length is one the compiler vectorises.
+        for (std::uint64_t& word : reversed) word = BitsReversedInEachByte(word);
+        zlibCrc_ = Crc32(zlibCrc_, bytes, n);
+        data += n;
+        size -= n;
     }
-    for (; size > 0; ++data, --size) c = c << 8 ^ kTables[0][(c >> 24) ^ *data];
-    register_ = c;
 }
+
+std::uint32_t UmodCrc::Value() const { return BitsReversed(zlibCrc_); }
 
 } // namespace lintara

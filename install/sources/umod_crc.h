@@ -19,10 +19,10 @@ namespace lintara {
 class UmodCrc {
 public:
     void Update(const std::uint8_t* data, std::size_t size);
-    std::uint32_t Value() const { return ~register_; }
+    std::uint32_t Value() const;
 
 private:
-    std::uint32_t register_ = 0xFFFFFFFFu;
+    std::uint32_t zlibCrc_ = 0; // of the bytes so far with the bits of each reversed
 };
 
 } // namespace lintara

@@ -48,18 +48,23 @@ TEST(UmodCrc, IsTheEnginesMsbFirstCrcInAnyPieces) {
     EXPECT_EQ(crc.Value(), 0xFC891918u); // CRC-32/BZIP2's check value; zlib's crc32 gives 0xCBF43926
     EXPECT_EQ(UmodCrc().Value(), 0u);
 
-    // The sliced tables against the definition, bit by bit, over every length and split up to 40.
+    // Against the definition, bit by bit: every length and split up to 40, and lengths and splits
+    // about the 4,096 bytes that are reversed at a time.
     std::string bytes;
-    for (int i = 0; i < 40; ++i) bytes += static_cast<char>(i * 37 + 11);
-    for (std::size_t length = 0; length <= bytes.size(); ++length)
-        for (std::size_t split = 0; split <= length; split += 3) {
-            UmodCrc pieces;
-            const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-            pieces.Update(data, split);
-            pieces.Update(data + split, length - split);
-            ASSERT_EQ(pieces.Value(), fixtures::BitwiseUmodCrc(std::string_view(bytes).substr(0, length)))
-                << length << " split at " << split;
-        }
+    for (int i = 0; i < 9000; ++i) bytes += static_cast<char>(i * 37 + 11);
+    const auto agrees = [&](std::size_t length, std::size_t split) {
+        UmodCrc pieces;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        pieces.Update(data, split);
+        pieces.Update(data + split, length - split);
+        ASSERT_EQ(pieces.Value(), fixtures::BitwiseUmodCrc(std::string_view(bytes).substr(0, length)))
+            << length << " split at " << split;
+    };
+    for (std::size_t length = 0; length <= 40; ++length)
+        for (std::size_t split = 0; split <= length; split += 3) agrees(length, split);
+    for (const std::size_t length : {4095u, 4096u, 4097u, 9000u})
+        for (const std::size_t split : {0u, 1u, 4095u, 4097u})
+            if (split <= length) agrees(length, split);
 }
 
 // Real packages of the corpus, packed as the game's installer packs them and read back from the
