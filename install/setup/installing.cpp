@@ -8,6 +8,7 @@
 #include "install/setup/install_tree.h"
 #include "install/setup/staging.h"
 #include "platform/code_page.h"
+#include "platform/file_error.h"
 #include "platform/file_system.h"
 #include "platform/folder_lock.h"
 
@@ -130,8 +131,31 @@ bool SameText(std::string_view a, std::string_view b) {
     return FoldedPath(std::string(a)) == FoldedPath(std::string(b));
 }
 
+// The products that the game's own installer recorded in System/Manifest.ini; none when there is
+// no such file, or it cannot be read, or it is larger than any the game writes.
+std::vector<std::string> GameRecordedProducts(InstallTree& tree) {
+    constexpr std::uint64_t kLargest = 16 * 1024 * 1024;
+    std::size_t missing = 0;
+    std::string blocked;
+    const std::string system = tree.Spell("System", &missing, &blocked);
+    if (missing > 0) return {};
+    const InstallTree::Entry entry = tree.Find(system, "Manifest.ini");
+    const TargetFolder* folder = entry.kind == InstallTree::Kind::File ? tree.Folder(system, false, nullptr, nullptr)
+                                                                       : nullptr;
+    std::optional<ReadOnlyFile> file = folder ? folder->OpenFile(Utf8ToFileName(entry.name), nullptr) : std::nullopt;
+    if (!file || file->Size() > kLargest) return {};
+    try {
+        std::string bytes(static_cast<std::size_t>(file->Size()), '\0');
+        bytes.resize(file->Read(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size()));
+        return ProductsOfGameRecord(bytes);
+    } catch (const FileError&) {
+        return {};
+    }
+}
+
 // The installer files of the download, with their manifests, CRCs and requirements.
-std::vector<InstallerFacts> InstallersOf(const Download& download, const std::vector<InstallRecord>& existing) {
+std::vector<InstallerFacts> InstallersOf(const Download& download, const std::vector<InstallRecord>& existing,
+                                         InstallTree& tree) {
     std::vector<InstallerFacts> installers;
     for (std::size_t index = 0; index < download.Sources().size(); ++index) {
         const DownloadSource& source = download.Sources()[index];
@@ -143,9 +167,12 @@ std::vector<InstallerFacts> InstallersOf(const Download& download, const std::ve
         if (source.manifest) facts.manifest = ParseManifest(*source.manifest);
         installers.push_back(std::move(facts));
     }
+    std::optional<std::vector<std::string>> gameRecorded; // read at the first requirement
     for (InstallerFacts& facts : installers)
         for (const ManifestRequirement& wanted : facts.manifest.requirements) {
             bool met = SameText(wanted.product, "UT2004");
+            if (!gameRecorded) gameRecorded = GameRecordedProducts(tree);
+            for (const std::string& product : *gameRecorded) met = met || SameText(product, wanted.product);
             for (const InstallRecord& record : existing)
                 met = met || (record.state == InstallRecord::State::Installed && SameText(record.name, wanted.product));
             for (const InstallerFacts& other : installers)
@@ -299,7 +326,7 @@ InstallOutcome InstallDownload(ListingStore& listings, const std::string& instal
         outcome.files = PlanFiles(download, layout);
         if (HasHostile(outcome.files)) return failed(InstallOutcome::Kind::Broken, {});
         MatchInstallation(outcome.files, tree, &outcome.newFolders);
-        outcome.installers = InstallersOf(download, existing);
+        outcome.installers = InstallersOf(download, existing, tree);
         outcome.iniEdits = PlanIniEdits(outcome.installers, installDir, search->iniPath);
         record.name = InstallRecords::FreeName(NameFor(download, outcome.installers), existing);
         record.files = RecordFiles(download, outcome.files, record.run);

@@ -31,7 +31,8 @@ struct InstallerFacts {
     Manifest manifest;
     std::optional<UmodCrcCheck> crc; // none when it could not be computed
     // Each Requires=, and whether the installation has it: the game itself (Product=UT2004), an
-    // install recorded under the product's name, or an installer of this download.
+    // install recorded under the product's name (by this program, or by the game's own installer
+    // in System/Manifest.ini), or an installer of this download.
     struct Requirement {
         ManifestRequirement wanted;
         bool met = false;

@@ -121,4 +121,9 @@ struct Manifest {
 // number, and the rest is read on.
 Manifest ParseManifest(std::string_view bytes);
 
+// The products that the game's own install record (System/Manifest.ini of an installed game, read
+// as above) holds: one section each, whatever it is called but [Setup] and [RefCounts], and the
+// Product= of its [Setup]. The sections that its Requires= name are requirements, no products.
+std::vector<std::string> ProductsOfGameRecord(std::string_view bytes);
+
 } // namespace lintara

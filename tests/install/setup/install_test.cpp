@@ -544,24 +544,32 @@ TEST_F(InstallTest, ABrokenInstallerFileInstallsNothingAndABadCrcIsAWarning) {
     EXPECT_EQ(Installed("Maps/Auto0.ut2"), Corpus("Auto0.ut2"));
 }
 
-// Requires= is met by the game itself and by an install recorded under the product's name.
+// Requires= is met by the game itself, by an install recorded under the product's name, and by a
+// product that the game's own installer recorded (a section of System/Manifest.ini, but those
+// that its [Setup] requires).
 TEST_F(InstallTest, RequirementsAreCheckedAgainstTheRecordedInstalls) {
     const auto installer = [&](const std::string& name, const std::string& setup, const std::string& file) {
         const std::string manifest = "[Setup]\n" + setup + "Group=G\n[G]\nFile=(Src=" + file +
-                                     ")\n[Game]\nProduct=UT2004\n[Base]\nProduct=Base Pack\nVersion=2\n";
+                                     ")\n[Game]\nProduct=UT2004\n[Base]\nProduct=Base Pack\nVersion=2\n"
+                                     "[Bonus]\nProduct=Bonus Pack\n[Other]\nProduct=Other Pack\n";
         const std::string bytes = file == "Maps\\Auto0.ut2" ? Corpus("Auto0.ut2") : Corpus("HealLinkGun.u");
         tree.AddFile(name, fixtures::UmodBytes({{"System\\Manifest.ini", manifest, 3}, {file, bytes}}));
     };
-    installer("Addon.ut4mod", "Product=Addon\nRequires=Game\nRequires=Base\n", "Maps\\Auto0.ut2");
+    installer("Addon.ut4mod", "Product=Addon\nRequires=Game\nRequires=Base\nRequires=Bonus\nRequires=Other\n",
+              "Maps\\Auto0.ut2");
     installer("Base.ut4mod", "Product=Base Pack\n", "System\\HealLinkGun.u");
+    tree.AddFile("ut/System/MANIFEST.INI", "[Setup]\r\nProduct=UT2004\r\nRequires=OtherNeeded\r\n"
+                                           "[OtherNeeded]\r\nProduct=Other Pack\r\n"
+                                           "[bonus pack]\r\nFile=Maps\\DM-Bonus.ut2\r\n"
+                                           "[RefCounts]\r\nFile:Maps\\DM-Bonus.ut2=1\r\n");
     const auto met = [](const InstallOutcome& outcome) {
         std::vector<bool> met;
         for (const InstallerFacts::Requirement& r : outcome.installers.at(0).requirements) met.push_back(r.met);
         return met;
     };
-    EXPECT_EQ(met(Install({"Addon.ut4mod"}, false, true)), (std::vector<bool>{true, false}));
+    EXPECT_EQ(met(Install({"Addon.ut4mod"}, false, true)), (std::vector<bool>{true, false, true, false}));
     ASSERT_EQ(Install({"Base.ut4mod"}).kind, InstallOutcome::Kind::Installed);
-    EXPECT_EQ(met(Install({"Addon.ut4mod"})), (std::vector<bool>{true, true}));
+    EXPECT_EQ(met(Install({"Addon.ut4mod"})), (std::vector<bool>{true, true, true, false}));
 }
 
 // The ini lines are applied only with --edit-ini, to the game's ini: one line added or taken out,
