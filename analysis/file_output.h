@@ -3,6 +3,7 @@
 #include "analysis/uz2_codec.h"
 #include "platform/new_file.h"
 
+#include <semaphore>
 #include <string>
 
 namespace lintara {
@@ -37,6 +38,10 @@ struct OutputRequest {
     bool otherCaseIsOther = false;
     unsigned threads = uz2::DefaultThreads();
     int level = uz2::kDefaultLevel; // compressing
+    // Files written at once can share these places: a compression takes one for as long as it
+    // runs, so that no more compressors (megabytes each at the higher levels) live at once than
+    // there are places, while the other files wait for the disk. None: it takes none.
+    std::counting_semaphore<>* compressionPlaces = nullptr;
 };
 
 // What became of one file: the fact, and the names and the detail that tell it.
