@@ -38,22 +38,6 @@ PassOutcome CopyPass(ReadOnlyFile& input, const uz2::Sink& sink) {
     return outcome;
 }
 
-// One of the places, held for a scope; none when there are none.
-class Place {
-public:
-    explicit Place(std::counting_semaphore<>* places) : places_(places) {
-        if (places_) places_->acquire();
-    }
-    ~Place() {
-        if (places_) places_->release();
-    }
-    Place(const Place&) = delete;
-    Place& operator=(const Place&) = delete;
-
-private:
-    std::counting_semaphore<>* places_;
-};
-
 PassOutcome Run(const OutputRequest& request, ReadOnlyFile& input, const uz2::Sink& sink) {
     switch (request.transform) {
     case Transform::Copy: return CopyPass(input, sink);

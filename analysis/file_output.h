@@ -1,9 +1,9 @@
 #pragma once
 
+#include "analysis/places.h"
 #include "analysis/uz2_codec.h"
 #include "platform/new_file.h"
 
-#include <semaphore>
 #include <string>
 
 namespace lintara {
@@ -41,7 +41,7 @@ struct OutputRequest {
     // Files written at once can share these places: a compression takes one for as long as it
     // runs, so that no more compressors (megabytes each at the higher levels) live at once than
     // there are places, while the other files wait for the disk. None: it takes none.
-    std::counting_semaphore<>* compressionPlaces = nullptr;
+    Places* compressionPlaces = nullptr;
 };
 
 // What became of one file: the fact, and the names and the detail that tell it.

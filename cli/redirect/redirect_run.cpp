@@ -56,7 +56,7 @@ std::string UnloadableLine(const RedirectWrite& write, const std::string& instal
 
 // Writes one file of the plan; false, after the line that says why on `err`, when it failed.
 bool Write(const RedirectWrite& write, const TargetFolder& folder, const std::string& installDir,
-           std::counting_semaphore<>& compressionPlaces, std::ostream& out, std::ostream& err) {
+           Places& compressionPlaces, std::ostream& out, std::ostream& err) {
     OutputRequest request;
     request.compressionPlaces = &compressionPlaces;
     request.input = write.source;
@@ -124,8 +124,7 @@ ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& 
         for (const RedirectWrite& write : plan.writes) names.push_back(write.name);
         // Files are written kFilesAtOnce at a time, as each waits mostly for the disk; they are
         // compressed no more at once than there are processors.
-        std::counting_semaphore<> compressionPlaces(
-            std::clamp<std::ptrdiff_t>(std::thread::hardware_concurrency(), 1, kFilesAtOnce));
+        Places compressionPlaces(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kFilesAtOnce));
         failed = !WriteFilesAtOnce(
             plan.writes.size(), NamesMeetInLetterCase(names) ? 1 : kFilesAtOnce,
             [&](std::size_t i, std::ostream& fileOut, std::ostream& fileErr) {
