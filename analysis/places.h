@@ -6,8 +6,8 @@
 namespace lintara {
 
 // A number of places that threads take and give back, each waiting for a free one: so many of
-// them, at most, do a thing at once. (std::counting_semaphore of GCC 12's library can miss a
-// release on Windows, where it has no futex to wait on, and leave a waiting thread asleep.)
+// them, at most, do a thing at once. (std::counting_semaphore, as GCC 12's library has it for
+// Windows, left a waiting thread asleep now and then under Wine: a test hung in one run of eight.)
 class Places {
 public:
     explicit Places(unsigned count) : free_(count) {}
