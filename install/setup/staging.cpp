@@ -6,12 +6,10 @@
 #include "analysis/uz2_stream.h"
 #include "install/setup/install_commit.h"
 #include "install/setup/sha256.h"
-#include "install/setup/sha256_thread.h"
 #include "platform/code_page.h"
 #include "platform/file_error.h"
 
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -20,9 +18,6 @@ namespace lintara {
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
-// Buffers on their way between the reading and the hashing thread: enough that neither waits
-// for the other at each piece.
-constexpr std::size_t kHashBuffers = 4;
 constexpr std::size_t kHead = 4096; // a package's header, GUID and generations lie in it
 
 // What the first bytes of a file tell.
@@ -48,34 +43,32 @@ public:
             });
     }
 
-    // Reads it all into the hash, on the hashing thread, and, when staged is given, the file;
-    // false with *whyNot when writing failed. A .uz2 that is broken is the file's content.problem.
-    // The hash is finished into *digest on that thread, once the reading got to the end.
-    bool Run(NewFile* staged, Sha256Thread& hashing, Sha256* hash, Sha256::Digest* digest, std::string* whyNot) {
-        const std::size_t chunk = hashing.BufferSize();
+    // Reads it all into the hash and, when staged is given, the file; false with *whyNot when
+    // writing failed. A .uz2 that is broken is the file's content.problem.
+    bool Run(NewFile* staged, std::string* whyNot) {
+        const auto buffer = std::make_unique<std::uint8_t[]>(kChunk);
+        Sha256 hash;
         std::string head;
         std::uint64_t size = 0;
         for (;;) {
-            std::uint8_t* const buffer = hashing.Buffer();
             std::size_t got = 0;
             std::string why;
-            const bool read = uz2_ ? uz2_->Read(buffer, chunk, &got, &why) : data_.Read(buffer, chunk, &got, &why);
-            hashing.Hash(buffer, read ? got : 0, hash);
+            const bool read =
+                uz2_ ? uz2_->Read(buffer.get(), kChunk, &got, &why) : data_.Read(buffer.get(), kChunk, &got, &why);
             if (!read) {
                 file_.content.problem = why.empty() ? "cannot be read" : why;
                 return true; // the download says why, or the .uz2 is broken: no write failed
             }
             if (got == 0) break;
-            crc_ = Crc32(crc_, buffer, got);
+            hash.Update(buffer.get(), got);
+            crc_ = Crc32(crc_, buffer.get(), got);
             if (head.size() < kHead)
-                head.append(reinterpret_cast<const char*>(buffer), std::min(got, kHead - head.size()));
+                head.append(reinterpret_cast<const char*>(buffer.get()), std::min(got, kHead - head.size()));
             size += got;
-            // The hashing thread reads the buffer meanwhile; it is not given out again before
-            // the next call of Buffer, after this write.
-            if (staged && !staged->Write(buffer, got, whyNot)) return false;
+            if (staged && !staged->Write(buffer.get(), got, whyNot)) return false;
         }
-        hashing.Finish(hash, digest);
         file_.content.size = size;
+        file_.content.sha256 = Sha256::Text(hash.Finish());
         Sniff(head, file_.content);
         return true;
     }
@@ -120,26 +113,16 @@ bool Checked(NewFile& staged, const ContentFacts& content, std::uint32_t crc, st
 
 bool ReadContent(Download& download, std::vector<PlannedFile>& files, InstallTree& tree, const std::string& run,
                  std::vector<std::string>* made, std::string* whyNot) {
-    // Each file's hash, kept until the hashing thread has finished it.
-    struct Hashed {
-        PlannedFile* file = nullptr;
-        Sha256 hash;
-        Sha256::Digest digest{};
-    };
-    std::deque<Hashed> hashed; // outlives the thread, which feeds it
-    Sha256Thread hashing(kHashBuffers, kChunk);
     std::string failure;
     const bool read = download.ReadFiles([&](std::size_t item, EntryData& data) {
         PlannedFile& file = files[item];
         if (file.decision != PlannedFile::Decision::Install) return true;
         Reading reading(file, data);
-        Hashed& hash = hashed.emplace_back();
-        hash.file = &file;
-        if (run.empty()) return reading.Run(nullptr, hashing, &hash.hash, &hash.digest, &failure);
+        if (run.empty()) return reading.Run(nullptr, &failure);
         const TargetFolder* folder = tree.Folder(ParentOf(file.target), true, made, &failure);
         std::optional<NewFile> staged;
         if (folder) staged = folder->CreateStaged(Utf8ToFileName(StagedName(NameOf(file.target), run, item)), &failure);
-        if (!staged || !reading.Run(&*staged, hashing, &hash.hash, &hash.digest, &failure)) {
+        if (!staged || !reading.Run(&*staged, &failure)) {
             failure = tree.PathOf(file.target) + ": " + failure;
             return false;
         }
@@ -152,10 +135,6 @@ bool ReadContent(Download& download, std::vector<PlannedFile>& files, InstallTre
         file.content.read = true;
         return true;
     });
-    hashing.Drain();
-    for (const Hashed& hash : hashed)
-        if (hash.file->content.problem.empty() && (hash.file->content.read || run.empty()))
-            hash.file->content.sha256 = Sha256::Text(hash.digest);
     for (PlannedFile& file : files)
         if (run.empty() && file.decision == PlannedFile::Decision::Install && file.content.problem.empty() &&
             !file.content.sha256.empty())

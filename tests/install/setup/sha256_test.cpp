@@ -1,7 +1,6 @@
 // The SHA-256 that the install records keep: the standard's own examples, fed whole and in pieces
 // of every size, and the corpus's real packages against the digests that sha256sum gave for them.
 #include "install/setup/sha256.h"
-#include "install/setup/sha256_thread.h"
 
 #include "platform/read_only_file.h"
 #include "tests/support/corpus.h"
@@ -10,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <deque>
 #include <sstream>
 
 namespace lintara {
@@ -50,36 +47,6 @@ TEST(Sha256Test, PiecesOfAnySizeGiveTheSameDigest) {
         for (std::size_t at = 0; at < bytes.size(); at += piece) hash.Update(std::string_view(bytes).substr(at, piece));
         EXPECT_EQ(Sha256::Text(hash.Finish()), whole) << piece;
     }
-}
-
-// Several hashes fed in turn through two buffers on the hashing thread: each digest as the bytes
-// fed in order on this thread give it, the buffers refilled as soon as they come back.
-TEST(Sha256Test, TheHashingThreadFeedsEachHashItsPiecesInOrder) {
-    std::string bytes;
-    for (int i = 0; i < 5000; ++i) bytes += static_cast<char>(i * 13 + 5);
-    struct Hashed {
-        std::size_t size = 0;
-        Sha256 hash;
-        Sha256::Digest digest{};
-    };
-    std::deque<Hashed> hashed;
-    {
-        Sha256Thread hashing(2, 100);
-        for (const std::size_t size : {0u, 1u, 99u, 100u, 101u, 5000u}) {
-            Hashed& file = hashed.emplace_back();
-            file.size = size;
-            for (std::size_t at = 0; at < size; at += 100) {
-                std::uint8_t* buffer = hashing.Buffer();
-                const std::size_t piece = std::min<std::size_t>(100, size - at);
-                std::memcpy(buffer, bytes.data() + at, piece);
-                hashing.Hash(buffer, piece, &file.hash);
-            }
-            hashing.Hash(hashing.Buffer(), 0, &file.hash); // a buffer given back unfilled
-            hashing.Finish(&file.hash, &file.digest);
-        }
-    } // the destructor waits for them all
-    for (const Hashed& file : hashed)
-        EXPECT_EQ(Sha256::Text(file.digest), Sha256::TextOf(std::string_view(bytes).substr(0, file.size))) << file.size;
 }
 
 TEST(Sha256Test, TheCorpusAsSha256sumSawIt) {
