@@ -13,7 +13,7 @@ namespace lintara {
 // learns what they are (ContentFacts: size, SHA-256, a package's version and GUID, a program's
 // start); a .uz2 is inflated on the way. For a real run (`run` not empty) each is also written
 // into its folder under its staged name (StagedName of the run and its index), the folders made
-// as needed (each added to *made), then read back and checked against the size and SHA-256 of
+// as needed (each added to *made), then read back and checked against the size and CRC-32 of
 // what was read, and kept there for the commit. Nothing is held whole in memory.
 //
 // False when the reading or the writing failed: *whyNot says what, for a write; a reading that
