@@ -1,5 +1,6 @@
 #include "analysis/file_output.h"
 
+#include "analysis/crc32.h"
 #include "analysis/package_file.h"
 #include "analysis/package_reader.h"
 #include "analysis/uz2_block.h"
@@ -135,10 +136,10 @@ FileResult CompareWithExisting(FileResult result, const OutputRequest& request, 
 std::optional<std::string> Difference(Transform transform, ReadOnlyFile& input, ReadOnlyFile& written,
                                       const PassOutcome& writing, unsigned threads) {
     if (transform == Transform::Decompress) {
-        const uz2::Checksum inputSum = uz2::ChecksumOf(input);
-        const uz2::Checksum writtenSum = uz2::ChecksumOf(written);
-        if (inputSum != uz2::Checksum{writing.bytesIn, writing.inCrc}) return "";
-        if (writtenSum != uz2::Checksum{writing.bytesOut, writing.outCrc}) return "it reads back otherwise than it was written";
+        const Checksum inputSum = ChecksumOf(input);
+        const Checksum writtenSum = ChecksumOf(written);
+        if (inputSum != Checksum{writing.bytesIn, writing.inCrc}) return "";
+        if (writtenSum != Checksum{writing.bytesOut, writing.outCrc}) return "it reads back otherwise than it was written";
         return std::nullopt;
     }
     input.Seek(0);

@@ -17,7 +17,6 @@ namespace lintara::uz2 {
 
 namespace {
 
-constexpr std::size_t kChecksumBuffer = 64 * 1024;
 // A .uz2 of up to this many blocks (2 MiB) inflates on one thread: more threads would cost more in
 // starting and waking than they save.
 constexpr std::uint64_t kBlocksOnOneThread = 64;
@@ -144,7 +143,8 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
     uz2.Seek(0);
     // A block inflates in a fraction of a millisecond: four at a time.
     PassOutcome outcome = RunPipeline(
-        blocks <= kBlocksOnOneThread ? 1 : threads, PipelineShape{4, 2, blocks}, [] { return std::make_unique<DecompressWorker>(); },
+        blocks <= kBlocksOnOneThread ? 1 : threads, PipelineShape{4, 2, blocks},
+        [] { return std::make_unique<DecompressWorker>(); },
         [&](PipelineBlock& block, std::string* whyNot) {
             // The sizes were checked by the scan; a file that changed since is cut off where it ends.
             const std::size_t got = uz2.Read(block.sizes, sizeof block.sizes);
@@ -173,17 +173,6 @@ PassOutcome Decompress(ReadOnlyFile& uz2, const Sink& sink, unsigned threads) {
     outcome.inCrc = checked.inCrc;
     outcome.outCrc = checked.outCrc;
     return outcome;
-}
-
-Checksum ChecksumOf(ReadOnlyFile& file) {
-    Checksum sum;
-    std::unique_ptr<std::uint8_t[]> buffer(new std::uint8_t[kChecksumBuffer]);
-    file.Seek(0);
-    while (const std::size_t n = file.Read(buffer.get(), kChecksumBuffer)) {
-        sum.crc = Crc32(sum.crc, buffer.get(), n);
-        sum.size += n;
-    }
-    return sum;
 }
 
 Comparison::Comparison(ReadOnlyFile& file) : file_(file), buffer_(new std::uint8_t[kLargestCompressedBlock]) {}

@@ -20,14 +20,6 @@ namespace lintara::uz2 {
 // the pass; the sink keeps why.
 using Sink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
-// The size and CRC-32 of a file's bytes, read from its start to its end. Throws FileError.
-struct Checksum {
-    std::uint64_t size = 0;
-    std::uint32_t crc = 0;
-    friend bool operator==(const Checksum&, const Checksum&) = default;
-};
-Checksum ChecksumOf(ReadOnlyFile& file);
-
 // The threads a pass uses: one a processor, at least one.
 unsigned DefaultThreads();
 

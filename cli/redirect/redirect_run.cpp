@@ -124,7 +124,7 @@ ExitStatus RunRedirect(const std::vector<std::string>& arguments, std::ostream& 
         for (const RedirectWrite& write : plan.writes) names.push_back(write.name);
         // Files are written kFilesAtOnce at a time, as each waits mostly for the disk; they are
         // compressed no more at once than there are processors.
-        Places compressionPlaces(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, kFilesAtOnce));
+        Places compressionPlaces(std::min<unsigned>(uz2::DefaultThreads(), kFilesAtOnce));
         failed = !WriteFilesAtOnce(
             plan.writes.size(), NamesMeetInLetterCase(names) ? 1 : kFilesAtOnce,
             [&](std::size_t i, std::ostream& fileOut, std::ostream& fileErr) {

@@ -83,16 +83,6 @@ private:
     std::uint32_t crc_ = 0;
 };
 
-// The CRC-32 of a file's bytes from its start, and its size. Throws FileError.
-std::uint32_t CrcOfFile(ReadOnlyFile& file, std::uint64_t* size) {
-    const auto buffer = std::make_unique<std::uint8_t[]>(kChunk);
-    std::uint32_t crc = 0;
-    std::uint64_t total = 0;
-    for (std::size_t n; (n = file.ReadAt(total, buffer.get(), kChunk)) > 0; total += n) crc = Crc32(crc, buffer.get(), n);
-    *size = total;
-    return crc;
-}
-
 // Whether what was written reads back as what was read: its size and CRC-32. The record's SHA-256
 // is taken once, of what was read; a CRC-32 catches a write gone wrong as well, ten times faster.
 bool Checked(NewFile& staged, const ContentFacts& content, std::uint32_t crc, std::string* whyNot) {
@@ -100,8 +90,7 @@ bool Checked(NewFile& staged, const ContentFacts& content, std::uint32_t crc, st
     std::optional<ReadOnlyFile> back = staged.ReadBack(whyNot);
     if (!back) return false;
     try {
-        std::uint64_t size = 0;
-        if (CrcOfFile(*back, &size) == crc && size == content.size) return true;
+        if (ChecksumOf(*back) == Checksum{content.size, crc}) return true;
         if (whyNot) *whyNot = "what was written does not read back as it was written";
     } catch (const FileError& error) {
         if (whyNot) *whyNot = std::string("cannot read back what was written: ") + error.what();

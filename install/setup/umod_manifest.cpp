@@ -366,16 +366,16 @@ Manifest ParseManifest(std::string_view bytes) { return ManifestParse(bytes).Tak
 std::vector<std::string> ProductsOfGameRecord(std::string_view bytes) {
     std::vector<ManifestProblem> ignored;
     const RawSections all = SectionsOf(TextOf(bytes, ignored));
-    std::set<std::string> named = {"setup", "refcounts"};
+    std::set<std::string> notProducts = {"setup", "refcounts"};
     std::vector<std::string> products;
     if (const auto setup = all.byName.find("setup"); setup != all.byName.end())
         for (const RawLine& line : all.sections[setup->second].lines) {
             if (!line.value) continue;
             if (Is(line.keyword, "Product") && !line.value->empty()) products.push_back(*line.value);
-            if (Is(line.keyword, "Requires")) named.insert(Lower(*line.value));
+            if (Is(line.keyword, "Requires")) notProducts.insert(Lower(*line.value));
         }
     for (const RawSection& section : all.sections)
-        if (!named.contains(Lower(section.name))) products.push_back(section.name);
+        if (!notProducts.contains(Lower(section.name))) products.push_back(section.name);
     return products;
 }
 

@@ -545,20 +545,23 @@ TEST_F(InstallTest, ABrokenInstallerFileInstallsNothingAndABadCrcIsAWarning) {
 }
 
 // Requires= is met by the game itself, by an install recorded under the product's name, and by a
-// product that the game's own installer recorded (a section of System/Manifest.ini, but those
-// that its [Setup] requires).
+// product that the game's own installer recorded (its [Setup]'s Product=, and a section of
+// System/Manifest.ini, but [RefCounts] and those that its [Setup] requires).
 TEST_F(InstallTest, RequirementsAreCheckedAgainstTheRecordedInstalls) {
     const auto installer = [&](const std::string& name, const std::string& setup, const std::string& file) {
         const std::string manifest = "[Setup]\n" + setup + "Group=G\n[G]\nFile=(Src=" + file +
                                      ")\n[Game]\nProduct=UT2004\n[Base]\nProduct=Base Pack\nVersion=2\n"
-                                     "[Bonus]\nProduct=Bonus Pack\n[Other]\nProduct=Other Pack\n";
+                                     "[Bonus]\nProduct=Bonus Pack\n[Other]\nProduct=Other Pack\n"
+                                     "[Recorded]\nProduct=Recorded Pack\n[Counts]\nProduct=RefCounts\n";
         const std::string bytes = file == "Maps\\Auto0.ut2" ? Corpus("Auto0.ut2") : Corpus("HealLinkGun.u");
         tree.AddFile(name, fixtures::UmodBytes({{"System\\Manifest.ini", manifest, 3}, {file, bytes}}));
     };
-    installer("Addon.ut4mod", "Product=Addon\nRequires=Game\nRequires=Base\nRequires=Bonus\nRequires=Other\n",
+    installer("Addon.ut4mod",
+              "Product=Addon\nRequires=Game\nRequires=Base\nRequires=Bonus\nRequires=Other\nRequires=Recorded\n"
+              "Requires=Counts\n",
               "Maps\\Auto0.ut2");
     installer("Base.ut4mod", "Product=Base Pack\n", "System\\HealLinkGun.u");
-    tree.AddFile("ut/System/MANIFEST.INI", "[Setup]\r\nProduct=UT2004\r\nRequires=OtherNeeded\r\n"
+    tree.AddFile("ut/System/MANIFEST.INI", "[Setup]\r\nProduct=Recorded Pack\r\nRequires=OtherNeeded\r\n"
                                            "[OtherNeeded]\r\nProduct=Other Pack\r\n"
                                            "[bonus pack]\r\nFile=Maps\\DM-Bonus.ut2\r\n"
                                            "[RefCounts]\r\nFile:Maps\\DM-Bonus.ut2=1\r\n");
@@ -567,9 +570,9 @@ TEST_F(InstallTest, RequirementsAreCheckedAgainstTheRecordedInstalls) {
         for (const InstallerFacts::Requirement& r : outcome.installers.at(0).requirements) met.push_back(r.met);
         return met;
     };
-    EXPECT_EQ(met(Install({"Addon.ut4mod"}, false, true)), (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(met(Install({"Addon.ut4mod"}, false, true)), (std::vector<bool>{true, false, true, false, true, false}));
     ASSERT_EQ(Install({"Base.ut4mod"}).kind, InstallOutcome::Kind::Installed);
-    EXPECT_EQ(met(Install({"Addon.ut4mod"})), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(met(Install({"Addon.ut4mod"})), (std::vector<bool>{true, true, true, false, true, false}));
 }
 
 // The ini lines are applied only with --edit-ini, to the game's ini: one line added or taken out,
